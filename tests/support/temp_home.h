@@ -1,0 +1,26 @@
+#pragma once
+// Tests never touch the files of the person running them.
+
+#include <cstdlib>
+#include <string>
+
+namespace kotopen::test {
+
+// A new empty folder under the temporary folder; left for the system to clean.
+inline std::string MakeTempFolder(const char* stem) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+}
+
+// Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh temporary folder.
+inline void UsePrivateFolders() {
+    const std::string home = MakeTempFolder("kotopen-test");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    const std::string runtime = MakeTempFolder("kotopen-run");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
+}  // namespace kotopen::test
