@@ -1,0 +1,24 @@
+#include "app/lesson_app.h"
+
+#include "window/lesson_dlg.h"
+
+namespace kotopen {
+
+BOOL CLessonApp::InitInstance() {
+    // A second copy ends at once and silently; without a lock file the program runs
+    // unguarded rather than not at all.
+    if (m_hMutex.Acquire() == InstanceLock::Result::AlreadyRunning) return FALSE;
+
+    CLessonDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    return FALSE;
+}
+
+int CLessonApp::ExitInstance() {
+    m_hMutex.Release();
+    return CWinApp::ExitInstance();
+}
+
+}  // namespace kotopen

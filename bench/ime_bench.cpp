@@ -1,0 +1,92 @@
+// The built-in input method's costs: composing one typed key, and one kana-kanji
+// conversion once Anthy has done its first.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/hint.h"
+#include "lesson/question_bank.h"
+#include "platform/core/encoding.h"
+#include "platform/ime/kana_kanji_converter.h"
+#include "platform/ime/romaji_composer.h"
+#include "tests/support/temp_home.h"
+
+namespace kotopen {
+namespace {
+
+// What pupils type: the hint letters of every practice question, in lower case.
+std::vector<std::string> PracticeTyping() {
+    std::vector<std::string> words;
+    const auto& bank = QuestionBankText();
+    for (int slot = 0; slot < 160; ++slot) {
+        if (slot >= 80 && slot < 120) continue;
+        std::string letters;
+        for (const char c : HintLetters(MakeHint(Sjis(bank[static_cast<size_t>(slot)]), 1)).View())
+            letters += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        words.push_back(letters);
+    }
+    return words;
+}
+
+// One key as the answer box handles it: fed, then the composition read for showing.
+void BM_ComposerPerKey(benchmark::State& state) {
+    const std::vector<std::string> words = PracticeTyping();
+    RomajiComposer composer;
+    size_t word = 0;
+    size_t letter = 0;
+    for (auto _ : state) {
+        composer.Feed(words[word][letter]);
+        benchmark::DoNotOptimize(composer.Text());
+        if (++letter == words[word].size()) {
+            composer.Clear();
+            letter = 0;
+            word = (word + 1) % words.size();
+        }
+    }
+}
+BENCHMARK(BM_ComposerPerKey);
+
+// Readings of the kanji questions, as the composer gives them to the converter.
+const char* const kReadings[] = {
+    "やまのうえ", "かわのなか", "みなみ",     "きいろ",       "がっこう",   "さくぶん",   "のーと",
+    "にほん",     "じゅうえん", "きたかぜ",   "おとしだま",   "こくご",     "ずこう",     "こころ",
+    "でる",       "いろ",       "ひかる",     "あさひ",       "ひろい",     "いく",       "はっぴゃくえん",
+    "さんすう",   "ちゃいろ",   "しょうじょ", "ほんをよむ",   "かんがえる", "こんしゅう", "げつようび",
+    "ちょうしょく", "げんき",   "かいにいく", "ゆうじん",     "でんしゃ",   "おやこ",     "ひろいうみ",
+    "いわやま",   "しゃかい",   "たのしい",   "じをかく",     "じかん",
+};
+
+// Begin reads every segment's candidates, which is what Space costs the pupil.
+void BM_AnthyConversion(benchmark::State& state) {
+    std::vector<CString> readings;
+    for (const char* r : kReadings) readings.push_back(Sjis(r));
+    KanaKanjiConverter converter;
+    if (!converter.HasDictionary()) {
+        state.SkipWithError("Anthy did not start");
+        return;
+    }
+    converter.Begin(Sjis("はじめて"));  // the first conversion loads the dictionary pages
+    converter.Cancel();
+    size_t next = 0;
+    for (auto _ : state) {
+        converter.Begin(readings[next]);
+        benchmark::DoNotOptimize(converter.Text());
+        converter.Cancel();
+        next = (next + 1) % readings.size();
+    }
+}
+BENCHMARK(BM_AnthyConversion)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kotopen
+
+int main(int argc, char** argv) {
+    // Anthy writes into the home it is given; keep the benchmark out of the user's.
+    kotopen::test::UsePrivateFolders();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "platform/core/app.h"
+
+#include <cstdio>
+
+#include "platform/core/backend.h"
+#include "platform/core/dispatch.h"
+#include "platform/core/messages.h"
+#include "platform/core/profile_file.h"
+
+namespace kotopen {
+namespace {
+
+CWinApp* g_app = nullptr;
+
+}  // namespace
+
+CWinApp::CWinApp() { g_app = this; }
+
+CWinApp::~CWinApp() {
+    delete m_profile;
+    if (g_app == this) g_app = nullptr;
+}
+
+int CWinApp::ExitInstance() { return 0; }
+
+int CWinApp::Run() {
+    if (InitInstance()) {
+        // The program keeps no message loop of its own outside its dialogs.
+    }
+    return ExitInstance();
+}
+
+const std::string& CWinApp::ProfilePath() {
+    if (m_profilePath.empty()) m_profilePath = DefaultProfilePath();
+    return m_profilePath;
+}
+
+ProfileFile& CWinApp::Profile() {
+    if (m_profile == nullptr) {
+        m_profile = new ProfileFile;
+        std::string why;
+        if (m_profile->Load(ProfilePath(), &why) == ProfileFile::LoadStatus::Unreadable)
+            std::fprintf(stderr, "kotopen: cannot read %s: %s; the records start empty\n", ProfilePath().c_str(),
+                         why.c_str());
+    }
+    return *m_profile;
+}
+
+CString CWinApp::GetProfileString(const CString& section, const CString& key, const CString& defaultValue) {
+    return Profile().GetString(section, key, defaultValue);
+}
+
+int CWinApp::GetProfileInt(const CString& section, const CString& key, int defaultValue) {
+    return Profile().GetInt(section, key, defaultValue);
+}
+
+BOOL CWinApp::WriteProfileString(const CString& section, const CString& key, const CString& value) {
+    return Profile().WriteString(section, key, value) ? TRUE : FALSE;
+}
+
+BOOL CWinApp::WriteProfileInt(const CString& section, const CString& key, int value) {
+    return Profile().WriteInt(section, key, value) ? TRUE : FALSE;
+}
+
+bool CWinApp::SaveProfile() {
+    std::string why;
+    if (Profile().Save(ProfilePath(), &why)) return true;
+    std::fprintf(stderr, "kotopen: the records could not be saved to %s: %s\n", ProfilePath().c_str(), why.c_str());
+    return false;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+void MessageBeep(UINT) { TheBackend().Beep(); }
+
+int AfxMessageBox(const CString& text, UINT) {
+    TheBackend().MessageBox(ActiveWindow(), text);
+    return IDOK;
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXICON:
+        case SM_CYICON: return 32;
+        default: return 0;
+    }
+}
+
+}  // namespace kotopen

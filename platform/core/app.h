@@ -1,0 +1,51 @@
+#pragma once
+// CWinApp and the program-wide operations: the default beep, the message box, system
+// metrics and the per-user profile file.
+
+#include <string>
+
+#include "platform/core/cstring.h"
+#include "platform/core/types.h"
+
+namespace kotopen {
+
+class CWnd;
+class ProfileFile;
+
+class CWinApp {
+public:
+    CWinApp();
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance() { return FALSE; }
+    virtual int ExitInstance();
+
+    // The framework's entry: InitInstance, then ExitInstance when it returns FALSE.
+    int Run();
+
+    // Per-user profile, kept in memory and written as a whole by SaveProfile.
+    CString GetProfileString(const CString& section, const CString& key, const CString& defaultValue);
+    int GetProfileInt(const CString& section, const CString& key, int defaultValue);
+    BOOL WriteProfileString(const CString& section, const CString& key, const CString& value);
+    BOOL WriteProfileInt(const CString& section, const CString& key, int value);
+    // Writes the profile to its file atomically; false (reason on standard error) on failure.
+    bool SaveProfile();
+    const std::string& ProfilePath();
+
+    CWnd* m_pMainWnd = nullptr;
+
+private:
+    ProfileFile& Profile();
+    ProfileFile* m_profile = nullptr;
+    std::string m_profilePath;
+};
+
+CWinApp* AfxGetApp();
+
+void MessageBeep(UINT type);
+int AfxMessageBox(const CString& text, UINT type = 0);
+int GetSystemMetrics(int index);
+
+}  // namespace kotopen

@@ -1,0 +1,38 @@
+#pragma once
+// The control classes the program binds to its dialogs' controls, and the window menu.
+
+#include <vector>
+
+#include "platform/core/wnd.h"
+
+namespace kotopen {
+
+class CEdit : public CWnd {
+public:
+    void SetReadOnly(BOOL readOnly = TRUE);
+    void GetRect(CRect* rect) const;  // the formatting rectangle, in the box's client coordinates
+};
+
+class CStatic : public CWnd {};
+
+class CButton : public CWnd {
+public:
+    int GetCheck() const;
+    void SetCheck(int check);
+};
+
+class CMenu {
+public:
+    struct Item {
+        UINT flags;
+        UINT id;
+        CString text;
+    };
+    BOOL AppendMenu(UINT flags, UINT id = 0, const CString& text = CString());
+    const std::vector<Item>& Items() const { return m_items; }
+
+private:
+    std::vector<Item> m_items;
+};
+
+}  // namespace kotopen

@@ -1,0 +1,85 @@
+#include "platform/core/dispatch.h"
+
+#include "platform/core/dialog.h"
+
+namespace kotopen {
+
+bool TakeNativeDefault();  // controls.cpp
+
+namespace {
+
+bool IsInputMessage(UINT m) {
+    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP ||
+           (m >= WM_MOUSEMOVE && m <= WM_RBUTTONUP);
+}
+
+bool IsEditBox(const WindowState* s) { return s != nullptr && !s->isDialog && s->kind == ControlKind::Edit; }
+
+}  // namespace
+
+HWND ActiveWindow() {
+    CDialog* d = ActiveDialog();
+    return d != nullptr ? d->GetSafeHwnd() : nullptr;
+}
+
+Delivery DeliverMessage(MSG msg) {
+    if (msg.hwnd == nullptr) return Delivery::Swallowed;
+    const bool input = IsInputMessage(msg.message);
+    WindowState* top = msg.hwnd->TopLevel();
+    // A modal dialog keeps input from the windows beneath it; their timers still run.
+    if (input && ActiveWindow() != nullptr && top != ActiveWindow()) return Delivery::Swallowed;
+    for (WindowState* w = msg.hwnd; w != nullptr; w = w->parent) {
+        CWnd* wnd = CWnd::FromHandle(w);
+        if (wnd != nullptr && wnd->PreTranslateMessage(&msg)) return Delivery::Swallowed;
+    }
+    // A disabled window keeps its look and its keyboard handling above, but nothing
+    // reaches its controls.
+    if (input && (!top->enabled || !msg.hwnd->enabled)) return Delivery::Swallowed;
+    CWnd* target = CWnd::FromHandle(msg.hwnd);
+    if (target == nullptr) return Delivery::Swallowed;
+    TakeNativeDefault();
+    target->WindowProc(msg.message, msg.wParam, msg.lParam);
+    return TakeNativeDefault() ? Delivery::NativeDefault : Delivery::Handled;
+}
+
+bool PressKey(HWND focus, const KeyStroke& key) {
+    if (focus == nullptr) return false;
+    InputMethod* im = TheInputMethod();
+    const bool imeTakes = im != nullptr && IsEditBox(focus) && InputMethodActiveFor(focus) &&
+                          focus->TopLevel()->enabled && im->WantsKey(focus, key);
+    const MSG down{focus, key.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, imeTakes ? VK_PROCESSKEY : key.vk, 0};
+    const Delivery d = DeliverMessage(down);
+    if (d == Delivery::Swallowed) return false;
+    if (imeTakes) {
+        im->ProcessKey(focus, key);
+        return false;
+    }
+    bool native = d == Delivery::NativeDefault;
+    if (key.ch != 0 && !key.alt && !key.ctrl) {
+        const Delivery c = DeliverMessage({focus, WM_CHAR, static_cast<unsigned char>(key.ch), 0});
+        if (c == Delivery::Swallowed) return false;
+        native = native || c == Delivery::NativeDefault;
+    }
+    return native;
+}
+
+void ReleaseKey(HWND focus, const KeyStroke& key) {
+    if (focus != nullptr) DeliverMessage({focus, key.alt ? WM_SYSKEYUP : WM_KEYUP, key.vk, 0});
+}
+
+bool ClickAt(HWND target, CPoint point) {
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    const Delivery d = DeliverMessage({target, WM_LBUTTONDOWN, 0, at});
+    if (d == Delivery::Swallowed) return false;
+    if (d == Delivery::NativeDefault) return true;
+    DeliverMessage({target, WM_LBUTTONUP, 0, at});
+    return false;
+}
+
+bool MouseMessage(HWND target, UINT message, CPoint point) {
+    return DeliverMessage({target, message, 0, MAKELPARAM(point.x, point.y)}) == Delivery::NativeDefault;
+}
+
+void DeliverTimer(HWND window, UINT id) { DeliverMessage({window, WM_TIMER, id, 0}); }
+
+}  // namespace kotopen

@@ -1,0 +1,41 @@
+#pragma once
+// How input reaches the program: the backends hand over what the user does, and the
+// framework runs it through PreTranslateMessage (from the target up to its top-level
+// window), then the target's WindowProc. A key-down comes first, and its character
+// message only if the key-down went through.
+
+#include "platform/core/input_method.h"
+#include "platform/core/wnd.h"
+
+namespace kotopen {
+
+enum class Delivery {
+    Swallowed,      // a PreTranslateMessage took it, or the window is disabled
+    Handled,        // a window procedure handled it
+    NativeDefault,  // it reached a control's default handling, which the backend's widget does
+};
+
+Delivery DeliverMessage(MSG msg);
+
+// One key as a keyboard delivers it. Returns true when the backend's own widget should
+// still handle the key (only with native input defaults).
+bool PressKey(HWND focus, const KeyStroke& key);
+void ReleaseKey(HWND focus, const KeyStroke& key);
+
+// A left click at a point of the target's client area: button down, then up.
+bool ClickAt(HWND target, CPoint point);
+// A mouse message other than the plain click (double click, right button).
+bool MouseMessage(HWND target, UINT message, CPoint point);
+
+void DeliverTimer(HWND window, UINT id);
+
+// The default handling of controls, shared by both backends.
+void PressButton(HWND button);                   // as a click on it does
+void UserChangedText(HWND edit, const CString& text);  // typed, pasted or committed
+void InsertTypedText(HWND edit, const CString& text);  // at the caret, as typing does
+void NotifyParent(HWND control, UINT code);
+
+// The window of the innermost modal dialog, where input goes.
+HWND ActiveWindow();
+
+}  // namespace kotopen

@@ -1,0 +1,103 @@
+#pragma once
+// The profile file: sections of key=value lines in code page 932, read and written by
+// the rules of the Windows profile functions, so that a Windows copy of the program
+// reads the same file.
+//
+// Reading, byte by byte as code page 932 characters (a second byte of 0x5B '[',
+// 0x5C '\' or 0x5D ']' is part of its character, never syntax):
+// - lines end at any run of CR and LF; blanks (space, tab) around keys and values are
+//   trimmed; a line whose first non-blank character is ';' is a comment;
+// - `[name]` starts a section; the name runs to the LAST ']' on the line, as written;
+// - `key=value` splits at the first '='; one pair of matching double or single quotes
+//   around the value is removed; there are no inline comments or escapes;
+// - lines before the first section, and lines without '=', count for nothing;
+// - names match without regard to ASCII case (a two-byte character matches only itself);
+// - the first of duplicate keys wins; a section seen again adds its keys to the first
+//   one with that name, behind the keys already there;
+// - invalid code page 932, NULs and binary junk are read as bytes; a lead byte without
+//   a valid second byte is a character of its own.
+//
+// Writing: sections and keys stay in the order first read or written, a key that exists
+// keeps its place, and the file is saved as `[section]\r\nkey=value\r\n`... with no blank
+// lines. Comments and lines that count for nothing are not kept.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/cstring.h"
+
+namespace kotopen {
+
+class ProfileFile {
+public:
+    enum class LoadStatus { Missing, Read, Unreadable };
+
+    // A longer file is read as its first 4 MiB, less the line cut at that point: what it
+    // holds there is kept rather than every record lost. The program's own file is a
+    // few kilobytes.
+    static constexpr size_t kMaxFileBytes = size_t{4} << 20;
+
+    // Replaces the content with the file's. Never fails hard: a missing or unreadable
+    // file leaves the profile empty, and the reason is given if asked for.
+    LoadStatus Load(const std::string& path, std::string* whyNot = nullptr);
+
+    // Writes the whole profile atomically: a temporary file in the same folder, flushed
+    // and renamed over the old one, so the file on disk is always the old content or the
+    // new. Creates the folder (0700) if missing. Returns false with a reason for the
+    // error output; the old file is then untouched.
+    bool Save(const std::string& path, std::string* whyNot = nullptr) const;
+
+    // The same reading and writing, on bytes in memory.
+    void Parse(std::string_view bytes);
+    std::string Serialize() const;
+
+    // The stored text, or the default when the section or key is missing. A key that is
+    // present with an empty value gives the empty text.
+    CString GetString(const CString& section, const CString& key, const CString& defaultValue) const;
+    // ProfileInt of the stored text; the default when missing or empty.
+    int GetInt(const CString& section, const CString& key, int defaultValue) const;
+
+    // Stores the value, adding the section and key if new. CR and LF bytes are dropped
+    // from the value (they would end the line); every other value reads back exactly,
+    // blanks and quotes at its ends included. Returns false, changing nothing, for a name
+    // the file cannot hold: a section name with CR or LF or whose last byte would join
+    // the ']', a key with CR, LF or '=', with blanks at either end, or beginning with
+    // ';' or '['.
+    bool WriteString(const CString& section, const CString& key, const CString& value);
+    bool WriteInt(const CString& section, const CString& key, int value);
+
+private:
+    struct Entry {
+        CString key;
+        CString value;
+    };
+    struct Section {
+        CString name;
+        std::vector<Entry> entries;
+        std::unordered_map<std::string, size_t> byKey;  // folded key -> index in entries
+    };
+
+    const Entry* Find(const CString& section, const CString& key) const;
+    // Adds the section unless it is there already; returns its index.
+    size_t SectionIndex(const CString& name);
+    // Adds the key with its value unless the section has it already; returns the entry.
+    Entry& EntryNamed(Section& section, const CString& key, const CString& value);
+
+    std::vector<Section> m_sections;
+    std::unordered_map<std::string, size_t> m_bySection;  // folded name -> index
+};
+
+// The Windows profile integer: characters up to the space skipped, one optional sign,
+// decimal digits up to the first other character, the low 32 bits kept. "42A" is 42,
+// "B42" is 0; the empty text gives the default.
+int ProfileInt(std::string_view text, int defaultValue);
+
+// $XDG_CONFIG_HOME/kotopen/Kotopen.INI, or ~/.config/kotopen/Kotopen.INI when that is
+// unset or not absolute; the home folder is $HOME, else the password file's. Empty if
+// no home folder is known.
+std::string DefaultProfilePath();
+
+}  // namespace kotopen

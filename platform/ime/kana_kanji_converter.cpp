@@ -1,0 +1,199 @@
+#include "platform/ime/kana_kanji_converter.h"
+
+#include <anthy/anthy.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/core/encoding.h"
+#include "platform/ime/katakana.h"
+
+namespace kotopen {
+namespace {
+
+std::string UserHome() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+    std::string buffer(16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
+        return found->pw_dir;
+    return {};
+}
+
+// Anthy keeps one set of dictionaries per process; it is started once and never stopped.
+// It would take its user folder from the password file, so it is told the home first.
+bool StartAnthy() {
+    static const bool started = [] {
+        const std::string home = UserHome();
+        if (!home.empty()) anthy_conf_override("HOME", home.c_str());
+        return anthy_init() == 0;
+    }();
+    return started;
+}
+
+std::optional<CString> ReadCandidate(anthy_context_t context, int segment, int candidate) {
+    const int length = anthy_get_segment(context, segment, candidate, nullptr, 0);
+    if (length < 0) return std::nullopt;
+    std::string utf8(static_cast<size_t>(length) + 1, '\0');
+    const int got = anthy_get_segment(context, segment, candidate, utf8.data(), length + 1);
+    if (got < 0) return std::nullopt;
+    utf8.resize(static_cast<size_t>(got));
+    return TryFromUtf8(utf8);
+}
+
+const std::vector<CString> kNoCandidates;
+
+}  // namespace
+
+KanaKanjiConverter::KanaKanjiConverter() {
+    if (!StartAnthy()) return;
+    m_context = anthy_create_context();
+    if (m_context != nullptr && anthy_context_set_encoding(m_context, ANTHY_UTF8_ENCODING) != ANTHY_UTF8_ENCODING) {
+        anthy_release_context(m_context);
+        m_context = nullptr;
+    }
+}
+
+KanaKanjiConverter::~KanaKanjiConverter() {
+    if (m_context != nullptr) anthy_release_context(m_context);
+}
+
+void KanaKanjiConverter::Begin(const CString& kana) {
+    Cancel();
+    if (kana.IsEmpty()) return;
+    if (m_context != nullptr && anthy_set_string(m_context, ToUtf8(kana).c_str()) == 0) {
+        m_byAnthy = true;
+        ReadSegmentsFrom(0);
+        if (!m_segments.empty()) return;
+        m_byAnthy = false;
+    }
+    // No conversion: the kana stay as they are.
+    m_segments.push_back({kana, 0, {kana}, {NTH_UNCONVERTED_CANDIDATE}, 0});
+}
+
+KanaKanjiConverter::Segment KanaKanjiConverter::ReadSegment(int segment) const {
+    Segment s;
+    anthy_segment_stat stat{};
+    if (anthy_get_segment_stat(m_context, segment, &stat) != 0) stat = {};
+    s.length = stat.seg_len;
+    s.reading = ReadCandidate(m_context, segment, NTH_UNCONVERTED_CANDIDATE).value_or(CString());
+    for (int c = 0; c < stat.nr_candidate; ++c) {
+        std::optional<CString> text = ReadCandidate(m_context, segment, c);
+        if (!text || std::find(s.texts.begin(), s.texts.end(), *text) != s.texts.end()) continue;
+        s.texts.push_back(*text);
+        s.numbers.push_back(c);
+    }
+    if (s.texts.empty()) {
+        s.texts.push_back(s.reading);
+        s.numbers.push_back(NTH_UNCONVERTED_CANDIDATE);
+    }
+    return s;
+}
+
+void KanaKanjiConverter::ReadSegmentsFrom(int first) {
+    anthy_conv_stat stat{};
+    if (anthy_get_stat(m_context, &stat) != 0) stat = {};
+    m_segments.resize(static_cast<size_t>(std::min(first, stat.nr_segment)));
+    for (int i = first; i < stat.nr_segment; ++i) m_segments.push_back(ReadSegment(i));
+    m_current = std::clamp(m_current, 0, std::max(0, SegmentCount() - 1));
+}
+
+CString KanaKanjiConverter::SegmentText(int segment) const {
+    if (segment < 0 || segment >= SegmentCount()) return {};
+    const Segment& s = m_segments[static_cast<size_t>(segment)];
+    return s.texts[static_cast<size_t>(s.chosen)];
+}
+
+void KanaKanjiConverter::SelectSegment(int segment) {
+    if (IsConverting()) m_current = std::clamp(segment, 0, SegmentCount() - 1);
+}
+
+const std::vector<CString>& KanaKanjiConverter::Candidates() const {
+    return IsConverting() ? m_segments[static_cast<size_t>(m_current)].texts : kNoCandidates;
+}
+
+int KanaKanjiConverter::CurrentCandidate() const {
+    return IsConverting() ? m_segments[static_cast<size_t>(m_current)].chosen : 0;
+}
+
+void KanaKanjiConverter::NextCandidate() { MoveCandidate(1); }
+
+void KanaKanjiConverter::PreviousCandidate() { MoveCandidate(-1); }
+
+void KanaKanjiConverter::MoveCandidate(int step) {
+    if (!IsConverting()) return;
+    Segment& s = m_segments[static_cast<size_t>(m_current)];
+    const int count = static_cast<int>(s.texts.size());
+    s.chosen = (s.chosen + step + count) % count;
+}
+
+void KanaKanjiConverter::Resize(int delta) {
+    if (!m_byAnthy || delta == 0) return;
+    const int before = m_segments[static_cast<size_t>(m_current)].length;
+    anthy_resize_segment(m_context, m_current, delta);
+    anthy_segment_stat stat{};
+    if (anthy_get_segment_stat(m_context, m_current, &stat) == 0 && stat.seg_len == before) return;
+    ReadSegmentsFrom(m_current);
+}
+
+void KanaKanjiConverter::Katakana() {
+    if (!IsConverting()) return;
+    Segment& s = m_segments[static_cast<size_t>(m_current)];
+    const CString katakana = HiraganaToKatakana(s.reading);
+    auto found = std::find(s.texts.begin(), s.texts.end(), katakana);
+    if (found == s.texts.end()) {
+        s.texts.push_back(katakana);
+        s.numbers.push_back(NTH_KATAKANA_CANDIDATE);
+        found = s.texts.end() - 1;
+    }
+    s.chosen = static_cast<int>(found - s.texts.begin());
+}
+
+void KanaKanjiConverter::KatakanaWhole() {
+    if (!IsConverting()) return;
+    if (m_byAnthy && SegmentCount() > 1) {
+        int rest = 0;
+        for (size_t i = 1; i < m_segments.size(); ++i) rest += m_segments[i].length;
+        m_current = 0;
+        anthy_resize_segment(m_context, 0, rest);
+        ReadSegmentsFrom(0);
+    }
+    // Should Anthy refuse to make one segment, every segment turns to katakana instead.
+    for (int i = 0; i < SegmentCount(); ++i) {
+        m_current = i;
+        Katakana();
+    }
+    m_current = 0;
+}
+
+CString KanaKanjiConverter::Text() const {
+    CString text;
+    for (int i = 0; i < SegmentCount(); ++i) text += SegmentText(i);
+    return text;
+}
+
+CString KanaKanjiConverter::Commit() {
+    const CString text = Text();
+    if (m_byAnthy) {
+        for (int i = 0; i < SegmentCount(); ++i) {
+            const Segment& s = m_segments[static_cast<size_t>(i)];
+            anthy_commit_segment(m_context, i, s.numbers[static_cast<size_t>(s.chosen)]);
+        }
+    }
+    Cancel();
+    return text;
+}
+
+void KanaKanjiConverter::Cancel() {
+    m_segments.clear();
+    m_current = 0;
+    m_byAnthy = false;
+}
+
+}  // namespace kotopen

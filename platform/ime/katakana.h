@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/core/cstring.h"
+
+namespace kotopen {
+
+// Hiragana become the katakana of the same sound (F7 in an input method); every other
+// character stays as it is.
+CString HiraganaToKatakana(const CString& text);
+
+}  // namespace kotopen

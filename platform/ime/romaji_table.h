@@ -1,0 +1,42 @@
+#pragma once
+// The romaji rules loaded for typing: outputs in code page 932, inputs sorted for lookup.
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/cstring.h"
+#include "platform/ime/romaji_rules.h"
+
+namespace kotopen {
+
+class RomajiTable {
+public:
+    struct Rule {
+        std::string_view input;
+        CString output;
+        std::string_view pending;
+    };
+
+    // What a run of typed letters is to the table.
+    struct Match {
+        const Rule* exact = nullptr;  // the rule whose input is exactly the letters
+        bool longer = false;          // some longer input begins with the letters
+    };
+
+    // The standard rules, checked once; an unsound table stops the program with its faults.
+    static const RomajiTable& Standard();
+
+    // The rules must be sound (FindRomajiRuleProblems); they must outlive the table.
+    RomajiTable(std::span<const RomajiRule> rules, std::span<const RomajiRule> finishingRules);
+
+    Match Look(std::string_view letters) const;
+    // The rule for letters left pending when a composition is finished, or nullptr.
+    const Rule* Finishing(std::string_view letters) const;
+
+private:
+    std::vector<Rule> m_rules;  // by input
+    std::vector<Rule> m_finishing;
+};
+
+}  // namespace kotopen

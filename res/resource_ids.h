@@ -1,0 +1,60 @@
+#pragma once
+// Resource numbers of the program: dialog templates, controls, strings, icon, commands.
+
+namespace kotopen {
+
+// Dialog templates.
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDD_LESSON = 102;
+constexpr int IDD_SCORE = 208;
+constexpr int IDD_DIFFICULTY = 210;
+constexpr int IDD_RANKING = 211;
+constexpr int IDD_MODE = 212;
+constexpr int IDD_PROBLEM_SET = 213;
+
+// Icon, strings, menu, commands.
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDS_ABOUTBOX = 101;
+constexpr int IDR_MENU = 129;
+constexpr unsigned IDM_ABOUTBOX = 0x0010;
+constexpr unsigned ID_END = 32779;
+
+// Lesson window controls.
+constexpr int IDC_ANSWER = 1024;
+constexpr int IDC_ECHO = 1012;
+constexpr int IDC_NEXT = 1003;
+constexpr int IDC_MARK = 1004;
+constexpr int IDC_QUESTION = 1005;
+constexpr int IDC_POINTS = 1007;
+constexpr int IDC_NEXT_HIDDEN = 1008;
+constexpr int IDC_HINT = 1010;
+constexpr int IDC_START = 1036;
+constexpr int IDC_CHOOSE = 1040;
+constexpr int IDC_LESSON_LINE = 1042;
+constexpr int IDC_TITLE_LINE = 1043;
+
+// Choice dialogs.
+constexpr int IDC_EASY = 1004;
+constexpr int IDC_HARD = 1005;
+constexpr int IDC_REAL_TEST = 1006;
+constexpr int IDC_PRACTICE1 = 1007;
+constexpr int IDC_PRACTICE2 = 1008;
+constexpr int IDC_SET0 = 1009;
+constexpr int IDC_SET1 = 1010;
+constexpr int IDC_SET2 = 1011;
+constexpr int IDC_SET3 = 1012;
+constexpr int IDC_DIFFICULTY_LABEL = 1038;
+constexpr int IDC_MODE_LABEL = 1039;
+
+// Score and ranking dialogs.
+constexpr int IDC_RESULT = 1005;
+constexpr int IDC_PRAISE = 1033;
+constexpr int IDC_NAME1 = 1022;
+constexpr int IDC_VALUE1 = 1027;
+constexpr int IDC_NEW_RANK = 1034;
+constexpr int IDC_CHOOSE_PROBLEMS = 1019;
+constexpr int IDC_RANK_MODE = 1044;
+constexpr int IDC_RANK_SET = 1045;
+constexpr int IDC_RANK_DIFFICULTY = 1046;
+
+}  // namespace kotopen

@@ -1,0 +1,17 @@
+#pragma once
+// Keys by the names kotopen-sim's scripts use, as a Japanese keyboard delivers them.
+
+#include <optional>
+#include <string_view>
+
+#include "platform/core/input_method.h"
+
+namespace kotopen::sim {
+
+// One printable ASCII character, or a named key ("Enter", "Esc", "Space", ...).
+std::optional<KeyStroke> KeyByName(std::string_view name);
+
+// The key that types a printable ASCII character on a Japanese keyboard.
+std::optional<KeyStroke> KeyForCharacter(char c);
+
+}  // namespace kotopen::sim

@@ -1,0 +1,22 @@
+#include "engine/hint.h"
+#include "engine/kana_conversion.h"
+#include "window/lesson_dlg.h"
+
+namespace kotopen {
+
+void CLessonDlg::BuildHint() {
+    // The real test shows no hint: hint, next key and typed-letter count stay as the
+    // lesson selection left them.
+    if (m_nMode != kRealTest) {
+        m_strHint = MakeHint(m_strQuestion, m_nMode);
+        if (!m_strHint.IsEmpty()) m_chNextKey = m_strHint[0];
+        InvalidateRect(nullptr, FALSE);
+        m_nTypedLetters = 0;
+    }
+    m_editAnswer.ShowCaret();
+    UpdateData(FALSE);
+}
+
+CString CLessonDlg::ConvertToKana(CString text) { return kotopen::ConvertToKana(std::move(text)); }
+
+}  // namespace kotopen

@@ -1,0 +1,104 @@
+#pragma once
+// CLessonDlg: the program's one main window. It holds every piece of lesson state; each
+// subsystem's operations are members of it, defined in the folder of that subsystem.
+
+#include "lesson/lesson_catalogue.h"
+#include "platform/core/dialog.h"
+#include "platform/core/input_method.h"
+#include "window/answer_edit.h"
+
+namespace kotopen {
+
+class CLessonDlg : public CDialog {
+public:
+    explicit CLessonDlg(CWnd* pParent = nullptr);
+    ~CLessonDlg() override;
+
+    // Members, in declaration order.
+    int m_nProblemSet = 0;
+    CString m_strDifficultyLabels[2];
+    CString m_strModeLabels[3];
+    CString m_strProblemSetLabels[8];
+    int m_bRunning = 0;
+    int m_nBestValue[24][5] = {};
+    CString m_strBestName[24][5];
+    int m_nDifficulty = 0;
+    int m_nMode = 0;
+    int m_nBlock = 0;
+    int m_nSeconds = 0;
+    CStatic m_stcEcho;
+    CAnswerEdit m_editAnswer;
+    CString m_strQuestion;
+    CString m_strHint;
+    CString m_strMark;
+    CString m_strPoints;
+    HIMC m_hIMC = nullptr;
+    CWnd m_btnStart;
+    int m_nDrawCount = 0;
+    char m_chNextKey = 0;
+    CString m_strAnswer;
+    CFont* m_pTextFont = nullptr;
+    CFont* m_pButtonFont = nullptr;
+    CFont* m_pMarkFont = nullptr;
+    int m_nTypedLetters = 0;
+    int m_nPoints = 0;
+    int m_nQuestion = 0;
+    CString m_strQuestions[200];
+    HICON m_hIcon = nullptr;
+
+    // Lesson content (lesson/).
+    LessonKind Kind() const { return KindOf(m_nMode, m_nBlock); }
+    int LessonNumber() const { return (m_nDifficulty * 3 + m_nMode) * 4 + m_nProblemSet; }
+    void DrawQuestion();
+
+    // Lesson selection (lesson/).
+    void SelectLesson();
+    void OnChooseProblems();
+    void ResetLessonDisplay();
+
+    // Hint and typed-letter conversion (window/, on engine/).
+    void BuildHint();
+    static CString ConvertToKana(CString text);
+
+    // Question cycle (window/).
+    void OnStart();
+    void OnNext();
+    void NextQuestion();
+    BOOL JudgeAnswer(CString answer);
+    void OnTimer(UINT nIDEvent);
+
+    // Typed input and the input method (window/).
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnChangeAnswer();
+    void SetInputMethod(BOOL on);
+    void ApplyModeInputMethod();
+
+    // Keyboard guide (window/).
+    void OnPaint();
+
+    // Results and records (records/).
+    void FinishTest();
+    void LoadBestFive();
+    void SaveBestFive();
+    // The place 0 to 4 the value takes in lesson L's best five, or -1 for none.
+    int InsertRecord(int lesson, LessonKind kind, int value);
+    void OnCancel() override;
+
+    // Application shell (app/).
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    HICON OnQueryDragIcon();
+    void OnEndCommand();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    const MessageMap* GetMessageMap() const override;
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnDestroy();
+    void OnSetFocusAnswer();
+};
+
+}  // namespace kotopen
