@@ -45,12 +45,9 @@ private:
     std::string m_bytes;
 };
 
-// Copies and notes the bytes present in what is written.
-char* Write(char* out, const char* from, size_t n, Set256& present) {
-    for (size_t k = 0; k < n; ++k) {
-        out[k] = from[k];
-        present.Add(static_cast<unsigned char>(from[k]));
-    }
+// Pieces are a few bytes long: a plain loop beats a call to memcpy.
+char* Write(char* out, const char* from, size_t n) {
+    for (size_t k = 0; k < n; ++k) out[k] = from[k];
     return out + n;
 }
 
@@ -66,17 +63,17 @@ std::string_view ReplaceInto(std::string_view text, std::string_view from, std::
     const size_t most = text.size() + (to.size() > from.size() ? text.size() / from.size() * (to.size() - from.size()) : 0);
     char* const start = out.Room(most);
     char* end = start;
-    Set256 written;
     size_t copied = 0;
     do {
-        end = Write(end, text.data() + copied, at - copied, written);
-        end = Write(end, to.data(), to.size(), written);
+        end = Write(end, text.data() + copied, at - copied);
+        end = Write(end, to.data(), to.size());
         copied = at + from.size();
         at = FindAtBoundary(text, from, copied);
     } while (at != std::string_view::npos);
-    end = Write(end, text.data() + copied, text.size() - copied, written);
-    present = written;
-    return {start, static_cast<size_t>(end - start)};
+    end = Write(end, text.data() + copied, text.size() - copied);
+    const std::string_view result(start, static_cast<size_t>(end - start));
+    present = Set256::Of(result);
+    return result;
 }
 
 // Two work texts per thread, kept from call to call.
@@ -101,19 +98,17 @@ ReplaceTable::ReplaceTable(std::span<const ReplaceStep> steps) {
         for (int b = 0; b < 256; ++b) shared[b] += bytes.Has(static_cast<unsigned char>(b));
     }
     for (size_t i = 0; i < m_steps.size(); ++i) {
-        int rarest[2] = {-1, -1};
+        // The from-text's distinct bytes, rarest first; short ones repeat their last key.
+        std::vector<int> bytes;
         for (int b = 0; b < 256; ++b) {
-            if (!m_fromBytes[i].Has(static_cast<unsigned char>(b))) continue;
-            if (rarest[0] < 0 || shared[b] < shared[rarest[0]]) {
-                rarest[1] = rarest[0];
-                rarest[0] = b;
-            } else if (rarest[1] < 0 || shared[b] < shared[rarest[1]]) {
-                rarest[1] = b;
-            }
+            if (m_fromBytes[i].Has(static_cast<unsigned char>(b))) bytes.push_back(b);
         }
-        if (rarest[0] < 0) continue;  // an empty from-text never matches
-        if (rarest[1] < 0) rarest[1] = rarest[0];
-        for (int k = 0; k < 2; ++k) m_keys[k].stepsByKey[static_cast<size_t>(rarest[k])].Add(static_cast<unsigned char>(i));
+        if (bytes.empty()) continue;  // an empty from-text never matches
+        std::stable_sort(bytes.begin(), bytes.end(), [&](int x, int y) { return shared[x] < shared[y]; });
+        for (size_t k = 0; k < kKeys; ++k) {
+            const int key = bytes[std::min(k, bytes.size() - 1)];
+            m_keys[k].stepsByKey[static_cast<size_t>(key)].Add(static_cast<unsigned char>(i));
+        }
     }
     for (Keys& keys : m_keys) {
         for (const Step& s : m_steps) {
@@ -136,18 +131,19 @@ CString ReplaceTable::Apply(std::string_view text) const {
     Set256 present = Set256::Of(current);
     // The steps whose keys occur, kept a superset as steps write: a byte enters the text
     // only through a to-text. Steps already passed need not be kept right.
-    Set256 keyed[2];
+    Set256 keyed[kKeys];
     for (const char c : current) {
-        for (int k = 0; k < 2; ++k) keyed[k] |= m_keys[k].stepsByKey[static_cast<unsigned char>(c)];
+        for (size_t k = 0; k < kKeys; ++k) keyed[k] |= m_keys[k].stepsByKey[static_cast<unsigned char>(c)];
     }
-    for (int i = (keyed[0] & keyed[1]).NextFrom(0); i >= 0; i = (keyed[0] & keyed[1]).NextFrom(i + 1)) {
+    const auto candidates = [&keyed] { return keyed[0] & keyed[1] & keyed[2]; };
+    for (int i = candidates().NextFrom(0); i >= 0; i = candidates().NextFrom(i + 1)) {
         const auto step = static_cast<size_t>(i);
         if (!present.Covers(m_fromBytes[step])) continue;
         const std::string_view result = ReplaceInto(current, m_steps[step].from.View(), m_steps[step].to.View(), *spare, present);
         if (result.data() == nullptr) continue;
         current = result;
         std::swap(spare, other);
-        for (int k = 0; k < 2; ++k) keyed[k] |= m_keys[k].stepsWoken[step];
+        for (size_t k = 0; k < kKeys; ++k) keyed[k] |= m_keys[k].stepsWoken[step];
     }
     return CString::FromBytes(current);
 }

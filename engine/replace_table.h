@@ -39,8 +39,9 @@ public:
     CString Apply(std::string_view text) const;
 
 private:
-    // Each step has two key bytes, the two of its from-text that the fewest other from-texts
-    // share (one byte: both keys the same). A step can match only where both keys occur.
+    // Each step has three key bytes, those of its from-text that the fewest other from-texts
+    // share (a shorter one repeats its last). A step can match only where all its keys occur.
+    static constexpr size_t kKeys = 3;
     struct Keys {
         std::array<Set256, 256> stepsByKey;  // per byte: the steps it is a key of
         std::vector<Set256> stepsWoken;      // per step: the steps keyed by a byte its to-text writes
@@ -48,7 +49,7 @@ private:
 
     std::vector<Step> m_steps;
     std::vector<Set256> m_fromBytes;  // per step: the bytes of its from-text
-    std::array<Keys, 2> m_keys;
+    std::array<Keys, kKeys> m_keys;
 };
 
 }  // namespace kotopen

@@ -40,8 +40,7 @@ ProfileFile& CWinApp::Profile() {
         m_profile = new ProfileFile;
         std::string why;
         if (m_profile->Load(ProfilePath(), &why) == ProfileFile::LoadStatus::Unreadable)
-            std::fprintf(stderr, "kotopen: cannot read %s: %s; the records start empty\n", ProfilePath().c_str(),
-                         why.c_str());
+            std::fprintf(stderr, "kotopen: %s; the records start empty\n", why.c_str());
     }
     return *m_profile;
 }
@@ -65,7 +64,7 @@ BOOL CWinApp::WriteProfileInt(const CString& section, const CString& key, int va
 bool CWinApp::SaveProfile() {
     std::string why;
     if (Profile().Save(ProfilePath(), &why)) return true;
-    std::fprintf(stderr, "kotopen: the records could not be saved to %s: %s\n", ProfilePath().c_str(), why.c_str());
+    std::fprintf(stderr, "kotopen: the records could not be saved: %s\n", why.c_str());
     return false;
 }
 

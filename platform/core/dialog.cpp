@@ -115,7 +115,8 @@ void CDialog::CreateFromTemplate() {
         c->kind = ct.kind;
         c->style = ct.style;
         c->text = Sjis(ct.text);
-        c->rect = {px(ct.x), py(ct.y), px(ct.x + ct.cx), py(ct.y + ct.cy)};
+        // Position and size convert separately, as the original dialog manager does.
+        c->rect = {px(ct.x), py(ct.y), px(ct.x) + px(ct.cx), py(ct.y) + py(ct.cy)};
         c->visible = (ct.style & WS_VISIBLE) != 0;
         c->enabled = (ct.style & WS_DISABLED) == 0;
         c->readOnly = ct.kind == ControlKind::Edit && (ct.style & ES_READONLY) != 0;

@@ -32,9 +32,9 @@ Delivery DeliverMessage(MSG msg) {
         CWnd* wnd = CWnd::FromHandle(w);
         if (wnd != nullptr && wnd->PreTranslateMessage(&msg)) return Delivery::Swallowed;
     }
-    // A disabled window keeps its look and its keyboard handling above, but nothing
-    // reaches its controls.
-    if (input && (!top->enabled || !msg.hwnd->enabled)) return Delivery::Swallowed;
+    // A disabled window keeps its look and its keyboard handling above (a key-down still
+    // makes its character), but nothing reaches its controls.
+    if (input && (!top->enabled || !msg.hwnd->enabled)) return Delivery::Handled;
     CWnd* target = CWnd::FromHandle(msg.hwnd);
     if (target == nullptr) return Delivery::Swallowed;
     TakeNativeDefault();

@@ -348,7 +348,10 @@ bool ProfileFile::Save(const std::string& path, std::string* whyNot) const {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string fileName = slash == npos ? path : path.substr(slash + 1);
-    if (fileName.empty()) return Fail(whyNot, EISDIR, "no file name in the profile path", path);
+    if (fileName.empty()) {
+        if (whyNot != nullptr) *whyNot = path.empty() ? "no profile path: no home folder is known" : "not a file name: " + path;
+        return false;
+    }
     if (!MakeFolders(folder, whyNot)) return false;
     RemoveStaleTemporaries(folder, fileName);
 

@@ -45,9 +45,11 @@ public:
     LoadStatus Load(const std::string& path, std::string* whyNot = nullptr);
 
     // Writes the whole profile atomically: a temporary file in the same folder, flushed
-    // and renamed over the old one, so the file on disk is always the old content or the
-    // new. Creates the folder (0700) if missing. Returns false with a reason for the
-    // error output; the old file is then untouched.
+    // and renamed over the old one (the folder flushed too), so the file on disk is
+    // always the old content or the new, whenever the process dies. The file is 0600;
+    // missing folders are made 0700. Temporary files left by saves whose process is gone
+    // are removed. Returns false with a reason for the error output; the old file is then
+    // untouched, unless the reason begins "saved, but" (the folder could not be flushed).
     bool Save(const std::string& path, std::string* whyNot = nullptr) const;
 
     // The same reading and writing, on bytes in memory.
@@ -90,9 +92,10 @@ private:
     std::unordered_map<std::string, size_t> m_bySection;  // folded name -> index
 };
 
-// The Windows profile integer: characters up to the space skipped, one optional sign,
-// decimal digits up to the first other character, the low 32 bits kept. "42A" is 42,
-// "B42" is 0; the empty text gives the default.
+// The Windows profile integer: leading bytes up to and including the space (blanks and
+// control characters) skipped, one optional sign, decimal digits up to the first other
+// character, the low 32 bits kept. "42A" is 42, "B42" is 0, "0x1A" is 0; the empty text
+// gives the default.
 int ProfileInt(std::string_view text, int defaultValue);
 
 // $XDG_CONFIG_HOME/kotopen/Kotopen.INI, or ~/.config/kotopen/Kotopen.INI when that is

@@ -23,6 +23,7 @@ public:
     // returns false when it has no more.
     void Post(Event event) { m_queue.push_back(std::move(event)); }
     void SetSource(std::function<bool()> source) { m_source = std::move(source); }
+    void DropPendingEvents() { m_queue.clear(); }
 
     // Moves the clock on, firing due timers in time order.
     void Advance(long long milliseconds);

@@ -112,6 +112,7 @@ TEST(ProfileSave, FailsWithAReasonAndLeavesTheOldFile) {
         {folder + "/file/kotopen/Kotopen.INI", folder + "/file/kotopen"},  // a file where a folder belongs
         {folder + "/Kotopen.INI", folder + "/Kotopen.INI"},                // a folder where the file belongs
         {folder + "/", folder + "/"},
+        {"", "no home folder"},
     };
     for (const auto& c : cases) {
         std::string whyNot;

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Sets up a fresh Debian 12 machine, builds Kotopen and runs every test.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+BUILD="${KOTOPEN_BUILD:-build}"
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc)" --timeout 300
