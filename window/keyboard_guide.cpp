@@ -1,7 +1,57 @@
+// The keyboard guide: under the hint box, the keyboard with the next key marked and, in
+// practice 1, the hands with the finger that presses it.
+
+#include "res/guide_pictures.h"
+#include "res/resource_ids.h"
+#include "platform/core/app.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {
+namespace {
 
-void CLessonDlg::OnPaint() { CPaintDC dc(this); }
+// Copies a picture to the hint box's context at (x, y); a picture that does not load
+// leaves the place as it is.
+void DrawPicture(CDC* dc, CDC& memDC, int picture, int x, int y) {
+    CBitmap bitmap;
+    if (picture == 0 || !bitmap.LoadBitmap(picture)) return;
+    CBitmap* old = memDC.SelectObject(&bitmap);
+    dc->BitBlt(x, y, bitmap.Size().cx, bitmap.Size().cy, &memDC, 0, 0, SRCCOPY);
+    memDC.SelectObject(old);
+    bitmap.DeleteObject();
+}
+
+}  // namespace
+
+void CLessonDlg::OnPaint() {
+    CPaintDC dc(this);
+    if (IsIconic()) {
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
+        const int cxIcon = GetSystemMetrics(SM_CXICON);
+        const int cyIcon = GetSystemMetrics(SM_CYICON);
+        CRect rect;
+        GetClientRect(&rect);
+        dc.DrawIcon((rect.Width() - cxIcon + 1) / 2, (rect.Height() - cyIcon + 1) / 2, m_hIcon);
+    } else {
+        CDialog::OnPaint();
+    }
+
+    // Drawn through the hint box's context, so the pictures sit at its corner plus
+    // their offsets, on the window around it. Every paint draws at once: the pictures
+    // are painted with the window's own paint, after its controls, so nothing needs
+    // waiting for.
+    CWnd* hint = GetDlgItem(IDC_HINT);
+    CDC* pDC = hint->GetDC();
+    CDC memDC;
+    memDC.CreateCompatibleDC(pDC);
+    const auto key = static_cast<unsigned char>(m_chNextKey);
+    if (m_nMode == kPractice1) {
+        DrawPicture(pDC, memDC, m_strHint.IsEmpty() ? kPlainKeyboardPicture : KeyboardPictureFor(key), 10, 40);
+        DrawPicture(pDC, memDC, HandsPictureFor(key), 48, 120);
+    } else {
+        DrawPicture(pDC, memDC, kPlainKeyboardPicture, 10, 70);
+    }
+    memDC.DeleteDC();
+    hint->ReleaseDC(pDC);
+}
 
 }  // namespace kotopen

@@ -125,13 +125,17 @@ CClientDC::CClientDC(CWnd* wnd) {
 CPaintDC::CPaintDC(CWnd* wnd) : m_window(wnd != nullptr ? wnd->GetSafeHwnd() : nullptr) {
     if (m_window == nullptr) return;
     WindowState* top = m_window->TopLevel();
-    top->painting = true;
-    top->paintOps.clear();
+    // The default paint inside a paint handler adds to the same picture.
+    m_outermost = !top->painting;
+    if (m_outermost) {
+        top->painting = true;
+        top->paintOps.clear();
+    }
     AttachTo(m_window, top, true);
 }
 
 CPaintDC::~CPaintDC() {
-    if (m_window == nullptr) return;
+    if (m_window == nullptr || !m_outermost) return;
     WindowState* top = m_window->TopLevel();
     top->painting = false;
     top->invalid = false;

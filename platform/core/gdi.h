@@ -121,6 +121,7 @@ public:
 
 private:
     WindowState* m_window;
+    bool m_outermost = true;
 };
 
 constexpr UINT SRCCOPY = 0x00CC0020;

@@ -41,7 +41,7 @@ public:
     CSize FontBaseUnits(const CFont& font) override;
     void CreateNative(HWND dialog) override;
     void DestroyNative(HWND dialog) override;
-    void ShowDialog(HWND) override {}
+    void ShowDialog(HWND dialog) override { dialog->invalid = true; }  // a window shown is painted
     void Update(HWND, StateChange) override {}
     void Invalidate(HWND, bool) override {}
     void DrawingsChanged(HWND) override {}

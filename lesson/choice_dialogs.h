@@ -1,0 +1,58 @@
+#pragma once
+// The three small dialogs in which a lesson is chosen: difficulty, mode and problem set.
+// Each offers its choices as push-like radio buttons; a click on one, or its letter key,
+// closes the dialog with that choice. The cancel button (2) goes back one step.
+
+#include "platform/core/dialog.h"
+
+namespace kotopen {
+
+class CDifficultyDlg : public CDialog {
+public:
+    explicit CDifficultyDlg(CWnd* pParent = nullptr);
+
+    int m_nChoice = -1;  // Difficulty: 0 easy, 1 hard
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+    const MessageMap* GetMessageMap() const override;
+};
+
+class CModeDlg : public CDialog {
+public:
+    explicit CModeDlg(CWnd* pParent = nullptr);
+
+    int m_nChoice = -1;  // LessonMode: 0 real test, 1 practice 1, 2 practice 2
+    CString m_strDifficultyLabel;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+    const MessageMap* GetMessageMap() const override;
+};
+
+class CProblemSetDlg : public CDialog {
+public:
+    explicit CProblemSetDlg(CWnd* pParent = nullptr);
+
+    int m_nDifficulty = 0;  // input: the difficulty already chosen
+    int m_nMode = 0;        // input: the mode already chosen
+    int m_nChoice = -1;     // ProblemSet: the position of the pressed button, hidden ones counted
+    CString m_strDifficultyLabel;
+    CString m_strModeLabel;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    const MessageMap* GetMessageMap() const override;
+};
+
+}  // namespace kotopen
