@@ -1,8 +1,9 @@
 #include "engine/replace_table.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -52,13 +53,13 @@ char* Write(char* out, const char* from, size_t n) {
 }
 
 // Writes text with every occurrence of from replaced by to into out, and the bytes of the
-// result into present; returns the result, or an empty view and leaves both alone where
+// result into present; returns the result, or nothing (out and present left alone) where
 // from does not occur.
-std::string_view ReplaceInto(std::string_view text, std::string_view from, std::string_view to, WorkText& out,
-                             Set256& present) {
-    if (from.empty()) return {};  // CString::Replace does nothing for it either
+std::optional<std::string_view> ReplaceInto(std::string_view text, std::string_view from, std::string_view to,
+                                            WorkText& out, Set256& present) {
+    if (from.empty()) return std::nullopt;  // CString::Replace does nothing for it either
     size_t at = FindAtBoundary(text, from, 0);
-    if (at == std::string_view::npos) return {};
+    if (at == std::string_view::npos) return std::nullopt;
     // Each match takes from.size() bytes and writes to.size().
     const size_t most = text.size() + (to.size() > from.size() ? text.size() / from.size() * (to.size() - from.size()) : 0);
     char* const start = out.Room(most);
@@ -139,9 +140,10 @@ CString ReplaceTable::Apply(std::string_view text) const {
     for (int i = candidates().NextFrom(0); i >= 0; i = candidates().NextFrom(i + 1)) {
         const auto step = static_cast<size_t>(i);
         if (!present.Covers(m_fromBytes[step])) continue;
-        const std::string_view result = ReplaceInto(current, m_steps[step].from.View(), m_steps[step].to.View(), *spare, present);
-        if (result.data() == nullptr) continue;
-        current = result;
+        const Step& s = m_steps[step];
+        const std::optional<std::string_view> result = ReplaceInto(current, s.from.View(), s.to.View(), *spare, present);
+        if (!result) continue;
+        current = *result;
         std::swap(spare, other);
         for (size_t k = 0; k < kKeys; ++k) keyed[k] |= m_keys[k].stepsWoken[step];
     }

@@ -1,10 +1,87 @@
+#include "lesson/choice_dialogs.h"
+#include "platform/core/encoding.h"
+#include "res/resource_ids.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {
 
-// The three choice dialogs arrive with their own change; until then the window opens idle.
-void CLessonDlg::SelectLesson() {}
+void CLessonDlg::SelectLesson() {
+    // A running points lesson is abandoned: its minute must not end it behind the dialogs.
+    KillTimer(2);
+
+    // One object per dialog for the whole selection, so going back shows the last choice.
+    CDifficultyDlg difficultyDlg(this);
+    CModeDlg modeDlg(this);
+    CProblemSetDlg problemSetDlg(this);
+    CString titleLine;
+    CString lessonLine;
+
+    enum class Step { Difficulty, Mode, ProblemSet };
+    Step step = Step::Difficulty;
+    for (;;) {
+        switch (step) {
+            case Step::Difficulty:
+                if (difficultyDlg.DoModal() != IDOK || difficultyDlg.m_nChoice < 0) {
+                    OnCancel();  // backing out of the first choice ends the program
+                    return;
+                }
+                m_nDifficulty = difficultyDlg.m_nChoice;
+                modeDlg.m_strDifficultyLabel = m_strDifficultyLabels[m_nDifficulty];
+                titleLine = Sjis("Kotopenレッスン（") + m_strDifficultyLabels[m_nDifficulty] + Sjis("）");
+                step = Step::Mode;
+                break;
+            case Step::Mode:
+                if (modeDlg.DoModal() != IDOK || modeDlg.m_nChoice < 0) {
+                    step = Step::Difficulty;
+                    break;
+                }
+                m_nMode = modeDlg.m_nChoice;
+                problemSetDlg.m_nDifficulty = m_nDifficulty;
+                problemSetDlg.m_nMode = m_nMode;
+                problemSetDlg.m_strDifficultyLabel = m_strDifficultyLabels[m_nDifficulty];
+                problemSetDlg.m_strModeLabel = m_strModeLabels[m_nMode];
+                lessonLine = Sjis("（") + m_strModeLabels[m_nMode];
+                step = Step::ProblemSet;
+                break;
+            case Step::ProblemSet:
+                if (problemSetDlg.DoModal() != IDOK || problemSetDlg.m_nChoice < 0) {
+                    step = Step::Mode;
+                    break;
+                }
+                m_nProblemSet = problemSetDlg.m_nChoice;
+                m_nBlock = BlockFor(m_nDifficulty, m_nMode, m_nProblemSet);
+                lessonLine += Sjis("）（") + m_strProblemSetLabels[m_nDifficulty * 4 + m_nProblemSet] + Sjis("）");
+                GetDlgItem(IDC_TITLE_LINE)->SetWindowText(titleLine);
+                GetDlgItem(IDC_LESSON_LINE)->SetWindowText(lessonLine);
+                ResetLessonDisplay();
+                SetInputMethod(FALSE);
+                m_bRunning = 0;
+                m_btnStart.SetFocus();
+                GetDlgItem(IDC_NEXT)->EnableWindow(FALSE);  // until Start
+                return;
+        }
+    }
+}
+
 void CLessonDlg::OnChooseProblems() { SelectLesson(); }
-void CLessonDlg::ResetLessonDisplay() {}
+
+void CLessonDlg::ResetLessonDisplay() {
+    // The hint box under the question, in pixels: room for two hint lines in practice 2.
+    constexpr int kHintLeft = 99, kHintTop = 130, kHintWidth = 349;
+    constexpr int kHintHeight = 40, kTwoLineHintHeight = 70;
+
+    m_nPoints = 0;
+    m_strPoints = "0";
+    m_strQuestion.Empty();
+    m_strHint.Empty();
+    m_editAnswer.SetWindowText(CString());
+    m_chNextKey = 0;
+    m_strMark.Empty();
+    GetDlgItem(IDC_HINT)->MoveWindow(kHintLeft, kHintTop, kHintWidth,
+                                     m_nMode == kPractice2 ? kTwoLineHintHeight : kHintHeight, TRUE);
+    m_editAnswer.SetFocus();
+    InvalidateRect(nullptr, TRUE);
+    UpdateData(FALSE);
+}
 
 }  // namespace kotopen

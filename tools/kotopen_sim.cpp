@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/lesson_app.h"
@@ -16,6 +17,7 @@
 #include "lesson/question_draw.h"
 #include "platform/core/encoding.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/ime/builtin_input_method.h"
 #include "res/program_resources.h"
 #include "tools/sim_session.h"
 
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
 
     HeadlessBackend backend;
     SetBackend(&backend);
+    InstallInputMethod(std::make_unique<BuiltinInputMethod>());
     SetResources(&ProgramResources());
     sim::SimSession session(backend, std::cout);
 

@@ -1,12 +1,170 @@
+// The question cycle: Start, the judging and marking of answers, the points, the pause
+// after a right answer, the clocks and the two ends of a lesson.
+
+#include "platform/core/app.h"
+#include "platform/core/encoding.h"
+#include "res/resource_ids.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {
+namespace {
 
-// The question cycle arrives with its own change; until then Start and Next do nothing.
-void CLessonDlg::OnStart() {}
-void CLessonDlg::OnNext() {}
-void CLessonDlg::NextQuestion() {}
-BOOL CLessonDlg::JudgeAnswer(CString) { return FALSE; }
-void CLessonDlg::OnTimer(UINT nIDEvent) { CDialog::OnTimer(nIDEvent); }
+enum LessonTimer : UINT {
+    kSecondsTimer = 1,  // a timed lesson's clock
+    kMinuteTimer = 2,   // the end of a points lesson
+    kPauseTimer = 3,    // the end of the pause after a right answer
+};
+constexpr UINT kSecondMs = 1000;
+constexpr UINT kMinuteMs = 60000;
+constexpr UINT kPauseMs = 500;
+constexpr int kLastTimedQuestion = 9;
+constexpr int kFullHistory = 39;  // a drawn cycle of 40 words shows 39 of them
+
+const CString& RightMark() {
+    static const CString mark = Sjis("〇");
+    return mark;
+}
+
+const CString& WrongMark() {
+    static const CString mark = Sjis("×");
+    return mark;
+}
+
+// Points of one two-byte character by its first and second byte: the second byte is
+// compared with that of "か" (82 A9) and "カ" (83 4A), so vowels, small vowels, digits
+// and marks score 1, the other kana 2 and kanji 4.
+struct CharacterPoints {
+    int firstFrom, firstTo;
+    int secondFrom, secondTo;
+    int points;
+};
+constexpr CharacterPoints kPointsTable[] = {
+    // first byte   second byte   points
+    {0x00, 0x82,    0x00, 0xA8,   1},
+    {0x00, 0x82,    0xA9, 0xFF,   2},
+    {0x83, 0x83,    0x00, 0x49,   1},
+    {0x83, 0x83,    0x4A, 0xFF,   2},
+    {0x84, 0xFF,    0x00, 0xFF,   4},
+};
+
+int PointsOf(CString question) {
+    question.Replace(" ", "");
+    int points = 0;
+    for (int i = 0; i + 1 < question.GetLength(); i += 2) {
+        const int first = static_cast<unsigned char>(question[i]);
+        const int second = static_cast<unsigned char>(question[i + 1]);
+        for (const CharacterPoints& row : kPointsTable)
+            if (first >= row.firstFrom && first <= row.firstTo && second >= row.secondFrom && second <= row.secondTo)
+                points += row.points;
+    }
+    return points;
+}
+
+}  // namespace
+
+void CLessonDlg::OnStart() {
+    m_nQuestion = 0;
+    m_nDrawCount = 0;
+    if (Kind() == LessonKind::Points) DrawQuestion();
+    m_strQuestion = m_strQuestions[m_nQuestion + 10 * m_nBlock];
+    BuildHint();
+    if (Kind() == LessonKind::Timed) {
+        m_nSeconds = 0;
+        SetTimer(kSecondsTimer, kSecondMs, nullptr);
+    } else {
+        SetTimer(kMinuteTimer, kMinuteMs, nullptr);  // restarts the minute if it runs
+    }
+    GetDlgItem(IDC_NEXT)->EnableWindow(TRUE);
+    m_bRunning = 1;
+    ApplyModeInputMethod();
+    m_editAnswer.SetFocus();
+}
+
+void CLessonDlg::OnNext() {
+    if (!IsWindowEnabled()) {  // the pause after a right answer
+        MessageBeep(MB_OK);
+        return;
+    }
+    m_editAnswer.GetWindowText(m_strAnswer);
+    if (Kind() == LessonKind::Timed) {
+        if (!JudgeAnswer(m_strAnswer)) {
+            m_editAnswer.SetFocus();
+            return;
+        }
+        if (m_nQuestion == kLastTimedQuestion) {
+            KillTimer(kSecondsTimer);
+            m_nPoints = m_nSeconds;
+            KillTimer(kMinuteTimer);
+            // Should this call have accepted the answer itself, its pause must not end
+            // the lesson a second time.
+            KillTimer(kPauseTimer);
+            EnableWindow(TRUE);
+            FinishTest();
+            m_editAnswer.SetFocus();
+            return;
+        }
+    }
+    // A points lesson skips the question unjudged.
+    NextQuestion();
+    m_editAnswer.SetFocus();
+}
+
+void CLessonDlg::NextQuestion() {
+    if (Kind() == LessonKind::Timed) {
+        ++m_nQuestion;
+    } else {
+        if (m_nDrawCount == kFullHistory) m_nDrawCount = 0;
+        DrawQuestion();
+    }
+    m_strQuestion = m_strQuestions[m_nQuestion + 10 * m_nBlock];
+    m_editAnswer.SetWindowText(CString());
+    m_strMark.Empty();
+    BuildHint();
+}
+
+BOOL CLessonDlg::JudgeAnswer(CString answer) {
+    if (!m_strMark.IsEmpty() && m_strMark != WrongMark()) return TRUE;  // already accepted
+
+    answer.Trim();
+    answer.Replace(Sjis("　"), "");
+    if (m_strQuestion.IsEmpty() || answer != m_strQuestion) {
+        // The box's own text decides: in practice 1 it holds the letters, not the kana.
+        if (m_editAnswer.GetWindowTextLength() >= m_strQuestion.GetLength()) m_strMark = WrongMark();
+        UpdateData(FALSE);
+        return FALSE;
+    }
+
+    m_strMark = RightMark();
+    m_nPoints += PointsOf(m_strQuestion);
+    m_strPoints.Format("%d", m_nPoints);
+    EnableWindow(FALSE);  // keeps its look; only input is held off during the pause
+    SetTimer(kPauseTimer, kPauseMs, nullptr);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CLessonDlg::OnTimer(UINT nIDEvent) {
+    switch (nIDEvent) {
+        case kSecondsTimer:
+            ++m_nSeconds;
+            break;
+        case kMinuteTimer:
+            KillTimer(kMinuteTimer);
+            // A pause still pending would put up a question behind the result dialogs.
+            KillTimer(kPauseTimer);
+            EnableWindow(TRUE);
+            SetInputMethod(FALSE);
+            FinishTest();
+            break;
+        case kPauseTimer:
+            KillTimer(kPauseTimer);
+            EnableWindow(TRUE);
+            OnNext();
+            break;
+        default:
+            break;
+    }
+    CDialog::OnTimer(nIDEvent);
+}
 
 }  // namespace kotopen

@@ -1,19 +1,181 @@
+// What the pupil types on its way to the question cycle, and the answer box's input
+// method, switched by lesson mode.
+
+#include <array>
+
+#include "platform/core/app.h"
+#include "res/resource_ids.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {
+namespace {
 
-BOOL CLessonDlg::PreTranslateMessage(MSG* pMsg) { return CDialog::PreTranslateMessage(pMsg); }
+struct InputMethodModes {
+    DWORD conversion;
+    DWORD sentence;
+};
+
+constexpr DWORD kHiraganaRoman = IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE | IME_CMODE_ROMAN;  // 0x19
+
+// By problem set: kana only in the letter-row and hiragana sets, conversion to kanji and
+// katakana in the word set.
+constexpr std::array<InputMethodModes, 4> kModesByProblemSet = {{
+    {kHiraganaRoman | IME_CMODE_FIXED, IME_SMODE_NONE},  // 0: 0x819, 0
+    {kHiraganaRoman | IME_CMODE_FIXED, IME_SMODE_NONE},  // 1
+    {kHiraganaRoman | IME_CMODE_FIXED, IME_SMODE_NONE},  // 2
+    {kHiraganaRoman, IME_SMODE_CONVERSATION},            // 3: 0x19, 0x10
+}};
+
+// The letters practice 1 types: the hint without its spaces, byte by byte.
+CString HintLettersOf(const CString& hint) {
+    CString letters;
+    for (const char c : hint.View())
+        if (c != ' ') letters += c;
+    return letters;
+}
+
+}  // namespace
+
+LRESULT CAnswerEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The lesson window sees each composition first and may commit it; the box then
+    // handles the message as usual.
+    if (message == WM_IME_COMPOSITION) {
+        if (CWnd* parent = GetParent()) parent->SendMessage(message, wParam, lParam);
+    }
+    return CEdit::WindowProc(message, wParam, lParam);
+}
 
 LRESULT CLessonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_IME_COMPOSITION) {
+        m_hIMC = ImmGetContext(GetSafeHwnd());
+        char composed[20] = {};
+        const LONG count = ImmGetCompositionStringA(m_hIMC, GCS_COMPSTR, composed, sizeof composed - 1);
+        UpdateData(TRUE);
+        const CString box = m_editAnswer.GetWindowText();
+        const CString joined = box + CString::FromBytes(composed);
+        // A composition that completes the question is committed without the pupil's
+        // Enter; an error count (negative) can never match the second test.
+        if (m_strQuestion == joined && m_strQuestion.Left(box.GetLength() + count) == joined)
+            ImmNotifyIME(m_hIMC, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+        ImmReleaseContext(GetSafeHwnd(), m_hIMC);
+    }
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CLessonDlg::OnChangeAnswer() {}
-void CLessonDlg::SetInputMethod(BOOL) {}
-void CLessonDlg::ApplyModeInputMethod() { SetInputMethod(m_nMode != kPractice1 ? TRUE : FALSE); }
+BOOL CLessonDlg::PreTranslateMessage(MSG* pMsg) {
+    const UINT message = pMsg->message;
 
-LRESULT CAnswerEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CEdit::WindowProc(message, wParam, lParam);
+    // Before Start: S starts, M chooses, and nothing can be typed.
+    if (!m_bRunning) {
+        if (message == WM_KEYDOWN && pMsg->wParam == 'S') {
+            OnStart();
+            return TRUE;
+        }
+        if (message == WM_KEYDOWN && pMsg->wParam == 'M') {
+            OnChooseProblems();
+            return TRUE;
+        }
+        if (message == WM_CHAR) return TRUE;
+    }
+
+    // Practice 1: only the hint's letters reach the answer box, and the caret stays put.
+    if (m_nMode == kPractice1) {
+        if (message == WM_KEYDOWN && pMsg->wParam < 0x30 && pMsg->wParam != VK_RETURN) {
+            MessageBeep(MB_OK);
+            return TRUE;
+        }
+        if (message == WM_CHAR) {
+            CWnd* focus = GetFocus();
+            if (focus != nullptr && focus->GetSafeHwnd() == m_editAnswer.GetSafeHwnd()) {
+                const CString letters = HintLettersOf(m_strHint);
+                const int n = letters.GetLength();
+                const int p = m_nTypedLetters;
+                const unsigned c = static_cast<unsigned char>(pMsg->wParam);
+                if (p >= n) {
+                    if (c != 0x0D) {
+                        MessageBeep(MB_OK);
+                        return TRUE;
+                    }
+                } else {
+                    const unsigned expected = static_cast<unsigned char>(letters[p]);
+                    const bool lowerCase = c >= 0x61 && c <= 0x7A;
+                    if (c != (lowerCase ? expected + 0x20 : expected)) {
+                        MessageBeep(MB_OK);
+                        return TRUE;
+                    }
+                    if (p == 0) m_editAnswer.HideCaret();
+                    m_nTypedLetters = p + 1;
+                    m_chNextKey = p + 1 < n ? letters[p + 1] : static_cast<char>(0x0D);
+                    InvalidateRect(nullptr, FALSE);  // the keyboard guide shows the next key
+                }
+            }
+        }
+        if (message == WM_LBUTTONDOWN) {
+            CRect formatting;
+            m_editAnswer.GetRect(&formatting);
+            CPoint at{GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam)};
+            if (CWnd* target = CWnd::FromHandle(pMsg->hwnd)) target->ClientToScreen(&at);
+            m_editAnswer.ScreenToClient(&at);
+            if (at.x > formatting.left && at.y > formatting.top && at.x < formatting.right &&
+                at.y < formatting.bottom) {
+                m_editAnswer.SetFocus();
+                return TRUE;
+            }
+        }
+        if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN) return TRUE;
+    }
+
+    return CDialog::PreTranslateMessage(pMsg);
 }
+
+void CLessonDlg::OnChangeAnswer() {
+    const CString text = m_editAnswer.GetWindowText();
+    if (text.IsEmpty()) return;
+
+    if (m_nMode != kPractice1) {
+        JudgeAnswer(text);
+        return;
+    }
+
+    m_strAnswer = ConvertToKana(text);
+    {
+        CClientDC dc(&m_stcEcho);
+        dc.SetTextColor(RGB(0, 0, 255));
+        dc.SelectObject(m_pTextFont);
+        dc.TextOut(2, 1, m_strAnswer + "_");
+    }
+    if (m_nTypedLetters == HintLettersOf(m_strHint).GetLength() && m_strAnswer != text) {
+        if (JudgeAnswer(m_strAnswer)) {
+            CRect echo;
+            m_stcEcho.GetClientRect(&echo);
+            {
+                CClientDC dc(&m_stcEcho);
+                dc.FillSolidRect(echo, RGB(255, 255, 255));
+            }
+            // The kana replace the letters; the box's change comes back here and, the
+            // kana converting to themselves, judges nothing more.
+            m_editAnswer.SetWindowText(m_strAnswer);
+            m_editAnswer.SetFocus();
+        }
+    }
+}
+
+void CLessonDlg::SetInputMethod(BOOL on) {
+    GetDlgItem(IDC_NEXT)->SetFocus();
+    HWND answer = m_editAnswer.GetSafeHwnd();
+    if (m_hIMC == nullptr) m_hIMC = ImmGetContext(answer);
+    if (!on) {
+        ImmAssociateContext(answer, nullptr);
+        ImmSetOpenStatus(m_hIMC, FALSE);
+    } else {
+        ImmAssociateContext(answer, m_hIMC);
+        ImmSetOpenStatus(m_hIMC, TRUE);
+        const InputMethodModes& modes = kModesByProblemSet[static_cast<size_t>(m_nProblemSet)];
+        ImmSetConversionStatus(m_hIMC, modes.conversion, modes.sentence);
+    }
+    ImmReleaseContext(answer, m_hIMC);
+}
+
+void CLessonDlg::ApplyModeInputMethod() { SetInputMethod(m_nMode != kPractice1 ? TRUE : FALSE); }
 
 }  // namespace kotopen

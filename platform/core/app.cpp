@@ -61,6 +61,8 @@ BOOL CWinApp::WriteProfileInt(const CString& section, const CString& key, int va
     return Profile().WriteInt(section, key, value) ? TRUE : FALSE;
 }
 
+void CWinApp::ClearProfile() { Profile().Parse({}); }
+
 bool CWinApp::SaveProfile() {
     std::string why;
     if (Profile().Save(ProfilePath(), &why)) return true;

@@ -30,6 +30,9 @@ public:
     int GetProfileInt(const CString& section, const CString& key, int defaultValue);
     BOOL WriteProfileString(const CString& section, const CString& key, const CString& value);
     BOOL WriteProfileInt(const CString& section, const CString& key, int value);
+    // Forgets every section held in memory; the next SaveProfile writes only what is
+    // written after this.
+    void ClearProfile();
     // Writes the profile to its file atomically; false (reason on standard error) on failure.
     bool SaveProfile();
     const std::string& ProfilePath();

@@ -1,6 +1,9 @@
 """Checks a kotopen-sim scenario against the expectations written in it."""
+import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 
 def main() -> int:
@@ -8,6 +11,8 @@ def main() -> int:
     expectations = []  # one list of (must_contain, text) per show
     seed = None
     exit_code = 0
+    profile_lines = []  # the profile file the run starts with, if any
+    saved = []  # (must_contain, text) about the profile file the run leaves
     with open(scenario, encoding="utf-8") as f:
         for raw in f:
             line = raw.strip()
@@ -15,6 +20,12 @@ def main() -> int:
                 seed = line.split()[1]
             elif line.startswith("#exit "):
                 exit_code = int(line.split()[1])
+            elif line.startswith("#profile "):
+                profile_lines.append(line[len("#profile "):])
+            elif line.startswith("#saved "):
+                saved.append((True, line[len("#saved "):]))
+            elif line.startswith("#unsaved "):
+                saved.append((False, line[len("#unsaved "):]))
             elif line.startswith("#="):
                 expectations[-1].append((True, line[2:].strip()))
             elif line.startswith("#!"):
@@ -22,7 +33,16 @@ def main() -> int:
             elif line.split("#", 1)[0].strip() == "show":
                 expectations.append([])
     command = [sim] + (["--seed", seed] if seed else []) + [scenario]
-    run = subprocess.run(command, capture_output=True, text=True, timeout=60)
+    # The run never touches the files of whoever runs it.
+    home = tempfile.mkdtemp(prefix="kotopen-scenario-")
+    runtime = tempfile.mkdtemp(prefix="kotopen-run-")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime)
+    profile = os.path.join(home, "config", "kotopen", "Kotopen.INI")
+    if profile_lines:
+        os.makedirs(os.path.dirname(profile))
+        with open(profile, "wb") as f:
+            f.write("".join(l + "\r\n" for l in profile_lines).encode("cp932"))
+    run = subprocess.run(command, capture_output=True, text=True, timeout=60, env=env)
     shows = [l for l in run.stdout.splitlines() if l.startswith("{")]
     failures = []
     if run.returncode != exit_code:
@@ -33,6 +53,18 @@ def main() -> int:
         for must, text in expected:
             if (text in shown) != must:
                 failures.append(f"show {number}: {'missing' if must else 'unwanted'} {text}\n  got {shown}")
+    if saved:
+        try:
+            with open(profile, "rb") as f:
+                lines = f.read().decode("cp932").split("\r\n")
+        except OSError as e:
+            lines = []
+            failures.append(f"no profile file saved: {e}")
+        for must, text in saved:
+            if (text in lines) != must:
+                failures.append(f"saved profile: {'missing' if must else 'unwanted'} line {text}")
+    shutil.rmtree(home, ignore_errors=True)
+    shutil.rmtree(runtime, ignore_errors=True)
     for failure in failures:
         print(f"{scenario}: {failure}")
     return 1 if failures else 0

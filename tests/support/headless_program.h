@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -17,6 +18,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/input_method.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/ime/builtin_input_method.h"
 #include "res/program_resources.h"
 #include "tools/sim_session.h"
 #include "window/lesson_dlg.h"
@@ -29,9 +31,13 @@ class HeadlessProgram {
 public:
     HeadlessProgram() {
         SetBackend(&backend);
+        InstallInputMethod(std::make_unique<BuiltinInputMethod>());
         SetResources(&ProgramResources());
     }
-    ~HeadlessProgram() { SetBackend(nullptr); }
+    ~HeadlessProgram() {
+        InstallInputMethod(nullptr);
+        SetBackend(nullptr);
+    }
     HeadlessProgram(const HeadlessProgram&) = delete;
     HeadlessProgram& operator=(const HeadlessProgram&) = delete;
 

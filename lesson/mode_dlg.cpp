@@ -1,0 +1,40 @@
+#include "lesson/choice_dialogs.h"
+#include "lesson/choice_keys.h"
+#include "lesson/lesson_catalogue.h"
+#include "res/resource_ids.h"
+
+namespace kotopen {
+
+CModeDlg::CModeDlg(CWnd* pParent) : CDialog(IDD_MODE, pParent) {}
+
+const MessageMap* CModeDlg::GetMessageMap() const {
+    static const MessageMap map{CDialog::GetMessageMap(),
+                                {
+                                    OnCommandEntry(IDC_REAL_TEST, &CModeDlg::OnOK),
+                                    OnCommandEntry(IDC_PRACTICE1, &CModeDlg::OnOK),
+                                    OnCommandEntry(IDC_PRACTICE2, &CModeDlg::OnOK),
+                                }};
+    return &map;
+}
+
+void CModeDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Radio(pDX, IDC_REAL_TEST, m_nChoice);
+    DDX_Text(pDX, IDC_DIFFICULTY_LABEL, m_strDifficultyLabel);
+}
+
+BOOL CModeDlg::PreTranslateMessage(MSG* pMsg) {
+    // H for the real test (ほんばん), F and S for the first and second practice.
+    static constexpr ChoiceKey kKeys[] = {{'H', kRealTest}, {'F', kPractice1}, {'S', kPractice2}};
+    if (IsKeyDown(pMsg, VK_RETURN)) return TRUE;
+    if (const int choice = ChoiceForKey(pMsg, kKeys); choice >= 0) {
+        m_nChoice = choice;
+        UpdateData(FALSE);
+        OnOK();
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CModeDlg::OnOK() { CDialog::OnOK(); }
+
+}  // namespace kotopen

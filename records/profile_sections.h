@@ -1,0 +1,29 @@
+#pragma once
+// Where the best five of every lesson live in the profile file: one section per
+// lesson, ten keys per section, in the order in which they are read and written.
+
+#include <array>
+#include <vector>
+
+#include "platform/core/cstring.h"
+
+namespace kotopen {
+
+struct RecordSection {
+    CString name;    // code page 932, e.g. "や,れ1,あい"
+    int lesson;      // L = (difficulty x 3 + mode) x 4 + problem set
+    int emptyValue;  // value of a place nobody holds yet: 999 seconds or 0 points
+};
+
+// The 22 sections; the real test has none for problem set 1.
+const std::vector<RecordSection>& RecordSections();
+
+struct PlaceKeys {
+    CString name;   // "name1" ... "name5"
+    CString value;  // "1番" ... "5番"
+};
+
+// The keys of places 1 to 5 (index 0 to 4); of each place the name comes first.
+const std::array<PlaceKeys, 5>& RecordKeys();
+
+}  // namespace kotopen

@@ -1,0 +1,52 @@
+#include "records/score_dlg.h"
+
+#include "platform/core/app.h"
+#include "res/resource_ids.h"
+
+namespace kotopen {
+namespace {
+
+constexpr UINT kOkTimer = 1;
+constexpr UINT kOkDelayMs = 2000;
+
+}  // namespace
+
+CScoreDlg::CScoreDlg() : CDialog(IDD_SCORE, nullptr) {}
+
+const MessageMap* CScoreDlg::GetMessageMap() const {
+    static const MessageMap map{CDialog::GetMessageMap(), {OnTimerEntry(&CScoreDlg::OnTimer)}};
+    return &map;
+}
+
+void CScoreDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_PRAISE, m_strPraise);
+    DDX_Text(pDX, IDC_RESULT, m_strResult);
+}
+
+BOOL CScoreDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_bOkAllowed = 0;
+    SetTimer(kOkTimer, kOkDelayMs);
+    return TRUE;
+}
+
+void CScoreDlg::OnTimer(UINT nIDEvent) {
+    if (nIDEvent == kOkTimer) {
+        m_bOkAllowed = 1;
+        KillTimer(kOkTimer);
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CScoreDlg::OnOK() {
+    if (m_bOkAllowed) {
+        CDialog::OnOK();
+    } else {
+        MessageBeep(MB_OK);
+    }
+}
+
+void CScoreDlg::OnCancel() { CDialog::OnCancel(); }
+
+}  // namespace kotopen

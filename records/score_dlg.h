@@ -1,0 +1,28 @@
+#pragma once
+// CScoreDlg: the result of a lesson and a line of praise. OK is refused for the first
+// two seconds, so a key still held from the last answer cannot close it unread; Esc
+// closes it at any time.
+
+#include "platform/core/dialog.h"
+
+namespace kotopen {
+
+class CScoreDlg : public CDialog {
+public:
+    CScoreDlg();
+
+    CString m_strPraise;  // control 1033
+    CString m_strResult;  // control 1005, e.g. "12点でした"
+    int m_bOkAllowed = 0;  // set once timer 1 has fired
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    const MessageMap* GetMessageMap() const override;
+
+    void OnTimer(UINT nIDEvent);
+};
+
+}  // namespace kotopen

@@ -1,0 +1,9 @@
+#pragma once
+// What the program keeps when the session ends from outside (a signal, a logout):
+// every record, with the name typed so far in an open ranking dialog.
+
+namespace kotopen {
+
+void SaveRecordsAtSessionEnd();
+
+}  // namespace kotopen
