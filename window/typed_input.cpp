@@ -34,6 +34,24 @@ CString HintLettersOf(const CString& hint) {
     return letters;
 }
 
+// Practice 1's letter check of a character typed into the answer box: false when it is
+// refused. An accepted letter moves the count and the keyboard guide on.
+bool TakeHintLetter(CLessonDlg& dlg, unsigned c) {
+    const CString letters = HintLettersOf(dlg.m_strHint);
+    const int n = letters.GetLength();
+    const int p = dlg.m_nTypedLetters;
+    if (p >= n) return c == 0x0D;  // all typed: only Enter goes on
+    // A lower-case letter matches the hint's capital; a hint byte of 0x80 or above matches nothing.
+    const unsigned expected = static_cast<unsigned char>(letters[p]);
+    const bool lowerCase = c >= 0x61 && c <= 0x7A;
+    if (c != (lowerCase ? expected + 0x20 : expected)) return false;
+    if (p == 0) dlg.m_editAnswer.HideCaret();
+    dlg.m_nTypedLetters = p + 1;
+    dlg.m_chNextKey = p + 1 < n ? letters[p + 1] : static_cast<char>(0x0D);
+    dlg.InvalidateRect(nullptr, FALSE);  // the keyboard guide shows the next key
+    return true;
+}
+
 }  // namespace
 
 LRESULT CAnswerEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -54,7 +72,8 @@ LRESULT CLessonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const CString box = m_editAnswer.GetWindowText();
         const CString joined = box + CString::FromBytes(composed);
         // A composition that completes the question is committed without the pupil's
-        // Enter; an error count (negative) can never match the second test.
+        // Enter. A composition too long for the buffer reports a negative count, so the
+        // second test fails even when the box alone equals the question.
         if (m_strQuestion == joined && m_strQuestion.Left(box.GetLength() + count) == joined)
             ImmNotifyIME(m_hIMC, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
         ImmReleaseContext(GetSafeHwnd(), m_hIMC);
@@ -86,28 +105,10 @@ BOOL CLessonDlg::PreTranslateMessage(MSG* pMsg) {
         }
         if (message == WM_CHAR) {
             CWnd* focus = GetFocus();
-            if (focus != nullptr && focus->GetSafeHwnd() == m_editAnswer.GetSafeHwnd()) {
-                const CString letters = HintLettersOf(m_strHint);
-                const int n = letters.GetLength();
-                const int p = m_nTypedLetters;
-                const unsigned c = static_cast<unsigned char>(pMsg->wParam);
-                if (p >= n) {
-                    if (c != 0x0D) {
-                        MessageBeep(MB_OK);
-                        return TRUE;
-                    }
-                } else {
-                    const unsigned expected = static_cast<unsigned char>(letters[p]);
-                    const bool lowerCase = c >= 0x61 && c <= 0x7A;
-                    if (c != (lowerCase ? expected + 0x20 : expected)) {
-                        MessageBeep(MB_OK);
-                        return TRUE;
-                    }
-                    if (p == 0) m_editAnswer.HideCaret();
-                    m_nTypedLetters = p + 1;
-                    m_chNextKey = p + 1 < n ? letters[p + 1] : static_cast<char>(0x0D);
-                    InvalidateRect(nullptr, FALSE);  // the keyboard guide shows the next key
-                }
+            if (focus != nullptr && focus->GetSafeHwnd() == m_editAnswer.GetSafeHwnd() &&
+                !TakeHintLetter(*this, static_cast<unsigned char>(pMsg->wParam))) {
+                MessageBeep(MB_OK);
+                return TRUE;
             }
         }
         if (message == WM_LBUTTONDOWN) {

@@ -19,6 +19,7 @@ std::vector<bool> ReadOnlyNameBoxes(HWND ranking) {
 
 TEST_F(RankingDialog, EmptyNameIsRefusedByEveryWayOfClosing) {
     for (const char* closer : {"click 1", "click 1019", "click 2", "key Enter", "key Esc"}) {
+        SetUp();
         HeadlessProgram p;
         bool stillOpen = false;
         int focus = 0;
@@ -77,6 +78,7 @@ TEST_F(RankingDialog, OnlyTheNewRecordsNameBoxIsWritable) {
 
 TEST_F(RankingDialog, WithoutANewRecordEveryNameBoxIsReadOnlyAndItClosesAtOnce) {
     for (const char* closer : {"key Enter", "click 1", "key Esc"}) {
+        SetUp();
         HeadlessProgram p;
         bool closed = false;
         std::vector<Step> steps = ChooseLesson("YHA");
@@ -89,7 +91,11 @@ TEST_F(RankingDialog, WithoutANewRecordEveryNameBoxIsReadOnlyAndItClosesAtOnce) 
             EXPECT_EQ(TextOf(r, IDC_NEW_RANK), "6");
             EXPECT_EQ(FocusId(r), IDOK) << "the first tab stop";
         });
-        Append(steps, {"click 1022", "type ka", "key Enter", closer});
+        Append(steps, {"click 1022", "type ka", [&] {
+                           EXPECT_EQ(TextOf(p.Active(), IDC_NAME1), "") << closer;
+                           EXPECT_EQ(ToUtf8(p.backend.Composition().text), "") << closer;
+                       },
+                       closer});
         p.Run(steps);
         EXPECT_TRUE(closed) << closer;
         EXPECT_TRUE(p.backend.Messages().empty()) << closer;

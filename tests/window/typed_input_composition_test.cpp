@@ -69,7 +69,9 @@ TEST(TypingThroughTheInputMethod, CompositionIsCommittedTheMomentItCompletesTheQ
         {real, 'k', "テレビ", {"type terebi", "key F7"}, "テレビ", "", "〇"},
         {real, 'k', "学校", {"type gakkou", "key Space"}, "学校", "", "〇"},
         {real, 'k', "学校", {"type gakkou", "key Space", "key Esc"}, "", "がっこう", ""},
-        {real, 'k', "字を書く", {"type jiwokaku", "key Space"}, "", "字を確", ""},
+        // Anthy first cuts じを|かく as 字を|確; a shorter first segment re-cuts the rest as
+        // 字|を|書く. (Committing teaches Anthy the cut, so a second run in the same process
+        // gets it from Space alone, with the same outcome.)
         {real, 'k', "字を書く", {"type jiwokaku", "key Space", kShiftLeft}, "字を書く", "", "〇"},
     };
     for (const CompositionCase& c : cases) {

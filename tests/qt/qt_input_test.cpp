@@ -1,0 +1,116 @@
+// Keys, clicks and text on the Qt backend: the framework sees every key first, keeps
+// what it swallows from the widgets, and the boxes hold only what code page 932 holds.
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/core/encoding.h"
+#include "tests/qt/qt_fixture.h"
+
+namespace kotopen {
+namespace {
+
+QLineEdit* Box(const CDialog& dialog) { return static_cast<QLineEdit*>(test::WidgetOf(dialog, test::kBox)); }
+
+TEST(QtInput, AKeyReachesPreTranslateFirstAndASwallowedKeyDownTypesNothing) {
+    test::RecordingDialog dialog;
+    dialog.swallowKey = 'X';
+    test::WhileOpen(dialog, [&] {
+        ASSERT_EQ(dialog.GetSafeHwnd()->focus, dialog.GetDlgItem(test::kBox)->GetSafeHwnd());
+        QTest::keyClick(Box(dialog), Qt::Key_X);
+        QTest::keyClick(Box(dialog), Qt::Key_A);
+        QTest::keyClick(Box(dialog), 'B', Qt::ShiftModifier);  // a capital, into a lower-case box
+        std::vector<std::pair<UINT, WPARAM>> downsAndChars;
+        for (const MSG& m : dialog.seen)
+            if (m.message == WM_KEYDOWN || m.message == WM_CHAR) downsAndChars.emplace_back(m.message, m.wParam);
+        const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_KEYDOWN, 'X'},      {WM_KEYDOWN, 'A'},
+                                                               {WM_CHAR, 'a'},         {WM_KEYDOWN, VK_SHIFT},
+                                                               {WM_KEYDOWN, 'B'},      {WM_CHAR, 'B'}};
+        EXPECT_EQ(downsAndChars, expected);
+        EXPECT_EQ(Box(dialog)->text().toStdString(), "ab");
+        EXPECT_EQ(dialog.GetDlgItem(test::kBox)->GetWindowText(), CString("ab"));
+        EXPECT_EQ(dialog.changes, 2);
+    });
+}
+
+TEST(QtInput, EnterClicksTheDefaultButtonAndEscCancels) {
+    test::RecordingDialog dialog;
+    const int result = test::WhileOpen(dialog, [&] {
+        QTest::keyClick(Box(dialog), Qt::Key_Return);
+        EXPECT_EQ(dialog.commands, std::vector<int>{IDOK});
+        EXPECT_FALSE(dialog.GetSafeHwnd()->ending);  // the test dialog's OnOK keeps it open
+        QTest::keyClick(Box(dialog), Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.commands, (std::vector<int>{IDOK, IDCANCEL}));
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST(QtInput, ADisabledDialogKeepsItsLookButIgnoresClicksUntilEnabled) {
+    test::RecordingDialog dialog;
+    test::WhileOpen(dialog, [&] {
+        QWidget* ok = test::WidgetOf(dialog, IDOK);
+        dialog.EnableWindow(FALSE);
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(Box(dialog)->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTest::keyClick(Box(dialog), Qt::Key_A);
+        EXPECT_TRUE(dialog.commands.empty());
+        EXPECT_TRUE(Box(dialog)->text().isEmpty());
+        dialog.EnableWindow(TRUE);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(dialog.commands, std::vector<int>{IDOK});
+        // A disabled control does grey.
+        dialog.GetDlgItem(IDOK)->EnableWindow(FALSE);
+        EXPECT_FALSE(ok->isEnabled());
+    });
+}
+
+TEST(QtInput, PastedTextThatCodePage932CannotHoldIsRefusedWithABeep) {
+    struct Case {
+        const char* pasted;
+        const char* after;  // the box's text afterwards
+        bool beeps;
+    };
+    const Case cases[] = {
+        {"😀", "ok", true}, {"é", "ok", true}, {"¥", "ok", true}, {"a\tb", "ok", true},
+        {"漢字ｶﾅ～", "ok漢字ｶﾅ～", false}, {"ABC", "okabc", false},  // a lower-case box
+    };
+    for (const Case& c : cases) {
+        test::RecordingDialog dialog;
+        test::WhileOpen(dialog, [&] {
+            dialog.GetDlgItem(test::kBox)->SetWindowText("ok");
+            const int changes = dialog.changes;
+            const int beeps = test::TheQtBackend().Beeps();
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            QTest::keyClick(Box(dialog), Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(Box(dialog)->text().toStdString(), c.after) << c.pasted;
+            EXPECT_EQ(ToUtf8(dialog.GetDlgItem(test::kBox)->GetWindowText()), c.after) << c.pasted;
+            EXPECT_EQ(test::TheQtBackend().Beeps() - beeps, c.beeps ? 1 : 0) << c.pasted;
+            EXPECT_EQ(dialog.changes - changes, c.beeps ? 0 : 1) << c.pasted;
+        });
+    }
+}
+
+TEST(QtInput, ACompositionShowsWithoutChangingTheTextAndItsCommitArrivesOnce) {
+    test::RecordingDialog dialog;
+    test::WhileOpen(dialog, [&] {
+        HWND box = dialog.GetDlgItem(test::kBox)->GetSafeHwnd();
+        CompositionView view;
+        view.text = Sjis("かんじ");
+        view.caret = view.text.GetLength();
+        view.candidates = {Sjis("漢字"), Sjis("感じ")};
+        view.selectedCandidate = 0;
+        test::TheQtBackend().ShowComposition(box, view);
+        EXPECT_TRUE(Box(dialog)->text().isEmpty());
+        EXPECT_EQ(dialog.changes, 0);
+        test::TheQtBackend().ShowComposition(box, CompositionView{});
+        test::TheQtBackend().CommitText(box, Sjis("漢字"));
+        EXPECT_EQ(Box(dialog)->text().toStdString(), "漢字");
+        EXPECT_EQ(ToUtf8(box->text), "漢字");
+        EXPECT_EQ(dialog.changes, 1);
+    });
+}
+
+}  // namespace
+}  // namespace kotopen
