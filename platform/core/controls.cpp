@@ -74,7 +74,7 @@ LRESULT EditDefault(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             TheBackend().Update(edit, StateChange::Caret);
             return 0;
         case WM_LBUTTONDOWN:
-            CWnd::FromHandle(edit)->SetFocus();
+            SetFocusByUser(edit);
             return 0;
         case EM_SETREADONLY:
             edit->readOnly = wParam != 0;
@@ -91,7 +91,7 @@ LRESULT EditDefault(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT ButtonDefault(HWND button, UINT message, WPARAM wParam) {
     switch (message) {
         case WM_LBUTTONDOWN:
-            CWnd::FromHandle(button)->SetFocus();
+            SetFocusByUser(button);
             return 0;
         case WM_LBUTTONUP:
             PressButton(button);

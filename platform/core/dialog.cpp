@@ -49,7 +49,7 @@ void MoveFocus(WindowState* dialog, bool backwards) {
         const int i = ((at + (backwards ? -step : step)) % n + n) % n;
         WindowState* s = kids[static_cast<size_t>(i)].get();
         if (CanTakeFocus(s)) {
-            CWnd::FromHandle(s)->SetFocus();
+            SetFocusByUser(s);
             return;
         }
     }

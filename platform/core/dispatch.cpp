@@ -82,4 +82,12 @@ bool MouseMessage(HWND target, UINT message, CPoint point) {
 
 void DeliverTimer(HWND window, UINT id) { DeliverMessage({window, WM_TIMER, id, 0}); }
 
+void SetFocusByUser(HWND target) {
+    if (target == nullptr) return;
+    WindowState* previous = target->TopLevel()->focus;
+    if (previous != target && IsEditBox(previous) && TheInputMethod() != nullptr)
+        TheInputMethod()->FocusLeaving(previous);
+    if (CWnd* wnd = CWnd::FromHandle(target)) wnd->SetFocus();
+}
+
 }  // namespace kotopen

@@ -35,6 +35,10 @@ void UserChangedText(HWND edit, const CString& text);  // typed, pasted or commi
 void InsertTypedText(HWND edit, const CString& text);  // at the caret, as typing does
 void NotifyParent(HWND control, UINT code);
 
+// The focus moved by the user (a click, Tab): a composition in the box it leaves is
+// committed first.
+void SetFocusByUser(HWND target);
+
 // The window of the innermost modal dialog, where input goes.
 HWND ActiveWindow();
 

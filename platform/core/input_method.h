@@ -40,7 +40,10 @@ public:
     virtual void Complete() = 0;  // commits the composition into its box
     virtual void Cancel() = 0;    // drops it
 
-    // The box lost the focus: what is composed is committed into it first.
+    // The user moved the focus away from the box (a click, Tab): what is composed is
+    // committed into it first. When the program moves the focus, the composition stays
+    // with the context, as on the original platform; switching the input method off
+    // then drops it.
     virtual void FocusLeaving(HWND edit) = 0;
     // The box was detached from the context or went away: the composition is dropped,
     // so it cannot come back later.

@@ -117,7 +117,6 @@ CWnd* CWnd::SetFocus() {
     WindowState* previous = top->focus;
     WindowState* next = m_hWnd == top ? nullptr : m_hWnd;
     if (previous == next) return FromHandle(previous);
-    if (IsEditBox(previous) && TheInputMethod() != nullptr) TheInputMethod()->FocusLeaving(previous);
     top->focus = next;
     TheBackend().Update(top, StateChange::Focus);
     if (IsEditBox(next)) NotifyParent(next, EN_SETFOCUS);

@@ -2,9 +2,7 @@
 // Driving the end of a lesson from tests: every test has a profile folder of its own,
 // a lesson is chosen with the choice keys, and a check step ends it with a result.
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>

@@ -124,7 +124,7 @@ TEST(TypingThroughTheInputMethod, StartSetsTheInputMethodByModeAndProblemSet) {
     }
 }
 
-TEST(TypingThroughTheInputMethod, SwitchingMovesTheFocusToNextWhichCommitsTheComposition) {
+TEST(TypingThroughTheInputMethod, SwitchingOffMovesTheFocusToNextAndDropsTheComposition) {
     HeadlessProgram program;
     program.Run(Join({StartEasyLesson(test::kPractice2Key, 'h'),
                       {PutUpQuestion(program, "いぬ"), "type in", std::function<void()>([&] {
@@ -133,12 +133,23 @@ TEST(TypingThroughTheInputMethod, SwitchingMovesTheFocusToNextWhichCommitsTheCom
                            HWND next = d.GetSafeHwnd()->Child(IDC_NEXT);
                            EXPECT_EQ(d.GetSafeHwnd()->focus, next);
                            EXPECT_FALSE(InputMethodActiveFor(d.m_editAnswer.GetSafeHwnd()));
-                           // Leaving the box committed what was composed.
-                           EXPECT_EQ(ToUtf8(d.m_editAnswer.GetWindowText()), "いん");
+                           EXPECT_TRUE(d.m_editAnswer.GetWindowText().IsEmpty());
                            EXPECT_TRUE(TheInputMethod()->CompositionString().IsEmpty());
                            d.SetInputMethod(TRUE);
                            EXPECT_EQ(d.GetSafeHwnd()->focus, next);
                            EXPECT_TRUE(InputMethodActiveFor(d.m_editAnswer.GetSafeHwnd()));
+                       })}}));
+}
+
+// What is still being composed when the minute is up is not judged afterwards.
+TEST(TypingThroughTheInputMethod, CompositionOpenAtTheEndOfTheMinuteIsNotJudged) {
+    HeadlessProgram program;
+    program.Run(Join({StartEasyLesson(test::kPractice2Key, 'h'),
+                      {PutUpQuestion(program, "いぬ"), "type inununu", "advance 60000", std::function<void()>([&] {
+                           CLessonDlg& d = program.Lesson();
+                           EXPECT_EQ(program.Active()->templateId, 208);  // the score dialog
+                           EXPECT_TRUE(d.m_strMark.IsEmpty());
+                           EXPECT_TRUE(d.m_editAnswer.GetWindowText().IsEmpty());
                        })}}));
 }
 
