@@ -1,5 +1,6 @@
 #include "platform/core/gdi.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -23,6 +24,12 @@ BOOL CBitmap::LoadBitmap(int resourceId) {
     m_id = resourceId;
     m_size = {info.width, info.height};
     return TRUE;
+}
+
+CSize OriginalFaceBaseUnits(const CFont& font) {
+    const int points = std::max(1, font.PointSizeTenths() / 10);
+    const int height = (points * 4 + 2) / 3;
+    return {height / 2, height};
 }
 
 HICON LoadIconResource(int resourceId) {

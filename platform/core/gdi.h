@@ -40,6 +40,12 @@ private:
     CSize m_size;
 };
 
+// Average character width and height of the program's own faces at a point size, as
+// they measure on the screens the program was made for (a 16-point face: 11 x 22).
+// Dialog layouts follow them wherever those faces are missing, so every control keeps
+// its place.
+CSize OriginalFaceBaseUnits(const CFont& font);
+
 using HICON = const void*;  // an icon resource, by number
 HICON LoadIconResource(int resourceId);
 int IconResourceId(HICON icon);

@@ -7,13 +7,7 @@
 
 namespace kotopen {
 
-CSize HeadlessBackend::FontBaseUnits(const CFont& font) {
-    // Fixed metrics, so layouts are the same on every machine: a 16-point face is 11
-    // pixels wide and 22 high on average, as on the screens the program was made for.
-    const int points = std::max(1, font.PointSizeTenths() / 10);
-    const int height = (points * 4 + 2) / 3;
-    return {height / 2, height};
-}
+CSize HeadlessBackend::FontBaseUnits(const CFont& font) { return OriginalFaceBaseUnits(font); }
 
 void HeadlessBackend::CreateNative(HWND dialog) { m_dialogs.push_back(dialog); }
 

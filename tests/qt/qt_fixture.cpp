@@ -1,5 +1,7 @@
 #include "tests/qt/qt_fixture.h"
 
+#include "res/resource_ids.h"
+
 namespace kotopen::test {
 namespace {
 
@@ -15,6 +17,7 @@ public:
         }
         m_backend = new QtBackend;
         m_backend->SetSilent(true);
+        m_backend->SetWindowMenuArea(IDD_LESSON, IDC_TITLE_LINE);  // as the program's main does
         SetBackend(m_backend);
         SetResources(&m_resources);
     }

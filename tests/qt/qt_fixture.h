@@ -46,7 +46,8 @@ public:
 QtBackend& TheQtBackend();
 
 // A dialog that records what reaches it: the messages on their way (PreTranslateMessage)
-// and the commands of its buttons. It swallows key-downs of `swallowKey`.
+// and the commands of its buttons. It swallows key-downs of `swallowKey` and every
+// `swallowMessage`.
 class RecordingDialog : public CDialog {
 public:
     explicit RecordingDialog(int templateId = kTestDialog) : CDialog(templateId) {}
@@ -55,15 +56,19 @@ public:
     std::vector<int> commands;
     int changes = 0;  // EN_CHANGE of the box
     UINT swallowKey = 0;
+    UINT swallowMessage = 0;
+    std::vector<WPARAM> systemCommands;
 
     BOOL PreTranslateMessage(MSG* msg) override {
         seen.push_back(*msg);
         if (msg->message == WM_KEYDOWN && msg->wParam == swallowKey) return TRUE;
+        if (msg->message == swallowMessage) return TRUE;
         return CDialog::PreTranslateMessage(msg);
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) commands.push_back(static_cast<int>(LOWORD(wParam)));
         if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) ++changes;
+        if (message == WM_SYSCOMMAND) systemCommands.push_back(wParam);
         return CDialog::WindowProc(message, wParam, lParam);
     }
     void OnOK() override {}  // stays open: the tests end it

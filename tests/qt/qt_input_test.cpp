@@ -34,6 +34,21 @@ TEST(QtInput, AKeyReachesPreTranslateFirstAndASwallowedKeyDownTypesNothing) {
     });
 }
 
+TEST(QtInput, KeysGoToTheInnermostDialogEvenWhereQtStillHasTheFocusBeneath) {
+    test::RecordingDialog outer;
+    test::RecordingDialog inner;
+    test::WhileOpen(outer, [&] {
+        QLineEdit* beneath = Box(outer);
+        test::WhileOpen(inner, [&] {
+            QTest::keyClick(beneath, Qt::Key_K);
+            EXPECT_EQ(Box(inner)->text().toStdString(), "k");
+        });
+        EXPECT_TRUE(beneath->text().isEmpty());
+    });
+    EXPECT_EQ(inner.changes, 1);
+    for (const MSG& m : outer.seen) EXPECT_NE(m.message, static_cast<UINT>(WM_KEYDOWN));
+}
+
 TEST(QtInput, EnterClicksTheDefaultButtonAndEscCancels) {
     test::RecordingDialog dialog;
     const int result = test::WhileOpen(dialog, [&] {

@@ -15,7 +15,8 @@
 namespace kotopen {
 namespace {
 
-// Dialog units to pixels, rounded to the nearest as the original platform does.
+// Dialog units to pixels (positions and sizes each), rounded to the nearest as the
+// original platform does.
 int Scale(int du, int base, int per) { return (du * base + per / 2) / per; }
 
 TEST(QtLayout, ControlsSitAtTheirTemplateRectsInTheBackendsBaseUnits) {
@@ -32,8 +33,8 @@ TEST(QtLayout, ControlsSitAtTheirTemplateRectsInTheBackendsBaseUnits) {
             ASSERT_EQ(children.size(), t.controls.size());
             for (size_t i = 0; i < children.size(); ++i) {
                 const ControlTemplate& c = t.controls[i];
-                const QRect expected(QPoint(Scale(c.x, base.cx, 4), Scale(c.y, base.cy, 8)),
-                                     QPoint(Scale(c.x + c.cx, base.cx, 4) - 1, Scale(c.y + c.cy, base.cy, 8) - 1));
+                const QRect expected(Scale(c.x, base.cx, 4), Scale(c.y, base.cy, 8), Scale(c.cx, base.cx, 4),
+                                     Scale(c.cy, base.cy, 8));
                 const QWidget* w = QtBackend::WidgetOf(children[i].get());
                 ASSERT_NE(w, nullptr);
                 EXPECT_EQ(w->geometry(), expected) << "template " << templateId << ", control " << c.id << " " << c.text;

@@ -43,11 +43,15 @@ TEST(QtTimers, AWindowTimerFiresInsideANestedModalLoop) {
     EXPECT_EQ(innerResult, IDOK);
 }
 
-int CountColour(const QImage& image, const QRect& area, QRgb colour) {
+// Pixels of the blue ink, antialiased edges included.
+int CountBlue(const QImage& image, const QRect& area) {
     int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qBlue(c) > 200 && qRed(c) < 120 && qGreen(c) < 120) ++n;
+        }
+    }
     return n;
 }
 
@@ -65,13 +69,13 @@ TEST(QtPaint, TextDrawnThroughAClientDcOverAnEditBoxShowsInFrontOfIt) {
         const QImage image = window->Client()->grab().toImage();
         const CRect r = box->GetSafeHwnd()->rect;
         const QRect area(r.left, r.top, r.Width(), r.Height());
-        EXPECT_GT(CountColour(image, area, qRgb(0, 0, 255)), 50);
-        EXPECT_EQ(CountColour(image, QRect(0, 0, image.width(), r.top), qRgb(0, 0, 255)), 0);
+        EXPECT_GT(CountBlue(image, area), 50);
+        EXPECT_EQ(CountBlue(image, QRect(0, 0, image.width(), r.top)), 0);
 
         // Setting the box's text covers the drawing, as the box repaints there.
         box->SetWindowText("");
         const QImage after = window->Client()->grab().toImage();
-        EXPECT_EQ(CountColour(after, area, qRgb(0, 0, 255)), 0);
+        EXPECT_EQ(CountBlue(after, area), 0);
     });
 }
 

@@ -1,0 +1,140 @@
+#include "platform/qt/edit_box.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QTextCharFormat>
+
+#include "platform/core/app.h"
+#include "platform/core/dispatch.h"
+#include "platform/qt/native_controls.h"
+#include "platform/qt/qt_text.h"
+
+namespace kotopen {
+namespace {
+
+// Hides the text cursor of a box whose caret the program hid. QLineEdit asks for the
+// cursor width at every paint, naming itself as the option's style object.
+class CaretStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TextCursorWidth) {
+            const QObject* asker = option != nullptr && option->styleObject != nullptr ? option->styleObject : widget;
+            if (const auto* edit = dynamic_cast<const EditBox*>(asker); edit != nullptr && !edit->CaretShown())
+                return 0;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* TheCaretStyle() {
+    static QStyle* style = [] {
+        auto* s = new CaretStyle;
+        s->setParent(qApp);
+        return s;
+    }();
+    return style;
+}
+
+}  // namespace
+
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+    setStyle(TheCaretStyle());
+    connect(this, &QLineEdit::textEdited, this, &EditBox::UserEdited);
+}
+
+bool EditBox::SystemInputMethod() {
+    static const bool system = qEnvironmentVariable("KOTOPEN_IME") == QStringLiteral("system");
+    return system;
+}
+
+void EditBox::ShowText(const CString& text, int caretByte) {
+    const QSignalBlocker quiet(this);
+    setText(ToQString(text));
+    setCursorPosition(CharIndexOfByte(text, caretByte));
+}
+
+void EditBox::SetCaretShown(bool shown) {
+    if (m_caretShown == shown) return;
+    m_caretShown = shown;
+    update();
+}
+
+void EditBox::UserEdited(const QString& edited) {
+    WindowState* state = StateOf(this);
+    if (state == nullptr) return;
+    const QString text = (state->style & ES_LOWERCASE) != 0 ? edited.toLower() : edited;
+    const auto bytes = AcceptableTypedText(text);
+    if (!bytes) {
+        ShowText(state->text, state->caret);
+        MessageBeep(MB_OK);
+        return;
+    }
+    const int cursor = cursorPosition();
+    if (text != edited) {
+        const QSignalBlocker quiet(this);
+        setText(text);
+        setCursorPosition(cursor);
+    }
+    state->caret = ByteOffsetOfChar(text, cursor);
+    UserChangedText(state, *bytes);
+}
+
+void EditBox::ShowComposition(const CompositionView& view) {
+    const QString text = ToQString(view.text);
+    QList<QInputMethodEvent::Attribute> attributes;
+    QTextCharFormat underlined;
+    underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, static_cast<int>(text.size()),
+                                               underlined);
+    const int segmentStart = CharIndexOfByte(view.text, view.segmentStart);
+    const int segmentEnd = CharIndexOfByte(view.text, view.segmentEnd);
+    if (segmentEnd > segmentStart) {
+        QTextCharFormat segment = underlined;
+        segment.setBackground(palette().highlight());
+        segment.setForeground(palette().highlightedText());
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, segmentStart,
+                                                   segmentEnd - segmentStart, segment);
+    }
+    // While a segment converts, the (hidden) cursor sits at its start, where its
+    // candidate list goes.
+    const bool converting = segmentEnd > segmentStart;
+    attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                               converting ? segmentStart : CharIndexOfByte(view.text, view.caret),
+                                               converting ? 0 : 1, QVariant());
+    QInputMethodEvent event(text, attributes);
+    QCoreApplication::sendEvent(this, &event);
+}
+
+void EditBox::Commit(const CString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(ToQString(text));
+    QCoreApplication::sendEvent(this, &event);
+}
+
+QPoint EditBox::UnderCaret() const { return mapToGlobal(QPoint(cursorRect().left(), height())); }
+
+QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled) {
+        // The program's own input method types here; the desktop's stays away unless
+        // it was chosen, and then only from boxes attached to the input context.
+        if (!SystemInputMethod()) return false;
+        const WindowState* state = StateOf(this);
+        return state != nullptr && state->imeAttached;
+    }
+    return QLineEdit::inputMethodQuery(query);
+}
+
+void EditBox::keyPressEvent(QKeyEvent* event) {
+    QLineEdit::keyPressEvent(event);
+    event->accept();
+}
+
+void EditBox::keyReleaseEvent(QKeyEvent* event) {
+    QLineEdit::keyReleaseEvent(event);
+    event->accept();
+}
+
+}  // namespace kotopen

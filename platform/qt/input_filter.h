@@ -1,0 +1,36 @@
+#pragma once
+// The application's event filter: keys and mouse buttons on the program's dialogs
+// become the framework's messages, and the widgets get only what reaches the
+// controls' default handling. Qt's own shortcuts never fire on the dialogs.
+
+#include <QObject>
+#include <utility>
+#include <vector>
+
+#include "platform/core/window_state.h"
+
+class QKeyEvent;
+class QMouseEvent;
+class QWidget;
+
+namespace kotopen {
+
+class InputFilter : public QObject {
+public:
+    // A right click on this control of the dialog of this template opens the window
+    // menu, as on a title bar (when the program does not swallow it).
+    void SetWindowMenuArea(int templateId, int controlId) { m_menuAreas.emplace_back(templateId, controlId); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Key(QWidget* widget, QKeyEvent* event);
+    bool Mouse(QWidget* widget, QMouseEvent* event);
+    bool InWindowMenuArea(const WindowState* dialog, CPoint point) const;
+
+    std::vector<std::pair<int, int>> m_menuAreas;
+    bool m_contextMenuAllowed = false;
+    bool m_forwarding = false;  // a key on its way to the focused control's widget  // the last right press reached an edit box's own handling
+};
+
+}  // namespace kotopen

@@ -1,0 +1,97 @@
+#include "platform/qt/key_codes.h"
+
+#include <QKeyEvent>
+#include <array>
+
+namespace kotopen {
+namespace {
+
+// Virtual-key codes that messages.h has no name for.
+constexpr UINT kVkCapital = 0x14;
+constexpr UINT kVkKanji = 0x19;
+constexpr UINT kVkConvert = 0x1C;
+constexpr UINT kVkNonConvert = 0x1D;
+constexpr UINT kVkPrior = 0x21;
+constexpr UINT kVkNext = 0x22;
+constexpr UINT kVkInsert = 0x2D;
+constexpr UINT kVkF1 = 0x70;
+constexpr UINT kVkOemCopy = 0xF2;  // ひらがな/カタカナ
+
+struct KeyCode {
+    int qtKey;
+    UINT vk;
+};
+
+// The keys that type the marks, by what they type, as they sit on a JIS keyboard (the
+// shifted digits are the digit keys). Whatever the layout the desktop uses, the program
+// sees the code of the JIS key that types the same character.
+constexpr std::array<KeyCode, 44> kCharacterKeys = {{
+    {Qt::Key_Minus, VK_OEM_MINUS},     {Qt::Key_Equal, VK_OEM_MINUS},
+    {Qt::Key_AsciiCircum, VK_OEM_7},   {Qt::Key_AsciiTilde, VK_OEM_7},
+    {Qt::Key_Backslash, VK_OEM_5},     {Qt::Key_Bar, VK_OEM_5},         {Qt::Key_yen, VK_OEM_5},
+    {Qt::Key_At, VK_OEM_3},            {Qt::Key_QuoteLeft, VK_OEM_3},
+    {Qt::Key_BracketLeft, VK_OEM_4},   {Qt::Key_BraceLeft, VK_OEM_4},
+    {Qt::Key_Semicolon, VK_OEM_PLUS},  {Qt::Key_Plus, VK_OEM_PLUS},
+    {Qt::Key_Colon, VK_OEM_1},         {Qt::Key_Asterisk, VK_OEM_1},
+    {Qt::Key_BracketRight, VK_OEM_6},  {Qt::Key_BraceRight, VK_OEM_6},
+    {Qt::Key_Comma, VK_OEM_COMMA},     {Qt::Key_Less, VK_OEM_COMMA},
+    {Qt::Key_Period, VK_OEM_PERIOD},   {Qt::Key_Greater, VK_OEM_PERIOD},
+    {Qt::Key_Slash, VK_OEM_2},         {Qt::Key_Question, VK_OEM_2},
+    {Qt::Key_Underscore, VK_OEM_102},
+    {Qt::Key_Exclam, '1'},             {Qt::Key_QuoteDbl, '2'},         {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},             {Qt::Key_Percent, '5'},          {Qt::Key_Ampersand, '6'},
+    {Qt::Key_Apostrophe, '7'},         {Qt::Key_ParenLeft, '8'},        {Qt::Key_ParenRight, '9'},
+    {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_Return, VK_RETURN},       {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Escape, VK_ESCAPE},       {Qt::Key_Backspace, VK_BACK},
+    {Qt::Key_Tab, VK_TAB},             {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Shift, VK_SHIFT},         {Qt::Key_Control, VK_CONTROL},
+    {Qt::Key_Alt, VK_MENU},            {Qt::Key_CapsLock, kVkCapital},
+}};
+
+// Keys that type nothing.
+constexpr std::array<KeyCode, 16> kFunctionKeys = {{
+    {Qt::Key_Left, VK_LEFT},       {Qt::Key_Right, VK_RIGHT},         {Qt::Key_Up, VK_UP},
+    {Qt::Key_Down, VK_DOWN},       {Qt::Key_Home, VK_HOME},           {Qt::Key_End, VK_END},
+    {Qt::Key_PageUp, kVkPrior},    {Qt::Key_PageDown, kVkNext},       {Qt::Key_Insert, kVkInsert},
+    {Qt::Key_Delete, VK_DELETE},   {Qt::Key_Zenkaku_Hankaku, kVkKanji}, {Qt::Key_Henkan, kVkConvert},
+    {Qt::Key_Muhenkan, kVkNonConvert}, {Qt::Key_Hiragana_Katakana, kVkOemCopy},
+    {Qt::Key_Hiragana, kVkOemCopy}, {Qt::Key_Katakana, kVkOemCopy},
+}};
+
+// The character a key types, as the program's character message carries it.
+char TypedCharacter(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return '\r';
+        case Qt::Key_Escape: return 0x1B;
+        case Qt::Key_Backspace: return 0x08;
+        case Qt::Key_Tab: return '\t';
+        default: break;
+    }
+    const QString text = event.text();
+    if (text.size() != 1) return 0;
+    const char16_t c = text.at(0).unicode();
+    if (c == 0xA5) return '\\';  // the yen key types code page 932's 0x5C
+    return c >= 0x20 && c < 0x7F ? static_cast<char>(c) : 0;
+}
+
+}  // namespace
+
+std::optional<KeyStroke> KeyStrokeFor(const QKeyEvent& event) {
+    const int key = event.key();
+    std::optional<UINT> vk;
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) vk = static_cast<UINT>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) vk = kVkF1 + static_cast<UINT>(key - Qt::Key_F1);
+    for (const KeyCode& k : kCharacterKeys)
+        if (k.qtKey == key) vk = k.vk;
+    for (const KeyCode& k : kFunctionKeys)
+        if (k.qtKey == key) vk = k.vk;
+    if (!vk) return std::nullopt;
+    const Qt::KeyboardModifiers m = event.modifiers();
+    KeyStroke stroke{*vk, TypedCharacter(event), m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
+                     m.testFlag(Qt::AltModifier)};
+    return stroke;
+}
+
+}  // namespace kotopen

@@ -1,0 +1,194 @@
+#include "platform/qt/native_controls.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVariant>
+
+#include "platform/core/dispatch.h"
+#include "platform/qt/edit_box.h"
+#include "platform/qt/program_icon.h"
+#include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_text.h"
+
+namespace kotopen {
+namespace {
+
+constexpr char kStateProperty[] = "kotopenWindow";
+constexpr int kIconSize = 32;
+
+// A push button whose clicks are the framework's: Enter and mnemonics are not Qt's.
+class PushButton : public QPushButton {
+public:
+    explicit PushButton(QWidget* parent) : QPushButton(parent) {
+        setAutoDefault(false);
+        setDefault(false);
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            WindowState* state = StateOf(this);
+            if (state == nullptr) return;
+            PressButton(state);
+            // Qt toggled a push-like radio on its own; the framework's check is the one shown.
+            if (StateOf(this) != nullptr && isCheckable()) ApplyControlState(this, state, StateChange::Check);
+        });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QPushButton::keyPressEvent(event);
+        event->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        QPushButton::keyReleaseEvent(event);
+        event->accept();
+    }
+};
+
+// SS_WHITEFRAME: a white line around an area that shows what lies beneath.
+class WhiteFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(Qt::white);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+// SS_ICON: the program's icon at the system's icon size.
+class IconStatic : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        PaintProgramIcon(p, QRectF(0, 0, kIconSize, kIconSize));
+    }
+};
+
+Qt::Alignment StaticAlignment(DWORD style) {
+    Qt::Alignment a = Qt::AlignLeft;
+    if ((style & 0xF) == SS_CENTER) a = Qt::AlignHCenter;
+    if ((style & 0xF) == SS_RIGHT) a = Qt::AlignRight;
+    return a | ((style & SS_CENTERIMAGE) != 0 ? Qt::AlignVCenter : Qt::AlignTop);
+}
+
+bool IsPushLikeRadio(DWORD style) { return (style & 0xF) == BS_AUTORADIOBUTTON && (style & BS_PUSHLIKE) != 0; }
+
+QWidget* MakeWidget(const WindowState* control, QWidget* client) {
+    switch (control->kind) {
+        case ControlKind::Edit: {
+            auto* edit = new EditBox(client);
+            edit->setFrame((control->style & WS_BORDER) != 0);
+            return edit;
+        }
+        case ControlKind::Button: {
+            auto* button = new PushButton(client);
+            button->setCheckable(IsPushLikeRadio(control->style));
+            return button;
+        }
+        case ControlKind::GroupBox: {
+            auto* box = new QGroupBox(client);
+            if ((control->style & BS_CENTER) == BS_CENTER) box->setAlignment(Qt::AlignHCenter);
+            return box;
+        }
+        case ControlKind::Icon: return new IconStatic(client);
+        case ControlKind::Static: break;
+    }
+    if ((control->style & 0x1F) == SS_WHITEFRAME) return new WhiteFrame(client);
+    auto* label = new QLabel(client);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(StaticAlignment(control->style));
+    label->setWordWrap((control->style & SS_CENTERIMAGE) == 0);
+    label->setIndent(0);
+    if ((control->style & SS_SUNKEN) != 0) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setLineWidth(1);
+    }
+    return label;
+}
+
+}  // namespace
+
+WindowState* StateOf(const QObject* widget) {
+    return widget != nullptr ? reinterpret_cast<WindowState*>(widget->property(kStateProperty).value<quintptr>())
+                             : nullptr;
+}
+
+void Bind(QWidget* widget, WindowState* state) {
+    widget->setProperty(kStateProperty, QVariant::fromValue(reinterpret_cast<quintptr>(state)));
+}
+
+void Unbind(QWidget* widget) { widget->setProperty(kStateProperty, QVariant::fromValue(quintptr{0})); }
+
+QWidget* CreateControlWidget(WindowState* control, QWidget* client) {
+    QWidget* widget = MakeWidget(control, client);
+    // The framework moves the focus; statics and frames let the mouse through to what
+    // lies beneath, as they do on the original platform.
+    widget->setFocusPolicy(Qt::NoFocus);
+    const bool passive = control->kind == ControlKind::Static || control->kind == ControlKind::Icon ||
+                         control->kind == ControlKind::GroupBox;
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, passive);
+    if (control->kind == ControlKind::GroupBox) widget->lower();
+    Bind(widget, control);
+    control->native = widget;
+    for (StateChange what : {StateChange::Rect, StateChange::Font, StateChange::Text, StateChange::Enabled,
+                             StateChange::ReadOnly, StateChange::Check, StateChange::Visible})
+        ApplyControlState(widget, control, what);
+    return widget;
+}
+
+void ApplyControlState(QWidget* widget, const WindowState* control, StateChange what) {
+    auto* edit = dynamic_cast<EditBox*>(widget);
+    auto* button = dynamic_cast<QPushButton*>(widget);
+    switch (what) {
+        case StateChange::Text:
+            if (edit != nullptr) {
+                edit->ShowText(control->text, control->caret);
+            } else if (button != nullptr) {
+                button->setText(ToQString(control->text));
+                button->setShortcut(QKeySequence());  // "&" underlines; the keys are the program's
+            } else if (auto* box = dynamic_cast<QGroupBox*>(widget)) {
+                box->setTitle(ToQString(control->text));
+            } else if (auto* label = dynamic_cast<QLabel*>(widget)) {
+                label->setText(ToQString(control->text));
+            }
+            break;
+        case StateChange::Enabled: widget->setEnabled(control->enabled); break;
+        case StateChange::Visible: widget->setVisible(control->visible); break;
+        case StateChange::Rect: {
+            const CRect& r = control->rect;
+            widget->setGeometry(r.left, r.top, r.Width(), r.Height());
+            break;
+        }
+        case StateChange::Font: {
+            const CFont& font = control->font != nullptr ? *control->font : control->parent->dialogFont;
+            widget->setFont(ResolveFont(font));
+            break;
+        }
+        case StateChange::Check:
+            if (button != nullptr && button->isCheckable()) {
+                const QSignalBlocker quiet(button);
+                button->setChecked(control->checked);
+            }
+            break;
+        case StateChange::ReadOnly:
+            if (edit != nullptr) edit->setReadOnly(control->readOnly);
+            break;
+        case StateChange::Caret:
+            if (edit != nullptr) {
+                edit->SetCaretShown(control->caretShown);
+                const int at = CharIndexOfByte(control->text, control->caret);
+                if (edit->cursorPosition() != at) edit->setCursorPosition(at);
+            }
+            break;
+        case StateChange::Focus:
+        case StateChange::Icon: break;
+    }
+}
+
+}  // namespace kotopen

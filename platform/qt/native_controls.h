@@ -1,0 +1,21 @@
+#pragma once
+// The widgets that stand for a dialog's controls, made from and kept in step with the
+// framework's WindowState.
+
+#include "platform/core/backend.h"
+
+class QObject;
+class QWidget;
+
+namespace kotopen {
+
+// The framework window a widget stands for: null when none, or once it went away.
+WindowState* StateOf(const QObject* widget);
+void Bind(QWidget* widget, WindowState* state);
+void Unbind(QWidget* widget);
+
+// A control's widget on the dialog's client area, with everything the state says.
+QWidget* CreateControlWidget(WindowState* control, QWidget* client);
+void ApplyControlState(QWidget* widget, const WindowState* control, StateChange what);
+
+}  // namespace kotopen

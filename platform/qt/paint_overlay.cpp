@@ -1,0 +1,59 @@
+#include "platform/qt/paint_overlay.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "platform/core/wnd.h"
+#include "platform/qt/guide_art.h"
+#include "platform/qt/program_icon.h"
+#include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_text.h"
+
+namespace kotopen {
+namespace {
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+}  // namespace
+
+PaintOverlay::PaintOverlay(WindowState* dialog, QWidget* client) : QWidget(client), m_dialog(dialog) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, dialog->rect.Width(), dialog->rect.Height());
+}
+
+void PaintOverlay::paintEvent(QPaintEvent*) {
+    if (m_dialog == nullptr) return;
+    if (m_dialog->invalid && !m_dialog->painting) {
+        if (CWnd* wnd = CWnd::FromHandle(m_dialog)) wnd->SendMessage(WM_PAINT);
+        m_dialog->invalid = false;  // a window without a paint of its own is painted all the same
+    }
+    QPainter p(this);
+    for (const DrawRecord& r : m_dialog->paintOps) Draw(p, r.op);
+    for (const DrawRecord& r : m_dialog->layerOps) Draw(p, r.op);
+}
+
+void PaintOverlay::Draw(QPainter& p, const DrawOp& op) {
+    if (const auto* bitmap = std::get_if<DrawBitmap>(&op)) {
+        p.save();
+        p.setClipRect(bitmap->x, bitmap->y, bitmap->width, bitmap->height);
+        PaintGuidePicture(p, bitmap->bitmap, QPoint(bitmap->x, bitmap->y));
+        p.restore();
+    } else if (const auto* text = std::get_if<DrawText>(&op)) {
+        const QFont font = text->pointSizeTenths > 0 ? ResolveFont(text->pointSizeTenths, text->face)
+                                                     : ResolveFont(m_dialog->dialogFont);
+        const QFontMetrics metrics(font);
+        const QString s = ToQString(text->text);
+        if (text->opaque)
+            p.fillRect(text->x, text->y, metrics.horizontalAdvance(s), metrics.height(), ToQColor(text->background));
+        p.setFont(font);
+        p.setPen(ToQColor(text->color));
+        p.drawText(QPoint(text->x, text->y + metrics.ascent()), s);
+    } else if (const auto* fill = std::get_if<FillRect>(&op)) {
+        p.fillRect(fill->rect.left, fill->rect.top, fill->rect.Width(), fill->rect.Height(), ToQColor(fill->color));
+    } else if (const auto* icon = std::get_if<DrawIconOp>(&op)) {
+        PaintProgramIcon(p, QRectF(icon->x, icon->y, 32, 32));
+    }
+}
+
+}  // namespace kotopen

@@ -1,0 +1,160 @@
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "platform/core/dispatch.h"
+#include "platform/core/encoding.h"
+#include "platform/qt/candidate_popup.h"
+#include "platform/qt/edit_box.h"
+#include "platform/qt/native_controls.h"
+#include "platform/qt/native_dialog.h"
+#include "platform/qt/paint_overlay.h"
+#include "platform/qt/program_icon.h"
+#include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_text.h"
+
+namespace kotopen {
+
+QtBackend::QtBackend() {
+    // The program's windows come and go between its dialogs; only the program ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ProgramIcon());
+    qApp->installEventFilter(&m_filter);
+}
+
+QtBackend::~QtBackend() {
+    qApp->removeEventFilter(&m_filter);
+    for (auto& [key, timer] : m_timers) delete timer;
+}
+
+QWidget* QtBackend::WidgetOf(HWND window) { return window != nullptr ? static_cast<QWidget*>(window->native) : nullptr; }
+
+NativeDialog* QtBackend::DialogOf(HWND dialog) {
+    return dialog != nullptr && dialog->isDialog ? static_cast<NativeDialog*>(dialog->native) : nullptr;
+}
+
+CSize QtBackend::FontBaseUnits(const CFont& font) {
+    // Measured where the requested face itself is installed; otherwise the layout keeps
+    // the original face's metrics, so controls placed in dialog units and those the
+    // program places in pixels stay lined up.
+    const QFont resolved = ResolveFont(font);
+    if (QFontInfo(resolved).family() == QString::fromStdString(ToUtf8(font.FaceName()))) return BaseUnitsOf(resolved);
+    return OriginalFaceBaseUnits(font);
+}
+
+void QtBackend::CreateNative(HWND dialog) {
+    // The dialog beneath stands in for an owner the program did not name.
+    new NativeDialog(dialog, dialog->owner != nullptr ? dialog->owner : ActiveWindow());
+}
+
+void QtBackend::DestroyNative(HWND dialog) {
+    StopTimers(dialog);
+    if (m_candidatesFor != nullptr && m_candidatesFor->TopLevel() == dialog) {
+        m_candidates->hide();
+        m_candidatesFor = nullptr;
+    }
+    NativeDialog* native = DialogOf(dialog);
+    if (native == nullptr) return;
+    native->Detach();
+    delete native;
+}
+
+void QtBackend::ShowDialog(HWND dialog) {
+    NativeDialog* native = DialogOf(dialog);
+    if (native == nullptr) return;
+    native->ShowModal(WidgetOf(native->Owner()));
+}
+
+void QtBackend::Update(HWND window, StateChange what) {
+    if (window == nullptr || window->native == nullptr) return;
+    if (window->isDialog) {
+        DialogOf(window)->ApplyState(what);
+    } else {
+        ApplyControlState(WidgetOf(window), window, what);
+    }
+}
+
+void QtBackend::Invalidate(HWND dialog, bool erase) {
+    NativeDialog* native = DialogOf(dialog);
+    if (native == nullptr) return;
+    if (erase) native->Client()->update();
+    native->Overlay()->update();
+}
+
+void QtBackend::DrawingsChanged(HWND dialog) {
+    if (NativeDialog* native = DialogOf(dialog)) native->Overlay()->update();
+}
+
+void QtBackend::RunModalLoop(HWND dialog) {
+    if (NativeDialog* native = DialogOf(dialog)) native->RunModalLoop();
+}
+
+void QtBackend::EndModal(HWND dialog) {
+    if (NativeDialog* native = DialogOf(dialog)) native->EndModal();
+}
+
+void QtBackend::SetTimer(HWND window, UINT id, UINT milliseconds) {
+    QTimer*& timer = m_timers[{window, id}];
+    if (timer == nullptr) {
+        timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [window, id] { DeliverTimer(window, id); });
+    }
+    timer->start(static_cast<int>(milliseconds));  // a running timer starts over
+}
+
+void QtBackend::KillTimer(HWND window, UINT id) {
+    const auto it = m_timers.find({window, id});
+    if (it == m_timers.end()) return;
+    it->second->stop();
+    it->second->deleteLater();  // it may be the timer whose message is being handled
+    m_timers.erase(it);
+}
+
+void QtBackend::StopTimers(HWND dialog) {
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if (it->first.first->TopLevel() == dialog) {
+            it->second->stop();
+            it->second->deleteLater();
+            it = m_timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void QtBackend::Beep() {
+    ++m_beeps;
+    if (!m_silent) m_sound.Play();
+}
+
+void QtBackend::MessageBox(HWND owner, const CString& text) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Kotopen"), ToQString(text), QMessageBox::NoButton,
+                    WidgetOf(owner));
+    box.setFont(UiFont());
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void QtBackend::ShowComposition(HWND edit, const CompositionView& view) {
+    auto* box = dynamic_cast<EditBox*>(WidgetOf(edit));
+    if (box == nullptr) return;
+    box->ShowComposition(view);
+    if (view.text.IsEmpty() || view.candidates.empty()) {
+        if (m_candidates) m_candidates->hide();
+        m_candidatesFor = nullptr;
+        return;
+    }
+    if (!m_candidates) m_candidates = std::make_unique<CandidatePopup>();
+    m_candidates->ShowList(view.candidates, view.selectedCandidate, box->window()->font(), box->UnderCaret());
+    m_candidatesFor = edit;
+}
+
+void QtBackend::CommitText(HWND edit, const CString& text) {
+    if (auto* box = dynamic_cast<EditBox*>(WidgetOf(edit))) box->Commit(text);
+}
+
+}  // namespace kotopen

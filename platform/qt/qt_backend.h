@@ -1,0 +1,67 @@
+#pragma once
+// The backend for real use: Qt widgets mirror the framework's windows, QEventLoops run
+// the modal dialogs, QTimers are the window timers, and an application event filter
+// turns the user's keys and clicks into the framework's messages.
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/core/backend.h"
+#include "platform/qt/beep_sound.h"
+#include "platform/qt/input_filter.h"
+
+class QTimer;
+class QWidget;
+
+namespace kotopen {
+
+class CandidatePopup;
+class NativeDialog;
+
+class QtBackend : public Backend {
+public:
+    QtBackend();  // a QApplication must exist
+    ~QtBackend() override;
+
+    // A right click on this control opens the window menu (see InputFilter).
+    void SetWindowMenuArea(int templateId, int controlId) { m_filter.SetWindowMenuArea(templateId, controlId); }
+
+    // For tests: beeps so far, and whether they make a sound.
+    int Beeps() const { return m_beeps; }
+    void SetSilent(bool silent) { m_silent = silent; }
+
+    // The widget that stands for a window (its QDialog for a dialog), or null.
+    static QWidget* WidgetOf(HWND window);
+
+    CSize FontBaseUnits(const CFont& font) override;
+    void CreateNative(HWND dialog) override;
+    void DestroyNative(HWND dialog) override;
+    void ShowDialog(HWND dialog) override;
+    void Update(HWND window, StateChange what) override;
+    void Invalidate(HWND dialog, bool erase) override;
+    void DrawingsChanged(HWND dialog) override;
+    void RunModalLoop(HWND dialog) override;
+    void EndModal(HWND dialog) override;
+    void SetTimer(HWND window, UINT id, UINT milliseconds) override;
+    void KillTimer(HWND window, UINT id) override;
+    void Beep() override;
+    void MessageBox(HWND owner, const CString& text) override;
+    bool NativeInputDefaults() const override { return true; }
+    void ShowComposition(HWND edit, const CompositionView& view) override;
+    void CommitText(HWND edit, const CString& text) override;
+
+private:
+    static NativeDialog* DialogOf(HWND dialog);
+    void StopTimers(HWND dialog);
+
+    InputFilter m_filter;
+    BeepSound m_sound;
+    int m_beeps = 0;
+    bool m_silent = false;
+    std::map<std::pair<HWND, UINT>, QTimer*> m_timers;
+    std::unique_ptr<CandidatePopup> m_candidates;
+    HWND m_candidatesFor = nullptr;
+};
+
+}  // namespace kotopen
