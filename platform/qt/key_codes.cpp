@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <array>
 
+#include "platform/core/jis_keyboard.h"
+
 namespace kotopen {
 namespace {
 
@@ -22,26 +24,10 @@ struct KeyCode {
     UINT vk;
 };
 
-// The keys that type the marks, by what they type, as they sit on a JIS keyboard (the
-// shifted digits are the digit keys). Whatever the layout the desktop uses, the program
-// sees the code of the JIS key that types the same character.
-constexpr std::array<KeyCode, 44> kCharacterKeys = {{
-    {Qt::Key_Minus, VK_OEM_MINUS},     {Qt::Key_Equal, VK_OEM_MINUS},
-    {Qt::Key_AsciiCircum, VK_OEM_7},   {Qt::Key_AsciiTilde, VK_OEM_7},
-    {Qt::Key_Backslash, VK_OEM_5},     {Qt::Key_Bar, VK_OEM_5},         {Qt::Key_yen, VK_OEM_5},
-    {Qt::Key_At, VK_OEM_3},            {Qt::Key_QuoteLeft, VK_OEM_3},
-    {Qt::Key_BracketLeft, VK_OEM_4},   {Qt::Key_BraceLeft, VK_OEM_4},
-    {Qt::Key_Semicolon, VK_OEM_PLUS},  {Qt::Key_Plus, VK_OEM_PLUS},
-    {Qt::Key_Colon, VK_OEM_1},         {Qt::Key_Asterisk, VK_OEM_1},
-    {Qt::Key_BracketRight, VK_OEM_6},  {Qt::Key_BraceRight, VK_OEM_6},
-    {Qt::Key_Comma, VK_OEM_COMMA},     {Qt::Key_Less, VK_OEM_COMMA},
-    {Qt::Key_Period, VK_OEM_PERIOD},   {Qt::Key_Greater, VK_OEM_PERIOD},
-    {Qt::Key_Slash, VK_OEM_2},         {Qt::Key_Question, VK_OEM_2},
-    {Qt::Key_Underscore, VK_OEM_102},
-    {Qt::Key_Exclam, '1'},             {Qt::Key_QuoteDbl, '2'},         {Qt::Key_NumberSign, '3'},
-    {Qt::Key_Dollar, '4'},             {Qt::Key_Percent, '5'},          {Qt::Key_Ampersand, '6'},
-    {Qt::Key_Apostrophe, '7'},         {Qt::Key_ParenLeft, '8'},        {Qt::Key_ParenRight, '9'},
-    {Qt::Key_Space, VK_SPACE},
+// The keys that type no printable character, and the yen key; every printable ASCII
+// key is the JIS key that types the same character, whatever layout the desktop uses.
+constexpr std::array<KeyCode, 12> kOtherKeys = {{
+    {Qt::Key_yen, VK_OEM_5},
     {Qt::Key_Return, VK_RETURN},       {Qt::Key_Enter, VK_RETURN},
     {Qt::Key_Escape, VK_ESCAPE},       {Qt::Key_Backspace, VK_BACK},
     {Qt::Key_Tab, VK_TAB},             {Qt::Key_Backtab, VK_TAB},
@@ -81,9 +67,11 @@ char TypedCharacter(const QKeyEvent& event) {
 std::optional<KeyStroke> KeyStrokeFor(const QKeyEvent& event) {
     const int key = event.key();
     std::optional<UINT> vk;
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) vk = static_cast<UINT>(key);
+    // Qt numbers a printable ASCII key by the character (capital for a letter).
+    if (key >= 0x20 && key <= 0x7E)
+        if (const auto jis = JisKeyFor(static_cast<char>(key))) vk = jis->vk;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) vk = kVkF1 + static_cast<UINT>(key - Qt::Key_F1);
-    for (const KeyCode& k : kCharacterKeys)
+    for (const KeyCode& k : kOtherKeys)
         if (k.qtKey == key) vk = k.vk;
     for (const KeyCode& k : kFunctionKeys)
         if (k.qtKey == key) vk = k.vk;
