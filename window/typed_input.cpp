@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "engine/hint.h"
 #include "platform/core/app.h"
 #include "res/resource_ids.h"
 #include "window/lesson_dlg.h"
@@ -26,18 +27,10 @@ constexpr std::array<InputMethodModes, 4> kModesByProblemSet = {{
     {kHiraganaRoman, IME_SMODE_CONVERSATION},            // 3: 0x19, 0x10
 }};
 
-// The letters practice 1 types: the hint without its spaces, byte by byte.
-CString HintLettersOf(const CString& hint) {
-    CString letters;
-    for (const char c : hint.View())
-        if (c != ' ') letters += c;
-    return letters;
-}
-
 // Practice 1's letter check of a character typed into the answer box: false when it is
 // refused. An accepted letter moves the count and the keyboard guide on.
 bool TakeHintLetter(CLessonDlg& dlg, unsigned c) {
-    const CString letters = HintLettersOf(dlg.m_strHint);
+    const CString letters = HintLetters(dlg.m_strHint);
     const int n = letters.GetLength();
     const int p = dlg.m_nTypedLetters;
     if (p >= n) return c == 0x0D;  // all typed: only Enter goes on
@@ -145,7 +138,7 @@ void CLessonDlg::OnChangeAnswer() {
         dc.SelectObject(m_pTextFont);
         dc.TextOut(2, 1, m_strAnswer + "_");
     }
-    if (m_nTypedLetters == HintLettersOf(m_strHint).GetLength() && m_strAnswer != text) {
+    if (m_nTypedLetters == HintLetters(m_strHint).GetLength() && m_strAnswer != text) {
         if (JudgeAnswer(m_strAnswer)) {
             CRect echo;
             m_stcEcho.GetClientRect(&echo);
