@@ -13,6 +13,7 @@
 #include "records/session_save.h"
 #include "res/program_resources.h"
 #include "res/resource_ids.h"
+#include "res/version_info.h"
 
 namespace kotopen {
 
@@ -22,7 +23,8 @@ CLessonApp theApp;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kotopen"));
+    QApplication::setApplicationName(QString::fromLatin1(kotopen::version::kInternalName));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
 
     kotopen::QtBackend backend;
     // The lesson window has no title bar: its title line opens the window menu.
