@@ -1,6 +1,10 @@
 #include "platform/qt/paint_overlay.h"
 
+#include <map>
+#include <utility>
+
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 
 #include "platform/core/wnd.h"
@@ -13,6 +17,16 @@ namespace kotopen {
 namespace {
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// The pictures are drawn once per screen density and kept: every accepted key in
+// practice 1 repaints the window, and drawing a keyboard key by key each time costs
+// most of that paint.
+const QImage& GuidePicture(int number, qreal devicePixelRatio) {
+    static std::map<std::pair<int, qreal>, QImage> pictures;
+    auto [at, added] = pictures.try_emplace({number, devicePixelRatio});
+    if (added) at->second = RenderGuidePicture(number, devicePixelRatio);
+    return at->second;
+}
 
 }  // namespace
 
@@ -35,10 +49,11 @@ void PaintOverlay::paintEvent(QPaintEvent*) {
 
 void PaintOverlay::Draw(QPainter& p, const DrawOp& op) {
     if (const auto* bitmap = std::get_if<DrawBitmap>(&op)) {
-        p.save();
-        p.setClipRect(bitmap->x, bitmap->y, bitmap->width, bitmap->height);
-        PaintGuidePicture(p, bitmap->bitmap, QPoint(bitmap->x, bitmap->y));
-        p.restore();
+        const QImage& picture = GuidePicture(bitmap->bitmap, devicePixelRatioF());
+        if (!picture.isNull())
+            p.drawImage(QPoint(bitmap->x, bitmap->y), picture,
+                        QRectF(0, 0, bitmap->width * picture.devicePixelRatio(),
+                               bitmap->height * picture.devicePixelRatio()));
     } else if (const auto* text = std::get_if<DrawText>(&op)) {
         const QFont font = text->pointSizeTenths > 0 ? ResolveFont(text->pointSizeTenths, text->face)
                                                      : ResolveFont(m_dialog->dialogFont);
