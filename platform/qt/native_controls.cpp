@@ -1,6 +1,6 @@
 #include "platform/qt/native_controls.h"
 
-#include <QGroupBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -58,6 +58,42 @@ protected:
     }
 };
 
+// A group box as the original platform draws it: an etched frame whose top line runs
+// through the middle of the title, so the title sits on the frame, not above it.
+class FrameGroupBox : public QWidget {
+public:
+    FrameGroupBox(QWidget* parent, bool centred) : QWidget(parent), m_centred(centred) {}
+    void SetTitle(const QString& title) {
+        m_title = title;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics metrics(font());
+        const int line = metrics.height() / 2;
+        const QRect frame = rect().adjusted(0, line, -2, -2);
+        const QColor dark = palette().color(QPalette::Mid);
+        const QColor light = palette().color(QPalette::Light);
+        p.setPen(dark);
+        p.drawRect(frame);
+        p.setPen(light);
+        p.drawRect(frame.translated(1, 1));
+        if (m_title.isEmpty()) return;
+        const int width = metrics.horizontalAdvance(m_title) + 4;
+        const int x = m_centred ? (rect().width() - width) / 2 : 6;
+        const QRect title(x, 0, width, metrics.height());
+        p.fillRect(title, palette().color(QPalette::Window));
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(title, Qt::AlignCenter, m_title);
+    }
+
+private:
+    bool m_centred;
+    QString m_title;
+};
+
 // SS_ICON: the program's icon at the system's icon size.
 class IconStatic : public QWidget {
 public:
@@ -92,9 +128,7 @@ QWidget* MakeWidget(const WindowState* control, QWidget* client) {
             return button;
         }
         case ControlKind::GroupBox: {
-            auto* box = new QGroupBox(client);
-            if ((control->style & BS_CENTER) == BS_CENTER) box->setAlignment(Qt::AlignHCenter);
-            return box;
+            return new FrameGroupBox(client, (control->style & BS_CENTER) == BS_CENTER);
         }
         case ControlKind::Icon: return new IconStatic(client);
         case ControlKind::Static: break;
@@ -152,8 +186,8 @@ void ApplyControlState(QWidget* widget, const WindowState* control, StateChange 
             } else if (button != nullptr) {
                 button->setText(ToQString(control->text));
                 button->setShortcut(QKeySequence());  // "&" underlines; the keys are the program's
-            } else if (auto* box = dynamic_cast<QGroupBox*>(widget)) {
-                box->setTitle(ToQString(control->text));
+            } else if (auto* box = dynamic_cast<FrameGroupBox*>(widget)) {
+                box->SetTitle(ToQString(control->text));
             } else if (auto* label = dynamic_cast<QLabel*>(widget)) {
                 label->setText(ToQString(control->text));
             }
