@@ -1,6 +1,10 @@
 #include "platform/core/app.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/core/backend.h"
 #include "platform/core/dispatch.h"
@@ -39,8 +43,10 @@ ProfileFile& CWinApp::Profile() {
     if (m_profile == nullptr) {
         m_profile = new ProfileFile;
         std::string why;
-        if (m_profile->Load(ProfilePath(), &why) == ProfileFile::LoadStatus::Unreadable)
+        if (m_profile->Load(ProfilePath(), &why) == ProfileFile::LoadStatus::Unreadable) {
             std::fprintf(stderr, "kotopen: %s; the records start empty\n", why.c_str());
+            m_keepUnreadable = true;
+        }
     }
     return *m_profile;
 }
@@ -64,6 +70,19 @@ BOOL CWinApp::WriteProfileInt(const CString& section, const CString& key, int va
 void CWinApp::ClearProfile() { Profile().Parse({}); }
 
 bool CWinApp::SaveProfile() {
+    // A file that could not be read is kept beside the new one, not replaced: what it
+    // holds may still be recovered by hand.
+    if (m_keepUnreadable) {
+        const std::string aside = ProfilePath() + ".unreadable-" + std::to_string(std::time(nullptr));
+        if (link(ProfilePath().c_str(), aside.c_str()) == 0) {
+            std::fprintf(stderr, "kotopen: the unreadable records were kept as %s\n", aside.c_str());
+        } else if (errno != ENOENT) {
+            std::fprintf(stderr, "kotopen: the records were not saved, so as not to replace %s, which could not be read\n",
+                         ProfilePath().c_str());
+            return false;
+        }
+        m_keepUnreadable = false;
+    }
     std::string why;
     if (Profile().Save(ProfilePath(), &why)) return true;
     std::fprintf(stderr, "kotopen: the records could not be saved: %s\n", why.c_str());

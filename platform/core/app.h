@@ -42,6 +42,7 @@ public:
 private:
     ProfileFile& Profile();
     ProfileFile* m_profile = nullptr;
+    bool m_keepUnreadable = false;
     std::string m_profilePath;
 };
 
