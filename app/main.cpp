@@ -10,6 +10,7 @@
 #include "platform/ime/builtin_input_method.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/session_end_qt.h"
+#include "platform/qt/system_input_method.h"
 #include "records/session_save.h"
 #include "res/program_resources.h"
 #include "res/resource_ids.h"
@@ -31,7 +32,12 @@ int main(int argc, char** argv) {
     backend.SetWindowMenuArea(kotopen::IDD_LESSON, kotopen::IDC_TITLE_LINE);
     kotopen::SetBackend(&backend);
     kotopen::SetResources(&kotopen::ProgramResources());
-    kotopen::InstallInputMethod(std::make_unique<kotopen::BuiltinInputMethod>());
+    // The program's own input method, or with KOTOPEN_IME=system the desktop's.
+    if (qEnvironmentVariable("KOTOPEN_IME") == QStringLiteral("system")) {
+        kotopen::InstallInputMethod(std::make_unique<kotopen::SystemInputMethod>());
+    } else {
+        kotopen::InstallInputMethod(std::make_unique<kotopen::BuiltinInputMethod>());
+    }
     // SIGTERM, SIGINT and the end of the desktop session save the records first.
     kotopen::WatchSessionEnd(&kotopen::SaveRecordsAtSessionEnd);
 

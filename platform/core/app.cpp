@@ -1,5 +1,6 @@
 #include "platform/core/app.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,7 +46,8 @@ ProfileFile& CWinApp::Profile() {
         std::string why;
         if (m_profile->Load(ProfilePath(), &why) == ProfileFile::LoadStatus::Unreadable) {
             std::fprintf(stderr, "kotopen: %s; the records start empty\n", why.c_str());
-            m_keepUnreadable = true;
+            struct stat st {};
+            m_keepUnreadable = stat(ProfilePath().c_str(), &st) == 0;  // something is there to keep
         }
     }
     return *m_profile;

@@ -11,6 +11,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/qt/native_controls.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/system_input_method.h"
 
 namespace kotopen {
 namespace {
@@ -45,12 +46,10 @@ EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, &EditBox::UserEdited);
 }
 
-bool EditBox::SystemInputMethod() {
-    static const bool system = qEnvironmentVariable("KOTOPEN_IME") == QStringLiteral("system");
-    return system;
-}
-
 void EditBox::ShowText(const CString& text, int caretByte) {
+    // Qt resets the input method when the text is set, on which Mozc would commit the
+    // composition into the new text: it is dropped first.
+    LeftByProgram();
     const QSignalBlocker quiet(this);
     setText(ToQString(text));
     setCursorPosition(CharIndexOfByte(text, caretByte));
@@ -116,13 +115,25 @@ void EditBox::Commit(const CString& text) {
 
 QPoint EditBox::UnderCaret() const { return mapToGlobal(QPoint(cursorRect().left(), height())); }
 
+void EditBox::LeftByProgram() {
+    if (auto* im = SystemInputMethod::Installed()) im->ProgramLeaves(this);
+}
+
+void EditBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (auto* im = SystemInputMethod::Installed()) {
+        im->BoxEvent(this, event);
+    } else {
+        QLineEdit::inputMethodEvent(event);  // the built-in input method's composition
+    }
+}
+
 QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     if (query == Qt::ImEnabled) {
-        // The program's own input method types here; the desktop's stays away unless
-        // it was chosen, and then only from boxes attached to the input context.
-        if (!SystemInputMethod()) return false;
-        const WindowState* state = StateOf(this);
-        return state != nullptr && state->imeAttached;
+        // A disabled window (the pause after a right answer) takes nothing typed, so the
+        // keys go past the desktop's input method to the framework, which holds them.
+        WindowState* state = StateOf(this);
+        return SystemInputMethod::Installed() != nullptr && state != nullptr && state->imeAttached &&
+               state->TopLevel()->enabled && QLineEdit::inputMethodQuery(query).toBool();
     }
     return QLineEdit::inputMethodQuery(query);
 }

@@ -2,7 +2,7 @@
 // The widget of an edit box. Its text belongs to the framework: what the user types,
 // pastes or commits is checked and handed over as a change; what the program sets is
 // shown without one. Compositions of the built-in input method show underlined at
-// the caret.
+// the caret; with the desktop's input method (SystemInputMethod) Qt shows its preedit.
 
 #include <QLineEdit>
 
@@ -25,13 +25,18 @@ public:
     // Where a list under the caret begins, in screen coordinates.
     QPoint UnderCaret() const;
 
-    // Whether the desktop's input method types into the boxes (KOTOPEN_IME=system)
-    // instead of the program's own.
-    static bool SystemInputMethod();
+    // Qt's own handling of an input-method event: shows the preedit, inserts the commit.
+    void ApplyInputMethodEvent(QInputMethodEvent* event) { QLineEdit::inputMethodEvent(event); }
+    // The program moves the focus away from this box, closes its window or sets its text:
+    // a composition of the desktop's input method here is dropped, not committed.
+    void LeftByProgram();
 
+    // The desktop's input method types only into boxes attached to the input context,
+    // while their window takes input, and only when it is the program's input method.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
+    void inputMethodEvent(QInputMethodEvent* event) override;
     // The framework already decided that this widget gets the key; nothing goes on
     // to the dialog.
     void keyPressEvent(QKeyEvent* event) override;

@@ -116,8 +116,9 @@ bool InputFilter::Mouse(QWidget* widget, QMouseEvent* event) {
         return true;
     }
     if (delivery != Delivery::NativeDefault) return true;
+    // A click moves the focus as the user's own move: a composition is committed first.
     if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && TakesFocusOnClick(target))
-        CWnd::FromHandle(target)->SetFocus();
+        SetFocusByUser(target);
     return StateOf(bound) == nullptr;  // gone meanwhile: nothing left to press
 }
 

@@ -1,8 +1,10 @@
 #include "platform/qt/native_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -10,6 +12,7 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/wnd.h"
+#include "platform/qt/edit_box.h"
 #include "platform/qt/native_controls.h"
 #include "platform/qt/paint_overlay.h"
 #include "platform/qt/program_icon.h"
@@ -35,6 +38,14 @@ Qt::WindowFlags FlagsFor(const WindowState* d) {
 int FrameFor(const WindowState* d) {
     if (HasCaption(d)) return 0;  // the window manager draws it
     return (d->style & DS_MODALFRAME) != 0 ? kModalFrame : kThinFrame;
+}
+
+// Qt commits the composition of the box its focus leaves; when the program moves the
+// focus (or opens or closes a window) the composition is dropped instead, as switching
+// the input method off drops it, and never judged on the way.
+void ProgramMovesFocusFrom(const QWidget* next) {
+    if (auto* box = dynamic_cast<EditBox*>(QApplication::focusWidget()); box != nullptr && box != next)
+        box->LeftByProgram();
 }
 
 }  // namespace
@@ -76,7 +87,9 @@ void NativeDialog::ApplyState(StateChange what) {
         case StateChange::Focus: {
             WindowState* focus = m_dialog->focus;
             auto* widget = focus != nullptr ? static_cast<QWidget*>(focus->native) : m_client;
-            if (widget != nullptr) widget->setFocus(Qt::OtherFocusReason);
+            if (widget == nullptr) break;
+            ProgramMovesFocusFrom(widget);
+            widget->setFocus(Qt::OtherFocusReason);
             break;
         }
         case StateChange::Rect:
@@ -84,7 +97,11 @@ void NativeDialog::ApplyState(StateChange what) {
             m_client->resize(m_dialog->rect.Width(), m_dialog->rect.Height());
             m_overlay->resize(m_client->size());
             break;
-        case StateChange::Enabled:  // a disabled dialog keeps its look: the framework holds its input
+        case StateChange::Enabled:
+            // A disabled dialog keeps its look: the framework holds its input, and its boxes
+            // tell the desktop's input method that they take none.
+            QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+            break;
         case StateChange::Font:
         case StateChange::Check:
         case StateChange::ReadOnly:
@@ -101,6 +118,7 @@ void NativeDialog::ShowModal(QWidget* owner) {
     winId();
     if (ownerShows) windowHandle()->setTransientParent(owner->windowHandle());
     m_dialog->invalid = true;  // the first paint draws the program's picture
+    ProgramMovesFocusFrom(nullptr);
     show();
     raise();
     activateWindow();
@@ -116,6 +134,7 @@ void NativeDialog::RunModalLoop() {
 
 void NativeDialog::EndModal() {
     if (m_loop != nullptr) m_loop->quit();
+    ProgramMovesFocusFrom(nullptr);
     hide();
 }
 
