@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         const int number = kotopen::ProfileInt(value.View(), 7);
         Check(profile.WriteInt(section, key, number), "an integer is refused where a text was not");
-        Check(Reread(profile).GetInt(section, key, number + 1) == number, "a written integer reads back differently");
+        Check(Reread(profile).GetInt(section, key, number ^ 1) == number, "a written integer reads back differently");
     }
     return 0;
 }
