@@ -10,7 +10,7 @@ PACKAGES="
   fonts-ipafont-gothic fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth xdotool x11-apps imagemagick dbus-x11
-  ibus ibus-anthy python3-gi gir1.2-ibus-1.0 ibus-mozc
+  ibus ibus-anthy python3-gi gir1.2-ibus-1.0 ibus-mozc libglib2.0-bin dconf-gsettings-backend
   clang libclang-rt-14-dev
 "
 
