@@ -21,6 +21,7 @@
 #include "platform/qt/qt_backend.h"
 #include "res/guide_pictures.h"
 #include "res/program_resources.h"
+#include "bench/support/bench_main.h"
 #include "tests/support/temp_home.h"
 #include "window/lesson_dlg.h"
 
@@ -155,9 +156,5 @@ int main(int argc, char** argv) {
     kotopen::g_qtMessages = qInstallMessageHandler(kotopen::QuietRaise);
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kotopen::bench::RunBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "platform/core/encoding.h"
 #include "platform/ime/kana_kanji_converter.h"
 #include "platform/ime/romaji_composer.h"
+#include "bench/support/bench_main.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen {
@@ -84,9 +85,5 @@ BENCHMARK(BM_AnthyConversion)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     // Anthy writes into the home it is given; keep the benchmark out of the user's.
     kotopen::test::UsePrivateFolders();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kotopen::bench::RunBenchmarks(argc, argv);
 }

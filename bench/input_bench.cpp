@@ -17,6 +17,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/ime/builtin_input_method.h"
 #include "res/program_resources.h"
+#include "bench/support/bench_main.h"
 #include "tests/support/temp_home.h"
 #include "window/lesson_dlg.h"
 
@@ -177,9 +178,5 @@ BENCHMARK(BM_SpaceConvertsAReading)->UseManualTime()->Unit(benchmark::kMilliseco
 int main(int argc, char** argv) {
     // Anthy and the profile write into the home they are given; keep them out of the user's.
     kotopen::test::UsePrivateFolders();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kotopen::bench::RunBenchmarks(argc, argv);
 }
