@@ -11,6 +11,7 @@
 #include "platform/ime/kana_kanji_converter.h"
 #include "platform/ime/romaji_composer.h"
 #include "bench/support/bench_main.h"
+#include "bench/support/word_readings.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen {
@@ -48,20 +49,11 @@ void BM_ComposerPerKey(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposerPerKey);
 
-// Readings of the kanji questions, as the composer gives them to the converter.
-const char* const kReadings[] = {
-    "やまのうえ", "かわのなか", "みなみ",     "きいろ",       "がっこう",   "さくぶん",   "のーと",
-    "にほん",     "じゅうえん", "きたかぜ",   "おとしだま",   "こくご",     "ずこう",     "こころ",
-    "でる",       "いろ",       "ひかる",     "あさひ",       "ひろい",     "いく",       "はっぴゃくえん",
-    "さんすう",   "ちゃいろ",   "しょうじょ", "ほんをよむ",   "かんがえる", "こんしゅう", "げつようび",
-    "ちょうしょく", "げんき",   "かいにいく", "ゆうじん",     "でんしゃ",   "おやこ",     "ひろいうみ",
-    "いわやま",   "しゃかい",   "たのしい",   "じをかく",     "じかん",
-};
 
 // Begin reads every segment's candidates, which is what Space costs the pupil.
 void BM_AnthyConversion(benchmark::State& state) {
     std::vector<CString> readings;
-    for (const char* r : kReadings) readings.push_back(Sjis(r));
+    for (const char* r : bench::kWordReadings) readings.push_back(Sjis(r));
     KanaKanjiConverter converter;
     if (!converter.HasDictionary()) {
         state.SkipWithError("Anthy did not start");

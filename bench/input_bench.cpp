@@ -18,6 +18,7 @@
 #include "platform/ime/builtin_input_method.h"
 #include "res/program_resources.h"
 #include "bench/support/bench_main.h"
+#include "bench/support/word_readings.h"
 #include "tests/support/temp_home.h"
 #include "window/lesson_dlg.h"
 
@@ -115,15 +116,6 @@ void BM_Practice1KeyToJudgedAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_Practice1KeyToJudgedAnswer)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Readings of the word set's questions, as the pupil types them.
-const char* const kReadings[] = {
-    "てれび",     "らじかせ",   "ぱそこん",   "すとーぶ",   "らーめん",   "あめりか",   "けーき",
-    "やまのうえ", "かわのなか", "みなみ",     "きいろ",     "がっこう",   "さくぶん",   "のーと",
-    "にほん",     "じゅうえん", "きたかぜ",   "おとしだま", "こくご",     "ずこう",     "こころ",
-    "でる",       "いろ",       "ひかる",     "あさひ",     "ひろい",     "いく",       "さんすう",
-    "ちゃいろ",   "ほんをよむ", "かんがえる", "こんしゅう", "げつようび", "げんき",     "かいにいく",
-    "ゆうじん",   "でんしゃ",   "おやこ",     "ひろいうみ", "じをかく",   "じかん",
-};
 
 // Space on a composed reading: Anthy cuts and converts it, and the box is told and shown
 // the result. The first conversion, which loads the dictionary, is not counted.
@@ -145,7 +137,7 @@ void BM_SpaceConvertsAReading(benchmark::State& state) {
     im.SetConversionStatus(IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE | IME_CMODE_ROMAN, IME_SMODE_CONVERSATION);
 
     std::vector<std::string> typed;
-    for (const char* reading : kReadings) typed.push_back(Lower(HintLetters(MakeHint(Sjis(reading), kPractice1)).View()));
+    for (const char* reading : bench::kWordReadings) typed.push_back(Lower(HintLetters(MakeHint(Sjis(reading), kPractice1)).View()));
     const KeyStroke space{VK_SPACE, ' '};
     const KeyStroke escape{VK_ESCAPE, 0x1B};
     auto compose = [&](const std::string& letters) {
