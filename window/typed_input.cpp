@@ -1,7 +1,9 @@
 // What the pupil types on its way to the question cycle, and the answer box's input
 // method, switched by lesson mode.
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "engine/hint.h"
 #include "platform/core/app.h"
@@ -59,16 +61,15 @@ LRESULT CAnswerEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CLessonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_IME_COMPOSITION) {
         m_hIMC = ImmGetContext(GetSafeHwnd());
-        char composed[20] = {};
-        const LONG count = ImmGetCompositionStringA(m_hIMC, GCS_COMPSTR, composed, sizeof composed - 1);
+        // The whole composition, however long: its length first, then the text.
+        const LONG length = ImmGetCompositionStringA(m_hIMC, GCS_COMPSTR, nullptr, 0);
+        std::string composed(static_cast<size_t>(std::max<LONG>(length, 0)), '\0');
+        const LONG count = ImmGetCompositionStringA(m_hIMC, GCS_COMPSTR, composed.data(), static_cast<DWORD>(composed.size()));
+        composed.resize(static_cast<size_t>(std::max<LONG>(count, 0)));
         UpdateData(TRUE);
-        const CString box = m_editAnswer.GetWindowText();
-        const CString joined = box + CString::FromBytes(composed);
-        // A composition that completes the question is committed without the pupil's
-        // Enter. A composition too long for the buffer reports a negative count, so the
-        // second test fails even when the box alone equals the question.
-        if (m_strQuestion == joined && m_strQuestion.Left(box.GetLength() + count) == joined)
-            ImmNotifyIME(m_hIMC, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+        const CString joined = m_editAnswer.GetWindowText() + CString::FromBytes(composed);
+        // A composition that completes the question is committed without the pupil's Enter.
+        if (m_strQuestion == joined) ImmNotifyIME(m_hIMC, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
         ImmReleaseContext(GetSafeHwnd(), m_hIMC);
     }
     return CDialog::WindowProc(message, wParam, lParam);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "lesson/question_bank.h"
 #include "platform/core/app.h"
 #include "platform/core/dispatch.h"
 #include "res/resource_ids.h"
@@ -58,10 +60,10 @@ TEST(TypingThroughTheInputMethod, CompositionIsCommittedTheMomentItCompletesTheQ
         {p2, 'h', "いぬ", {"type ine", "key Backspace", "type nu"}, "いぬ", "", "〇"},
         {p2, 'h', "いぬ", {"type ine", "key Esc"}, "", "", ""},
         {p2, 'h', "いぬ", {"type ine", "key Enter"}, "いね", "", "×"},
-        // Nine two-byte characters still fit the window's buffer; ten never match there.
+        // Long compositions complete the question too (every long question of the bank: below).
         {p2, 'g', "ふぁふぃふふぇふぉ", {"type fafifufefo"}, "ふぁふぃふふぇふぉ", "", "〇"},
-        {p2, 'g', "きゃきぃきゅきぇきょ", {"type kyakyikyukyekyo"}, "", "きゃきぃきゅきぇきょ", ""},
-        {p2, 'g', "きゃきぃきゅきぇきょ", {"type kyakyikyukyekyo", "key Enter"}, "きゃきぃきゅきぇきょ", "", "〇"},
+        {p2, 'g', "きゃきぃきゅきぇきょ", {"type kyakyikyukyekyo"}, "きゃきぃきゅきぇきょ", "", "〇"},
+        {p2, 'g', "きゃきぃきゅきぇきょ", {"type kyakyikyukyek"}, "", "きゃきぃきゅきぇk", ""},
         {p2, 'h', "ねこ", {kAnsweredAndTypingAgain, "type kyakyikyukyekyo"}, "ねこ", "きゃきぃきゅきぇきょ", "〇"},
         // Conversion (set 3): what the conversion shows is the composition.
         {real, 'k', "テレビ", {"type terebi"}, "", "てれび", ""},
@@ -89,6 +91,29 @@ TEST(TypingThroughTheInputMethod, CompositionIsCommittedTheMomentItCompletesTheQ
         }));
         program.Run(steps);
     }
+}
+
+// However long the question, the composition that completes it is committed at once.
+TEST(TypingThroughTheInputMethod, EveryLongQuestionOfTheBankIsCommittedWhenComplete) {
+    int longQuestions = 0;
+    for (const std::string_view question : QuestionBankText()) {
+        if (Sjis(question).GetLength() < 20) continue;  // ten characters and more
+        ++longQuestions;
+        SCOPED_TRACE(question);
+        HeadlessProgram program;
+        const std::string text(question);
+        std::vector<Step> steps =
+            Join({StartEasyLesson(test::kPractice2Key, 'g'), {PutUpQuestion(program, text.c_str()), "type-question"}});
+        steps.push_back(std::function<void()>([&] {
+            const CLessonDlg& d = program.Lesson();
+            EXPECT_EQ(ToUtf8(d.m_editAnswer.GetWindowText()), text);
+            EXPECT_TRUE(TheInputMethod()->CompositionString().IsEmpty());
+            EXPECT_EQ(ToUtf8(d.m_strMark), "〇");
+            EXPECT_EQ(program.backend.Beeps(), 0);
+        }));
+        program.Run(steps);
+    }
+    EXPECT_EQ(longQuestions, 16);
 }
 
 TEST(TypingThroughTheInputMethod, StartSetsTheInputMethodByModeAndProblemSet) {
