@@ -67,6 +67,18 @@ void CLessonDlg::OnStart() {
     m_nDrawCount = 0;
     if (Kind() == LessonKind::Points) DrawQuestion();
     m_strQuestion = m_strQuestions[m_nQuestion + 10 * m_nBlock];
+    if (m_nMode == kPractice1) {
+        // Practice 1 refuses Backspace: the letters typed before go with their count and
+        // their echo, or the question shown could never be typed.
+        CRect echo;
+        m_stcEcho.GetClientRect(&echo);
+        {
+            CClientDC dc(&m_stcEcho);
+            dc.FillSolidRect(echo, RGB(255, 255, 255));
+        }
+        m_strAnswer.Empty();
+        m_editAnswer.SetWindowText(CString());
+    }
     BuildHint();
     if (Kind() == LessonKind::Timed) {
         m_nSeconds = 0;

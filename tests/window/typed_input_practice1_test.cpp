@@ -116,6 +116,25 @@ TEST(PracticeOneTyping, AcceptedKanaReplaceTheLettersAndKeepTheFocus) {
                        })}}));
 }
 
+TEST(PracticeOneTyping, StartAgainClearsTheLettersAndTheirEcho) {
+    HeadlessProgram program;
+    program.Run(Join({StartEasyLesson(test::kPractice1Key, 'a'),
+                      {PutUpQuestion(program, "かきくけこ"), "type kak", "click 1036", std::function<void()>([&] {
+                           const CLessonDlg& d = program.Lesson();
+                           EXPECT_EQ(ToUtf8(d.m_editAnswer.GetWindowText()), "");
+                           EXPECT_EQ(LastDrawing(d), nullptr);
+                           EXPECT_EQ(d.m_nTypedLetters, 0);
+                           EXPECT_TRUE(d.m_editAnswer.GetSafeHwnd()->caretShown);
+                           EXPECT_EQ(d.GetSafeHwnd()->focus, d.m_editAnswer.GetSafeHwnd());
+                       }),
+                       "type-question", std::function<void()>([&] {
+                           const CLessonDlg& d = program.Lesson();
+                           EXPECT_EQ(d.m_editAnswer.GetWindowText(), d.m_strQuestion);
+                           EXPECT_EQ(ToUtf8(d.m_strMark), "〇");
+                           EXPECT_EQ(program.backend.Beeps(), 0);
+                       })}}));
+}
+
 TEST(PracticeOneTyping, ClicksCannotMoveTheCaret) {
     struct ClickCase {
         int target;  // control id, 0 for the window itself
