@@ -22,6 +22,13 @@ struct CompositionView {
     int selectedCandidate = -1;
 };
 
+// The candidate list shows nine candidates at a time, numbered 1 to 9: the page that
+// holds the selected candidate.
+constexpr int kCandidatesPerPage = 9;
+constexpr int CandidatePageStart(int selected) {
+    return selected > 0 ? selected / kCandidatesPerPage * kCandidatesPerPage : 0;
+}
+
 enum class StateChange { Text, Enabled, Visible, Rect, Font, Check, ReadOnly, Caret, Focus, Icon };
 
 class Backend {

@@ -1,5 +1,6 @@
 #include "platform/ime/builtin_input_method.h"
 
+#include "platform/core/app.h"
 #include "platform/core/wnd.h"
 #include "platform/ime/kana_kanji_converter.h"
 
@@ -63,6 +64,10 @@ bool BuiltinInputMethod::WantsKey(HWND edit, const KeyStroke& key) {
 void BuiltinInputMethod::ProcessKey(HWND edit, const KeyStroke& key) {
     if (!WantsKey(edit, key)) return;
     if (m_edit != nullptr && m_edit != edit) Complete();
+    if (CandidateListShown() && key.ch >= '0' && key.ch <= '9') {
+        ChooseNumbered(key.ch - '0');
+        return;
+    }
     if (IsTypedCharacter(key.ch)) {
         TypeCharacter(edit, key.ch);
         return;
@@ -112,6 +117,18 @@ void BuiltinInputMethod::ConvertOrNext(int step) {
             m_converter->PreviousCandidate();
         ++m_conversionPresses;
     }
+    Changed(m_edit);
+}
+
+void BuiltinInputMethod::ChooseNumbered(int number) {
+    const int candidate = CandidatePageStart(m_converter->CurrentCandidate()) + number - 1;
+    if (number == 0 || candidate >= static_cast<int>(m_converter->Candidates().size())) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    m_converter->ChooseCandidate(candidate);
+    m_converter->SelectRight();
+    m_conversionPresses = 1;  // the list closes
     Changed(m_edit);
 }
 
@@ -220,7 +237,7 @@ CompositionView BuiltinInputMethod::View() const {
     const int current = m_converter->CurrentSegment();
     for (int i = 0; i < current; ++i) view.segmentStart += m_converter->SegmentText(i).GetLength();
     view.segmentEnd = view.segmentStart + m_converter->SegmentText(current).GetLength();
-    if (m_conversionPresses >= 2) {
+    if (CandidateListShown()) {
         view.candidates = m_converter->Candidates();
         view.selectedCandidate = m_converter->CurrentCandidate();
     }

@@ -3,6 +3,9 @@
 // that has the focus; in conversion mode Space hands the kana to Anthy, whose segments
 // and candidates the pupil steps through before Enter commits them.
 //
+// While the candidate list shows, a digit chooses the candidate of that number on the page
+// shown and goes on to the next segment; a digit with no candidate is refused with a beep.
+//
 // Fixed kana (IME_CMODE_FIXED, or sentence mode IME_SMODE_NONE) composes kana only:
 // Space, the arrows and F7 do nothing while composing. Without IME_CMODE_NATIVE every
 // key goes to the box as it is.
@@ -50,6 +53,8 @@ private:
 
     void TypeCharacter(HWND edit, char c);
     void ConvertOrNext(int step);
+    bool CandidateListShown() const { return IsConverting() && m_conversionPresses >= 2; }
+    void ChooseNumbered(int number);
     void ToKatakana();
     void MoveSegment(int step);
     void ResizeSegment(int delta);

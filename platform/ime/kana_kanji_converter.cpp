@@ -126,6 +126,12 @@ void KanaKanjiConverter::NextCandidate() { MoveCandidate(1); }
 
 void KanaKanjiConverter::PreviousCandidate() { MoveCandidate(-1); }
 
+void KanaKanjiConverter::ChooseCandidate(int candidate) {
+    if (!IsConverting()) return;
+    Segment& s = m_segments[static_cast<size_t>(m_current)];
+    if (candidate >= 0 && candidate < static_cast<int>(s.texts.size())) s.chosen = candidate;
+}
+
 void KanaKanjiConverter::MoveCandidate(int step) {
     if (!IsConverting()) return;
     Segment& s = m_segments[static_cast<size_t>(m_current)];

@@ -47,6 +47,8 @@ public:
     // The next or previous candidate of the current segment, wrapping around.
     void NextCandidate();
     void PreviousCandidate();
+    // Chooses one of the current segment's candidates; an index out of range changes nothing.
+    void ChooseCandidate(int candidate);
 
     // Makes the current segment longer (delta > 0) or shorter by delta characters; the
     // segments after it are cut anew. A size Anthy refuses changes nothing.

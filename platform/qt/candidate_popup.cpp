@@ -4,14 +4,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/core/backend.h"
 #include "platform/qt/qt_text.h"
 
 namespace kotopen {
-namespace {
-
-constexpr size_t kPageSize = 9;
-
-}  // namespace
 
 CandidatePopup::CandidatePopup()
     : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
@@ -27,8 +23,9 @@ CandidatePopup::CandidatePopup()
 
 void CandidatePopup::ShowList(const std::vector<CString>& candidates, int selected, const QFont& font,
                               QPoint globalPos) {
-    const size_t first = selected > 0 ? static_cast<size_t>(selected) / kPageSize * kPageSize : 0;
-    const size_t count = std::min(kPageSize, candidates.size() - std::min(first, candidates.size()));
+    const auto first = static_cast<size_t>(CandidatePageStart(selected));
+    const size_t count =
+        std::min(static_cast<size_t>(kCandidatesPerPage), candidates.size() - std::min(first, candidates.size()));
     while (m_rows.size() < count) {
         auto* row = new QLabel(this);
         row->setTextFormat(Qt::PlainText);

@@ -163,6 +163,7 @@ TEST_F(BuiltinInputMethodTest, TypingComposesAndCommitsAsAJapaneseInputMethodDoe
         {kConverting, "gakkou<Space><Backspace>", "", "がっこう"},
         {kConverting, "kin<Space><Esc>", "", "きん"},
         {kConverting, "gakkou<Space>ni", "学校", "に"},
+        {kConverting, "gakkou<Space>3", "学校", "３"},  // no list shown: a digit is typed
         // F7 makes katakana, of the whole composition or of the current segment.
         {kConverting, "neko<F7>", "", "ネコ"},
         {kConverting, "terebi<F7><Enter>", "テレビ", ""},
@@ -289,6 +290,58 @@ TEST_F(BuiltinInputMethodTest, SecondSpaceOpensTheCandidateList) {
     Type("<Up>");
     EXPECT_EQ(backend.Composition().selectedCandidate, 0);
     EXPECT_EQ(Shown(), "学校");
+    im->Cancel();
+}
+
+TEST_F(BuiltinInputMethodTest, DigitChoosesTheCandidateOfThatNumberOnThePageShown) {
+    const struct {
+        const char* keys;  // up to the list shown
+        const char* digit;
+        int chosen;        // the candidate chosen, -1: refused (the list stays as it was)
+    } cases[] = {
+        {"gakkou<Space><Space>", "3", 2},
+        {"gakkou<Space><Space>", "1", 0},
+        {"hirosi<Space><Space><Down><Down><Down><Down><Down><Down><Down><Down>", "2", 10},  // the second page
+        {"gakkou<Space><Space>", "0", -1},
+        {"gakkou<Space><Space>", "5", -1},  // four candidates
+    };
+    UseModes(kConverting);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + c.digit);
+        edit.text.Empty();
+        edit.caret = 0;
+        Type(c.keys);
+        const CompositionView before = backend.Composition();
+        ASSERT_FALSE(before.candidates.empty());
+        const int beeps = backend.Beeps();
+        Type(c.digit);
+        const CompositionView& after = backend.Composition();
+        EXPECT_EQ(BoxText(), "");
+        if (c.chosen < 0) {
+            EXPECT_EQ(backend.Beeps(), beeps + 1);
+            EXPECT_EQ(after.text, before.text);
+            EXPECT_EQ(after.selectedCandidate, before.selectedCandidate);
+        } else {
+            ASSERT_LT(static_cast<size_t>(c.chosen), before.candidates.size());
+            EXPECT_EQ(backend.Beeps(), beeps);
+            EXPECT_EQ(after.text, before.candidates[static_cast<size_t>(c.chosen)]);
+            EXPECT_TRUE(after.candidates.empty()) << "the list closes";
+        }
+        im->Cancel();
+    }
+}
+
+TEST_F(BuiltinInputMethodTest, DigitChoosesForTheCurrentSegmentAndMovesToTheNext) {
+    UseModes(kConverting);
+    Type("kainiiku<Space><S-Left><S-Left><Space>");
+    const CompositionView before = backend.Composition();
+    ASSERT_GT(before.candidates.size(), 1u);
+    ASSERT_EQ(before.segmentStart, 0);
+    Type("2");
+    const CompositionView& after = backend.Composition();
+    EXPECT_EQ(ToUtf8(after.text).find(ToUtf8(before.candidates[1])), 0u);
+    EXPECT_EQ(after.segmentStart, before.candidates[1].GetLength());
+    EXPECT_TRUE(after.candidates.empty());
     im->Cancel();
 }
 
