@@ -2,6 +2,7 @@
 
 #include "platform/core/app.h"
 #include "platform/core/encoding.h"
+#include "platform/core/input_method.h"
 #include "res/resource_ids.h"
 
 namespace kotopen {
@@ -31,6 +32,7 @@ BOOL CRankingDlg::OnInitDialog() {
     if (!HasNewRecord()) return TRUE;
     CWnd* nameBox = GetDlgItem(IDC_NAME1 + m_nNewRank);
     nameBox->SendMessage(EM_SETREADONLY, FALSE);
+    SetInputScope(nameBox->GetSafeHwnd(), IS_PERSONALNAME_FULLNAME);
     nameBox->SetFocus();
     return FALSE;
 }

@@ -78,6 +78,12 @@ BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD) {
     return TRUE;
 }
 
+BOOL SetInputScope(HWND wnd, InputScope scope) {
+    if (wnd == nullptr) return FALSE;
+    wnd->inputScope = scope;
+    return TRUE;
+}
+
 bool InputMethodActiveFor(HWND edit) {
     return edit != nullptr && edit->imeAttached && g_inputMethod != nullptr && g_inputMethod->IsOpen();
 }

@@ -69,6 +69,11 @@ BOOL ImmGetConversionStatus(HIMC context, DWORD* conversion, DWORD* sentence);
 LONG ImmGetCompositionStringA(HIMC context, DWORD index, void* buffer, DWORD length);
 BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value);
 
+// What a box holds, told to the input method for that box alone: the built-in one offers
+// the candidates of a person's name in the order in which names are written.
+enum InputScope : int { IS_DEFAULT = 0, IS_PERSONALNAME_FULLNAME = 7 };
+BOOL SetInputScope(HWND wnd, InputScope scope);
+
 // Whether the box uses the default input context and that context is open.
 bool InputMethodActiveFor(HWND edit);
 

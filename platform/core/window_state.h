@@ -43,6 +43,7 @@ struct WindowState {
     int caret = 0;  // byte offset
     bool caretShown = true;
     bool imeAttached = true;  // uses the default input context
+    int inputScope = 0;       // what the box holds, as told to the input method (InputScope)
 
     // Dialogs.
     WindowState* focus = nullptr;

@@ -9,6 +9,12 @@ namespace {
 
 bool IsTypedCharacter(char c) { return c > 0x20 && c < 0x7F; }
 
+// A box that holds a person's name offers names first.
+CandidateOrder OrderFor(HWND edit) {
+    return edit != nullptr && edit->inputScope == IS_PERSONALNAME_FULLNAME ? CandidateOrder::Names
+                                                                           : CandidateOrder::Dictionary;
+}
+
 // Keys that only mean something to a composition; without one they go to the program.
 bool IsCompositionKey(UINT vk) {
     switch (vk) {
@@ -108,7 +114,7 @@ void BuiltinInputMethod::ConvertOrNext(int step) {
     if (!ConversionAllowed()) return;  // fixed kana: nothing to convert to
     if (!IsConverting()) {
         if (step < 0) return;
-        Converter().Begin(m_composer.Finish());
+        Converter().Begin(m_composer.Finish(), OrderFor(m_edit));
         m_conversionPresses = 1;
     } else {
         if (step > 0)
@@ -137,7 +143,7 @@ void BuiltinInputMethod::ToKatakana() {
     if (IsConverting()) {
         m_converter->Katakana();
     } else {
-        Converter().Begin(m_composer.Finish());
+        Converter().Begin(m_composer.Finish(), OrderFor(m_edit));
         m_converter->KatakanaWhole();
     }
     m_conversionPresses = 1;

@@ -11,6 +11,7 @@
 
 #include "platform/core/encoding.h"
 #include "platform/ime/katakana.h"
+#include "platform/ime/name_candidates.h"
 
 namespace kotopen {
 namespace {
@@ -64,17 +65,43 @@ KanaKanjiConverter::~KanaKanjiConverter() {
     if (m_context != nullptr) anthy_release_context(m_context);
 }
 
-void KanaKanjiConverter::Begin(const CString& kana) {
+void KanaKanjiConverter::Begin(const CString& kana, CandidateOrder order) {
     Cancel();
     if (kana.IsEmpty()) return;
+    m_order = order;
     if (m_context != nullptr && anthy_set_string(m_context, ToUtf8(kana).c_str()) == 0) {
         m_byAnthy = true;
+        if (order == CandidateOrder::Names) CutIntoNames(kana);
         ReadSegmentsFrom(0);
         if (!m_segments.empty()) return;
         m_byAnthy = false;
     }
     // No conversion: the kana stay as they are.
-    m_segments.push_back({kana, 0, {kana}, {NTH_UNCONVERTED_CANDIDATE}, 0});
+    Segment s{kana, 0, {kana}, {NTH_UNCONVERTED_CANDIDATE}, 0};
+    if (order == CandidateOrder::Names) PutInNameOrder(s);
+    m_segments.push_back(std::move(s));
+}
+
+void KanaKanjiConverter::CutIntoNames(const CString& kana) {
+    const std::vector<int> parts = NameParts(kana);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const int segment = static_cast<int>(i);
+        anthy_segment_stat stat{};
+        if (anthy_get_segment_stat(m_context, segment, &stat) != 0) return;
+        if (stat.seg_len != parts[i]) anthy_resize_segment(m_context, segment, parts[i] - stat.seg_len);
+    }
+}
+
+void KanaKanjiConverter::PutInNameOrder(Segment& s) {
+    std::vector<Candidate> dictionary;
+    for (size_t i = 0; i < s.texts.size(); ++i) dictionary.push_back({s.texts[i], s.numbers[i]});
+    s.texts.clear();
+    s.numbers.clear();
+    for (Candidate& c : InNameOrder(s.reading, dictionary)) {
+        s.texts.push_back(std::move(c.text));
+        s.numbers.push_back(c.number);
+    }
+    s.chosen = 0;
 }
 
 KanaKanjiConverter::Segment KanaKanjiConverter::ReadSegment(int segment) const {
@@ -93,6 +120,7 @@ KanaKanjiConverter::Segment KanaKanjiConverter::ReadSegment(int segment) const {
         s.texts.push_back(s.reading);
         s.numbers.push_back(NTH_UNCONVERTED_CANDIDATE);
     }
+    if (m_order == CandidateOrder::Names) PutInNameOrder(s);
     return s;
 }
 
@@ -200,6 +228,7 @@ void KanaKanjiConverter::Cancel() {
     m_segments.clear();
     m_current = 0;
     m_byAnthy = false;
+    m_order = CandidateOrder::Dictionary;
 }
 
 }  // namespace kotopen

@@ -16,6 +16,10 @@ struct anthy_context;
 
 namespace kotopen {
 
+// The order of each segment's candidates: the dictionary's, or that in which names are
+// written (see name_candidates.h), where the reading is also cut into names it knows.
+enum class CandidateOrder { Dictionary, Names };
+
 class KanaKanjiConverter {
 public:
     KanaKanjiConverter();
@@ -28,7 +32,7 @@ public:
 
     // Starts converting kana (code page 932); the first segment becomes current and every
     // segment shows its first candidate. Empty kana end the conversion instead.
-    void Begin(const CString& kana);
+    void Begin(const CString& kana, CandidateOrder order = CandidateOrder::Dictionary);
     bool IsConverting() const { return !m_segments.empty(); }
 
     int SegmentCount() const { return static_cast<int>(m_segments.size()); }
@@ -75,6 +79,8 @@ private:
     };
 
     Segment ReadSegment(int segment) const;
+    void CutIntoNames(const CString& kana);
+    static void PutInNameOrder(Segment& s);
     void ReadSegmentsFrom(int first);
     void MoveCandidate(int step);
 
@@ -82,6 +88,7 @@ private:
     std::vector<Segment> m_segments;
     int m_current = 0;
     bool m_byAnthy = false;  // the segments are Anthy's, so it can resize and learn them
+    CandidateOrder m_order = CandidateOrder::Dictionary;
 };
 
 }  // namespace kotopen

@@ -13,6 +13,7 @@
 #include "platform/core/encoding.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/ime/builtin_input_method.h"
+#include "platform/ime/kana_kanji_converter.h"
 
 namespace kotopen {
 namespace {
@@ -342,6 +343,24 @@ TEST_F(BuiltinInputMethodTest, DigitChoosesForTheCurrentSegmentAndMovesToTheNext
     EXPECT_EQ(ToUtf8(after.text).find(ToUtf8(before.candidates[1])), 0u);
     EXPECT_EQ(after.segmentStart, before.candidates[1].GetLength());
     EXPECT_TRUE(after.candidates.empty());
+    im->Cancel();
+}
+
+TEST_F(BuiltinInputMethodTest, ABoxForANameOffersNamesFirstAndOtherBoxesTheDictionaryOrder) {
+    UseModes(kConverting);
+    KanaKanjiConverter dictionary;
+    dictionary.Begin(Sjis("じろう"));
+    const std::string dictionaryFirst = ToUtf8(dictionary.Text());
+    ASSERT_NE(dictionaryFirst, "次郎") << "the case shows nothing";
+
+    SetInputScope(&edit, IS_PERSONALNAME_FULLNAME);
+    Type("jirou<Space>");
+    EXPECT_EQ(Composition(), "次郎");
+    im->Cancel();
+
+    SetInputScope(&edit, IS_DEFAULT);
+    Type("jirou<Space>");
+    EXPECT_EQ(Composition(), dictionaryFirst);
     im->Cancel();
 }
 

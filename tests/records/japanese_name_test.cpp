@@ -47,5 +47,28 @@ TEST_F(JapaneseName, KanaOrConversionTypedForTheNameIsSavedAndReadBack) {
     }
 }
 
+// The name box offers the usual spelling of a name first, where the dictionary's first
+// word would embarrass; the answer box keeps the dictionary's order.
+TEST_F(JapaneseName, NameBoxConvertsToTheUsualSpellingOfAName) {
+    const struct {
+        const char* typed;
+        const char* converted;
+    } cases[] = {{"jirou", "次郎"}, {"tarou", "太郎"}, {"yamadatarou", "山田太郎"}};
+    for (const auto& c : cases) {
+        SetUp();
+        HeadlessProgram p;
+        std::vector<Step> steps = ChooseLesson("YHA");
+        steps.push_back(FinishWith(p, 20));
+        Append(steps, CloseScore());
+        Append(steps, {std::string("type ") + c.typed, "key Space"});
+        steps.push_back([&] {
+            EXPECT_EQ(TemplateOf(p.Active()), IDD_RANKING);
+            EXPECT_EQ(ToUtf8(p.backend.Composition().text), c.converted) << c.typed;
+        });
+        Append(steps, {"key Esc", "key Esc"});
+        p.Run(steps);
+    }
+}
+
 }  // namespace
 }  // namespace kotopen::test

@@ -1,0 +1,29 @@
+#pragma once
+// Candidates in the order in which names are written: the usual spellings of given and
+// family names first, then the reading in hiragana, then in katakana, then the
+// dictionary's other words in its order.
+
+#include <vector>
+
+#include "platform/core/cstring.h"
+
+namespace kotopen {
+
+// The usual spellings of the names read so (given names first), most usual first; empty
+// for a reading that is no common name.
+const std::vector<CString>& NameSpellings(const CString& reading);
+
+// How a reading falls into names: the length in characters of each part, a whole name
+// or a family name and a given name; empty when it does not.
+std::vector<int> NameParts(const CString& reading);
+
+struct Candidate {
+    CString text;
+    int number;  // the dictionary's number, for what it learns
+};
+
+// The dictionary's candidates of a segment read so, in name order. The hiragana and
+// katakana have the dictionary's number where it offers them, else its special numbers.
+std::vector<Candidate> InNameOrder(const CString& reading, const std::vector<Candidate>& dictionary);
+
+}  // namespace kotopen
