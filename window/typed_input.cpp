@@ -64,7 +64,8 @@ LRESULT CLessonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // The whole composition, however long: its length first, then the text.
         const LONG length = ImmGetCompositionStringA(m_hIMC, GCS_COMPSTR, nullptr, 0);
         std::string composed(static_cast<size_t>(std::max<LONG>(length, 0)), '\0');
-        const LONG count = ImmGetCompositionStringA(m_hIMC, GCS_COMPSTR, composed.data(), static_cast<DWORD>(composed.size()));
+        const LONG count =
+            ImmGetCompositionStringA(m_hIMC, GCS_COMPSTR, composed.data(), static_cast<DWORD>(composed.size()));
         composed.resize(static_cast<size_t>(std::max<LONG>(count, 0)));
         UpdateData(TRUE);
         const CString joined = m_editAnswer.GetWindowText() + CString::FromBytes(composed);

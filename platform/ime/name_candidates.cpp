@@ -92,7 +92,8 @@ std::vector<Candidate> InNameOrder(const CString& reading, const std::vector<Can
         return otherwise;
     };
     const auto add = [&](const CString& text, int number) {
-        const bool known = std::any_of(ordered.begin(), ordered.end(), [&](const Candidate& c) { return c.text == text; });
+        const bool known =
+            std::any_of(ordered.begin(), ordered.end(), [&](const Candidate& c) { return c.text == text; });
         if (!known && !text.IsEmpty()) ordered.push_back({text, number});
     };
     for (const CString& spelling : NameSpellings(reading)) add(spelling, numberOf(spelling, NTH_UNCONVERTED_CANDIDATE));
