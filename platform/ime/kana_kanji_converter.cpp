@@ -93,11 +93,11 @@ void KanaKanjiConverter::CutIntoNames(const CString& kana) {
 }
 
 void KanaKanjiConverter::PutInNameOrder(Segment& s) {
-    std::vector<Candidate> dictionary;
+    std::vector<ConversionCandidate> dictionary;
     for (size_t i = 0; i < s.texts.size(); ++i) dictionary.push_back({s.texts[i], s.numbers[i]});
     s.texts.clear();
     s.numbers.clear();
-    for (Candidate& c : InNameOrder(s.reading, dictionary)) {
+    for (ConversionCandidate& c : InNameOrder(s.reading, dictionary)) {
         s.texts.push_back(std::move(c.text));
         s.numbers.push_back(c.number);
     }

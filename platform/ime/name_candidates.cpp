@@ -63,6 +63,8 @@ std::vector<int> Boundaries(const CString& text) {
 
 bool IsName(const CString& reading) { return !NameSpellings(reading).empty(); }
 
+constexpr int kFirstCandidate = 0;
+
 }  // namespace
 
 const std::vector<CString>& NameSpellings(const CString& reading) {
@@ -84,23 +86,24 @@ std::vector<int> NameParts(const CString& reading) {
     return {};
 }
 
-std::vector<Candidate> InNameOrder(const CString& reading, const std::vector<Candidate>& dictionary) {
-    std::vector<Candidate> ordered;
+std::vector<ConversionCandidate> InNameOrder(const CString& reading,
+                                             const std::vector<ConversionCandidate>& dictionary) {
+    std::vector<ConversionCandidate> ordered;
     const auto numberOf = [&](const CString& text, int otherwise) {
-        for (const Candidate& c : dictionary)
+        for (const ConversionCandidate& c : dictionary)
             if (c.text == text) return c.number;
         return otherwise;
     };
     const auto add = [&](const CString& text, int number) {
         const bool known =
-            std::any_of(ordered.begin(), ordered.end(), [&](const Candidate& c) { return c.text == text; });
+            std::any_of(ordered.begin(), ordered.end(), [&](const ConversionCandidate& c) { return c.text == text; });
         if (!known && !text.IsEmpty()) ordered.push_back({text, number});
     };
-    for (const CString& spelling : NameSpellings(reading)) add(spelling, numberOf(spelling, NTH_UNCONVERTED_CANDIDATE));
+    for (const CString& spelling : NameSpellings(reading)) add(spelling, numberOf(spelling, kFirstCandidate));
     add(reading, numberOf(reading, NTH_HIRAGANA_CANDIDATE));
     const CString katakana = HiraganaToKatakana(reading);
     add(katakana, numberOf(katakana, NTH_KATAKANA_CANDIDATE));
-    for (const Candidate& c : dictionary) add(c.text, c.number);
+    for (const ConversionCandidate& c : dictionary) add(c.text, c.number);
     return ordered;
 }
 

@@ -17,13 +17,15 @@ const std::vector<CString>& NameSpellings(const CString& reading);
 // or a family name and a given name; empty when it does not.
 std::vector<int> NameParts(const CString& reading);
 
-struct Candidate {
+struct ConversionCandidate {
     CString text;
     int number;  // the dictionary's number, for what it learns
 };
 
-// The dictionary's candidates of a segment read so, in name order. The hiragana and
-// katakana have the dictionary's number where it offers them, else its special numbers.
-std::vector<Candidate> InNameOrder(const CString& reading, const std::vector<Candidate>& dictionary);
+// The dictionary's candidates of a segment read so, in name order. Each keeps the
+// dictionary's number; a spelling it does not offer has that of its first candidate (which
+// teaches it nothing new), the kana its special numbers.
+std::vector<ConversionCandidate> InNameOrder(const CString& reading,
+                                             const std::vector<ConversionCandidate>& dictionary);
 
 }  // namespace kotopen

@@ -85,21 +85,21 @@ TEST(NameParts, AReadingFallsIntoAWholeNameOrAFamilyAndAGivenName) {
 }
 
 TEST(NameOrder, NamesThenHiraganaThenKatakanaThenTheDictionaryInItsOrder) {
-    const std::vector<Candidate> dictionary = {
+    const std::vector<ConversionCandidate> dictionary = {
         {Sjis("痔瘻"), 0}, {Sjis("耳漏"), 1}, {Sjis("次郎"), 2}, {Sjis("二郎"), 3}, {Sjis("じろう"), 4}, {Sjis("児朗"), 5},
     };
-    const std::vector<Candidate> ordered = InNameOrder(Sjis("じろう"), dictionary);
+    const std::vector<ConversionCandidate> ordered = InNameOrder(Sjis("じろう"), dictionary);
     std::vector<std::string> texts;
     std::vector<int> numbers;
-    for (const Candidate& c : ordered) {
+    for (const ConversionCandidate& c : ordered) {
         texts.push_back(ToUtf8(c.text));
         numbers.push_back(c.number);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"次郎", "二郎", "治郎", "じろう", "ジロウ", "痔瘻", "耳漏", "児朗"}));
-    EXPECT_EQ(numbers, (std::vector<int>{2, 3, NTH_UNCONVERTED_CANDIDATE, 4, NTH_KATAKANA_CANDIDATE, 0, 1, 5}));
+    EXPECT_EQ(numbers, (std::vector<int>{2, 3, 0, 4, NTH_KATAKANA_CANDIDATE, 0, 1, 5}));
 
     // A reading that is no common name: the kana first.
-    const std::vector<Candidate> word = InNameOrder(Sjis("がっこう"), {{Sjis("学校"), 0}, {Sjis("ガッコウ"), 1}});
+    const std::vector<ConversionCandidate> word = InNameOrder(Sjis("がっこう"), {{Sjis("学校"), 0}, {Sjis("ガッコウ"), 1}});
     ASSERT_EQ(word.size(), 3u);
     EXPECT_EQ(ToUtf8(word[0].text), "がっこう");
     EXPECT_EQ(ToUtf8(word[1].text), "ガッコウ");
