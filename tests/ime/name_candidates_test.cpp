@@ -99,7 +99,8 @@ TEST(NameOrder, NamesThenHiraganaThenKatakanaThenTheDictionaryInItsOrder) {
     EXPECT_EQ(numbers, (std::vector<int>{2, 3, 0, 4, NTH_KATAKANA_CANDIDATE, 0, 1, 5}));
 
     // A reading that is no common name: the kana first.
-    const std::vector<ConversionCandidate> word = InNameOrder(Sjis("がっこう"), {{Sjis("学校"), 0}, {Sjis("ガッコウ"), 1}});
+    const std::vector<ConversionCandidate> word =
+        InNameOrder(Sjis("がっこう"), {{Sjis("学校"), 0}, {Sjis("ガッコウ"), 1}});
     ASSERT_EQ(word.size(), 3u);
     EXPECT_EQ(ToUtf8(word[0].text), "がっこう");
     EXPECT_EQ(ToUtf8(word[1].text), "ガッコウ");
