@@ -15,7 +15,6 @@ constexpr UINT kVkConvert = 0x1C;
 constexpr UINT kVkNonConvert = 0x1D;
 constexpr UINT kVkPrior = 0x21;
 constexpr UINT kVkNext = 0x22;
-constexpr UINT kVkInsert = 0x2D;
 constexpr UINT kVkF1 = 0x70;
 constexpr UINT kVkOemCopy = 0xF2;  // ひらがな/カタカナ
 
@@ -39,7 +38,7 @@ constexpr std::array<KeyCode, 12> kOtherKeys = {{
 constexpr std::array<KeyCode, 16> kFunctionKeys = {{
     {Qt::Key_Left, VK_LEFT},       {Qt::Key_Right, VK_RIGHT},         {Qt::Key_Up, VK_UP},
     {Qt::Key_Down, VK_DOWN},       {Qt::Key_Home, VK_HOME},           {Qt::Key_End, VK_END},
-    {Qt::Key_PageUp, kVkPrior},    {Qt::Key_PageDown, kVkNext},       {Qt::Key_Insert, kVkInsert},
+    {Qt::Key_PageUp, kVkPrior},    {Qt::Key_PageDown, kVkNext},       {Qt::Key_Insert, VK_INSERT},
     {Qt::Key_Delete, VK_DELETE},   {Qt::Key_Zenkaku_Hankaku, kVkKanji}, {Qt::Key_Henkan, kVkConvert},
     {Qt::Key_Muhenkan, kVkNonConvert}, {Qt::Key_Hiragana_Katakana, kVkOemCopy},
     {Qt::Key_Hiragana, kVkOemCopy}, {Qt::Key_Katakana, kVkOemCopy},
