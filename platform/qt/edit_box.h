@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 
+class QMenu;
+
 #include "platform/core/backend.h"
 
 namespace kotopen {
@@ -35,7 +37,12 @@ public:
     // while their window takes input, and only when it is the program's input method.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // The menu's Undo, Redo, Cut, Paste, Delete and Select All edit the box only where
+    // the message of their key would reach it (never before Start, say).
+    void TakeMenuEditsThroughMessages(QMenu* menu);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     // The framework already decided that this widget gets the key; nothing goes on
     // to the dialog.
