@@ -1,6 +1,5 @@
 #include "platform/qt/edit_box.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -43,23 +42,6 @@ QStyle* TheCaretStyle() {
     return style;
 }
 
-// The context menu's editing entries, each as the message of its key: the box takes
-// the edit only where that key's message reaches the box's own handling.
-struct MenuEdit {
-    const char* action;  // Qt's object name of the entry
-    UINT message;
-    WPARAM wParam;
-    void (QLineEdit::*edit)();
-};
-const MenuEdit kMenuEdits[] = {
-    {"edit-undo", WM_CHAR, 0x1A, &QLineEdit::undo},
-    {"edit-redo", WM_CHAR, 0x19, &QLineEdit::redo},
-    {"edit-cut", WM_CHAR, static_cast<unsigned char>(kCutCharacter), &QLineEdit::cut},
-    {"edit-paste", WM_CHAR, static_cast<unsigned char>(kPasteCharacter), &QLineEdit::paste},
-    {"edit-delete", WM_KEYDOWN, VK_DELETE, &QLineEdit::del},
-    {"select-all", WM_CHAR, 0x01, &QLineEdit::selectAll},
-};
-
 }  // namespace
 
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
@@ -69,25 +51,15 @@ EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, &EditBox::UserEdited);
 }
 
-void EditBox::TakeMenuEditsThroughMessages(QMenu* menu) {
-    for (QAction* action : menu->actions()) {
-        for (const MenuEdit& e : kMenuEdits) {
-            if (action->objectName() != QLatin1String(e.action)) continue;
-            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this, e] {
-                WindowState* state = StateOf(this);
-                if (state != nullptr && DeliverMessage({state, e.message, e.wParam, 0}) == Delivery::NativeDefault &&
-                    StateOf(this) != nullptr)
-                    (this->*e.edit)();
-            });
-        }
-    }
+void EditBox::EditFromMenu(const std::function<void()>& edit) {
+    m_inMenu = true;
+    edit();
+    m_inMenu = false;
 }
 
 void EditBox::contextMenuEvent(QContextMenuEvent* event) {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    TakeMenuEditsThroughMessages(menu.get());
-    menu->exec(event->globalPos());
+    EditFromMenu([&] { menu->exec(event->globalPos()); });
 }
 
 void EditBox::ShowText(const CString& text, int caretByte) {
@@ -108,6 +80,14 @@ void EditBox::SetCaretShown(bool shown) {
 void EditBox::UserEdited(const QString& edited) {
     WindowState* state = StateOf(this);
     if (state == nullptr) return;
+    if (m_inMenu) {
+        // The menu's Undo, Redo, Cut, Paste and Delete change the box only where a paste
+        // with Ctrl+V would: its character message must reach the box's own handling.
+        if (DeliverMessage({state, WM_CHAR, static_cast<unsigned char>(kPasteCharacter), 0}) != Delivery::NativeDefault) {
+            if (StateOf(this) == state) ShowText(state->text, state->caret);
+            return;
+        }
+    }
     const QString text = (state->style & ES_LOWERCASE) != 0 ? edited.toLower() : edited;
     const auto bytes = AcceptableTypedText(text);
     if (!bytes) {

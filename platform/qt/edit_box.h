@@ -5,8 +5,7 @@
 // the caret; with the desktop's input method (SystemInputMethod) Qt shows its preedit.
 
 #include <QLineEdit>
-
-class QMenu;
+#include <functional>
 
 #include "platform/core/backend.h"
 
@@ -37,9 +36,9 @@ public:
     // while their window takes input, and only when it is the program's input method.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // The menu's Undo, Redo, Cut, Paste, Delete and Select All edit the box only where
-    // the message of their key would reach it (never before Start, say).
-    void TakeMenuEditsThroughMessages(QMenu* menu);
+    // Runs the context menu: an edit it makes (Undo, Redo, Cut, Paste, Delete) is taken
+    // only where a paste with Ctrl+V would be (never before Start, say).
+    void EditFromMenu(const std::function<void()>& edit);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -53,6 +52,7 @@ private:
     void UserEdited(const QString& text);
 
     bool m_caretShown = true;
+    bool m_inMenu = false;  // the context menu is open
 };
 
 }  // namespace kotopen
