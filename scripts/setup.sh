@@ -9,7 +9,7 @@ PACKAGES="
   libanthy-dev anthy
   fonts-ipafont-gothic fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xauth xdotool x11-apps imagemagick dbus-x11
+  python3 xvfb xauth xdotool xclip x11-apps imagemagick dbus-x11
   ibus ibus-anthy python3-gi gir1.2-ibus-1.0 ibus-mozc libglib2.0-bin dconf-gsettings-backend
   clang libclang-rt-14-dev
 "

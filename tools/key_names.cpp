@@ -13,7 +13,7 @@ struct NamedKey {
     char ch;
 };
 
-constexpr std::array<NamedKey, 11> kNamedKeys = {{
+constexpr std::array<NamedKey, 13> kNamedKeys = {{
     {"Enter", VK_RETURN, '\r'},
     {"Esc", VK_ESCAPE, 0x1B},
     {"Space", VK_SPACE, ' '},
@@ -25,6 +25,8 @@ constexpr std::array<NamedKey, 11> kNamedKeys = {{
     {"Down", VK_DOWN, 0},
     {"Shift", VK_SHIFT, 0},
     {"F7", VK_F7, 0},
+    {"Insert", VK_INSERT, 0},
+    {"Delete", VK_DELETE, 0},
 }};
 
 }  // namespace
@@ -36,6 +38,19 @@ std::optional<KeyStroke> KeyForCharacter(char c) {
 }
 
 std::optional<KeyStroke> KeyByName(std::string_view name) {
+    // "Ctrl+", "Alt+" and "Shift+" hold that key; a letter after them names its key, in
+    // either case.
+    for (std::string_view prefix : {"Ctrl+", "Alt+", "Shift+"}) {
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        std::string_view rest = name.substr(prefix.size());
+        const char lower = rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z' ? static_cast<char>(rest[0] + 0x20) : 0;
+        auto key = lower != 0 ? KeyForCharacter(lower) : KeyByName(rest);
+        if (!key) return std::nullopt;
+        if (prefix[0] == 'C') key->ctrl = true;
+        if (prefix[0] == 'A') key->alt = true;
+        if (prefix[0] == 'S') key->shift = true;
+        return key;
+    }
     for (const NamedKey& k : kNamedKeys)
         if (name == k.name) return KeyStroke{k.vk, k.ch};
     if (name.size() == 1) return KeyForCharacter(name[0]);

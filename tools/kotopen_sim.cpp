@@ -28,6 +28,9 @@ using namespace kotopen;
 int Usage(const std::string& why) {
     std::cerr << "kotopen-sim: " << why << "\n"
               << "usage: kotopen-sim [--seed N] [SCRIPT]\n"
+              << "         SCRIPT: one command a line: key NAME (a character, Enter, Esc, Space,\n"
+              << "         Backspace, Tab, Left, Right, Up, Down, Shift, F7, Insert, Delete, each also\n"
+              << "         after Ctrl+, Alt+ or Shift+), type TEXT, type-question, click ID, advance MS, show\n"
               << "       kotopen-sim --hint MODE TEXT\n"
               << "       kotopen-sim --kana TEXT\n";
     return 2;

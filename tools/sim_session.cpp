@@ -41,12 +41,19 @@ std::string Utf8(const CString& s) { return ToUtf8(s); }
 }  // namespace
 
 void SimSession::Key(const KeyStroke& key) {
-    // A capital or a shifted mark: Shift goes down first, as on a keyboard.
-    const KeyStroke shift{VK_SHIFT, 0};
+    // A capital or a shifted mark: Shift goes down first, as on a keyboard; so do Ctrl
+    // and Alt when they are held.
+    const KeyStroke ctrl{VK_CONTROL, 0, false, true};
+    const KeyStroke alt{VK_MENU, 0, false, false, true};
+    const KeyStroke shift{VK_SHIFT, 0, false, key.ctrl, key.alt};
+    if (key.ctrl) PressKey(FocusTarget(), ctrl);
+    if (key.alt) PressKey(FocusTarget(), alt);
     if (key.shift) PressKey(FocusTarget(), shift);
     PressKey(FocusTarget(), key);
     ReleaseKey(FocusTarget(), key);
     if (key.shift) ReleaseKey(FocusTarget(), shift);
+    if (key.alt) ReleaseKey(FocusTarget(), alt);
+    if (key.ctrl) ReleaseKey(FocusTarget(), ctrl);
 }
 
 bool SimSession::TypeText(std::string_view text, std::string* error) {

@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "platform/core/app.h"
 #include "platform/core/backend.h"
 #include "platform/core/dispatch.h"
 
@@ -115,6 +116,12 @@ bool TakeNativeDefault() {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCHAR) {
+        // Alt with a letter that no access key of the dialog took: refused, as a menu
+        // key with nothing to open is. Alt+Space is the window menu's.
+        if (wParam > 0x20 && wParam < 0x7F) MessageBeep(MB_OK);
+        return 0;
+    }
     if (m_hWnd == nullptr || m_hWnd->isDialog) return 0;
     if (message == EM_SETREADONLY || message == EM_GETRECT) return EditDefault(m_hWnd, message, wParam, lParam);
     if (IsInputMessage(message) && TheBackend().NativeInputDefaults()) {

@@ -1,5 +1,6 @@
 #include "platform/core/dialog.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -54,6 +55,34 @@ void MoveFocus(WindowState* dialog, bool backwards) {
         }
     }
 }
+
+// The access key of a control's text: the character after a single "&", in upper case;
+// 0 for none ("&&" shows one "&").
+int AccessKeyOf(const CString& text) {
+    for (int i = 0; i + 1 < text.GetLength(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c)) {
+            ++i;
+        } else if (c == '&') {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next != '&') return next < 0x80 ? std::toupper(next) : 0;
+            ++i;
+        }
+    }
+    return 0;
+}
+
+// The button whose access key the character is, among the dialog's usable buttons.
+WindowState* ButtonWithAccessKey(WindowState* dialog, WPARAM ch) {
+    if (ch <= 0x20 || ch >= 0x7F) return nullptr;
+    for (auto& c : dialog->children)
+        if (c->kind == ControlKind::Button && c->visible && c->enabled &&
+            AccessKeyOf(c->text) == std::toupper(static_cast<int>(ch)))
+            return c.get();
+    return nullptr;
+}
+
+bool IsButton(const WindowState* s) { return s != nullptr && !s->isDialog && s->kind == ControlKind::Button; }
 
 // The radio buttons of the group that starts at control `id`, in template order.
 std::vector<WindowState*> RadioGroup(WindowState* dialog, int id) {
@@ -201,6 +230,15 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
     if (m_hWnd == nullptr || msg->hwnd == nullptr || msg->hwnd->TopLevel() != m_hWnd) return FALSE;
+    // Alt with a button's underlined letter presses it, as a click does; so does the bare
+    // letter while the focus is on a button, which takes no characters.
+    if (msg->message == WM_SYSCHAR || (msg->message == WM_CHAR && IsButton(m_hWnd->focus))) {
+        WindowState* button = ButtonWithAccessKey(m_hWnd, msg->wParam);
+        if (button == nullptr) return FALSE;
+        SetFocusByUser(button);
+        PressButton(button);
+        return TRUE;
+    }
     if (msg->message != WM_KEYDOWN) return FALSE;
     switch (msg->wParam) {
         case VK_RETURN: {
@@ -230,6 +268,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
         case WM_CLOSE:
             SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return 0;
+        case WM_SYSCHAR: return CWnd::DefWindowProc(message, wParam, 0);
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
                 case SC_CLOSE: SendMessage(WM_CLOSE); break;

@@ -10,12 +10,34 @@ namespace {
 
 bool IsInputMessage(UINT m) {
     return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP ||
-           (m >= WM_MOUSEMOVE && m <= WM_RBUTTONUP);
+           m == WM_SYSCHAR || (m >= WM_MOUSEMOVE && m <= WM_RBUTTONUP);
 }
 
 bool IsEditBox(const WindowState* s) { return s != nullptr && !s->isDialog && s->kind == ControlKind::Edit; }
 
 }  // namespace
+
+char CharacterMessageOf(const KeyStroke& key) {
+    if (key.ctrl && key.alt) return 0;
+    if (key.ctrl) {
+        // Ctrl with a letter or one of the marks makes a control character, as a keyboard does.
+        if (key.vk >= 'A' && key.vk <= 'Z') return static_cast<char>(key.vk - 'A' + 1);
+        switch (key.vk) {
+            case VK_OEM_4: return 0x1B;
+            case VK_OEM_5: return 0x1C;
+            case VK_OEM_6: return 0x1D;
+            case VK_BACK: return 0x7F;
+            case VK_RETURN: return 0x0A;
+            case VK_INSERT: return kCopyCharacter;
+            default: return 0;
+        }
+    }
+    // The edit boxes' other clipboard keys travel as the characters of Ctrl+X and Ctrl+V,
+    // so that whatever refuses those refuses them too.
+    if (key.shift && key.vk == VK_INSERT) return kPasteCharacter;
+    if (key.shift && key.vk == VK_DELETE) return kCutCharacter;
+    return key.ch;
+}
 
 HWND ActiveWindow() {
     CDialog* d = ActiveDialog();
@@ -54,13 +76,14 @@ bool PressKey(HWND focus, const KeyStroke& key) {
         im->ProcessKey(focus, key);
         return false;
     }
-    bool native = d == Delivery::NativeDefault;
-    if (key.ch != 0 && !key.alt && !key.ctrl) {
-        const Delivery c = DeliverMessage({focus, WM_CHAR, static_cast<unsigned char>(key.ch), 0});
-        if (c == Delivery::Swallowed) return false;
-        native = native || c == Delivery::NativeDefault;
-    }
-    return native;
+    const char ch = CharacterMessageOf(key);
+    if (ch == 0) return d == Delivery::NativeDefault;
+    // With Alt the character is a system character: the dialog's access keys take it.
+    const Delivery c = DeliverMessage({focus, key.alt ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(ch), 0});
+    if (c == Delivery::Swallowed) return false;
+    // What the box's widget does with the key (typing, pasting, undoing) is the
+    // character's default handling, not the key-down's.
+    return key.alt ? d == Delivery::NativeDefault : c == Delivery::NativeDefault;
 }
 
 void ReleaseKey(HWND focus, const KeyStroke& key) {

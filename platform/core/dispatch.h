@@ -17,6 +17,13 @@ enum class Delivery {
 
 Delivery DeliverMessage(MSG msg);
 
+// The character message a key makes, 0 for none: its character, or with Ctrl the
+// control character (Ctrl+A 0x01 ... Ctrl+Z 0x1A, Ctrl+Backspace 0x7F).
+constexpr char kCopyCharacter = 0x03;   // Ctrl+C
+constexpr char kPasteCharacter = 0x16;  // Ctrl+V
+constexpr char kCutCharacter = 0x18;    // Ctrl+X
+char CharacterMessageOf(const KeyStroke& key);
+
 // One key as a keyboard delivers it. Returns true when the backend's own widget should
 // still handle the key (only with native input defaults).
 bool PressKey(HWND focus, const KeyStroke& key);

@@ -1,8 +1,11 @@
 #include "platform/qt/edit_box.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <memory>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTextCharFormat>
@@ -43,7 +46,20 @@ QStyle* TheCaretStyle() {
 
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
     setStyle(TheCaretStyle());
+    // Nothing dropped goes in: text arrives typed, pasted or committed, on the message path.
+    setAcceptDrops(false);
     connect(this, &QLineEdit::textEdited, this, &EditBox::UserEdited);
+}
+
+void EditBox::EditFromMenu(const std::function<void()>& edit) {
+    m_inMenu = true;
+    edit();
+    m_inMenu = false;
+}
+
+void EditBox::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    EditFromMenu([&] { menu->exec(event->globalPos()); });
 }
 
 void EditBox::ShowText(const CString& text, int caretByte) {
@@ -64,6 +80,14 @@ void EditBox::SetCaretShown(bool shown) {
 void EditBox::UserEdited(const QString& edited) {
     WindowState* state = StateOf(this);
     if (state == nullptr) return;
+    if (m_inMenu) {
+        // The menu's Undo, Redo, Cut, Paste and Delete change the box only where a paste
+        // with Ctrl+V would: its character message must reach the box's own handling.
+        if (DeliverMessage({state, WM_CHAR, static_cast<unsigned char>(kPasteCharacter), 0}) != Delivery::NativeDefault) {
+            if (StateOf(this) == state) ShowText(state->text, state->caret);
+            return;
+        }
+    }
     const QString text = (state->style & ES_LOWERCASE) != 0 ? edited.toLower() : edited;
     const auto bytes = AcceptableTypedText(text);
     if (!bytes) {

@@ -5,6 +5,7 @@
 // the caret; with the desktop's input method (SystemInputMethod) Qt shows its preedit.
 
 #include <QLineEdit>
+#include <functional>
 
 #include "platform/core/backend.h"
 
@@ -35,7 +36,12 @@ public:
     // while their window takes input, and only when it is the program's input method.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // Runs the context menu: an edit it makes (Undo, Redo, Cut, Paste, Delete) is taken
+    // only where a paste with Ctrl+V would be (never before Start, say).
+    void EditFromMenu(const std::function<void()>& edit);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     // The framework already decided that this widget gets the key; nothing goes on
     // to the dialog.
@@ -46,6 +52,7 @@ private:
     void UserEdited(const QString& text);
 
     bool m_caretShown = true;
+    bool m_inMenu = false;  // the context menu is open
 };
 
 }  // namespace kotopen

@@ -52,6 +52,9 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick: return Mouse(widget, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseMove:
+            // A drag selects only in the widget that its button press reached.
+            return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton && widget != m_pressedWidget;
         case QEvent::ContextMenu: {
             const bool allowed = m_contextMenuAllowed;
             m_contextMenuAllowed = false;
@@ -83,7 +86,8 @@ bool InputFilter::Key(QWidget* widget, QKeyEvent* event) {
         }
         return true;
     }
-    if (!toWidget) return true;
+    // Alt combinations are the dialog's access keys, never a widget's.
+    if (!toWidget || key->alt) return true;
     auto* focusWidget = static_cast<QWidget*>(target->native);
     if (focusWidget == nullptr || focusWidget == widget || target->isDialog) return false;
     // Qt's focus has not caught up with the framework's yet: the key goes where the
@@ -96,9 +100,11 @@ bool InputFilter::Key(QWidget* widget, QKeyEvent* event) {
 }
 
 bool InputFilter::Mouse(QWidget* widget, QMouseEvent* event) {
+    if (event->type() != QEvent::MouseButtonRelease) m_pressedWidget = nullptr;
     QWidget* bound = BoundWidget(widget);
     if (bound == nullptr) return false;  // the frame of a dialog
     WindowState* target = StateOf(bound);
+    if (event->button() == Qt::MiddleButton) return !MiddleButtonPastes(bound, event);
     const UINT message = MouseMessageFor(*event);
     if (message == 0) return true;  // other buttons do nothing on the program's windows
     const QPoint at = bound->mapFrom(widget, event->position().toPoint());
@@ -119,7 +125,26 @@ bool InputFilter::Mouse(QWidget* widget, QMouseEvent* event) {
     // A click moves the focus as the user's own move: a composition is committed first.
     if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && TakesFocusOnClick(target))
         SetFocusByUser(target);
-    return StateOf(bound) == nullptr;  // gone meanwhile: nothing left to press
+    if (StateOf(bound) == nullptr) return true;  // gone meanwhile: nothing left to press
+    if (event->type() != QEvent::MouseButtonRelease) m_pressedWidget = widget;
+    return false;
+}
+
+bool InputFilter::MiddleButtonPastes(QWidget* bound, QMouseEvent* event) {
+    // The middle button pastes the selection into the box that has the focus, where a
+    // paste with Ctrl+V would go through; elsewhere it does nothing.
+    WindowState* box = StateOf(bound);
+    if (box == nullptr || box->isDialog || box->kind != ControlKind::Edit || box->TopLevel()->focus != box) return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const bool pastes = m_middlePasteTaken == bound;
+        m_middlePasteTaken = nullptr;
+        return pastes;  // the widget pastes on the release
+    }
+    m_middlePasteTaken = nullptr;
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    const MSG paste{box, WM_CHAR, static_cast<unsigned char>(kPasteCharacter), 0};
+    if (DeliverMessage(paste) == Delivery::NativeDefault && StateOf(bound) != nullptr) m_middlePasteTaken = bound;
+    return false;
 }
 
 bool InputFilter::InWindowMenuArea(const WindowState* dialog, CPoint point) const {

@@ -4,6 +4,7 @@
 // controls' default handling. Qt's own shortcuts never fire on the dialogs.
 
 #include <QObject>
+#include <QPointer>
 #include <utility>
 #include <vector>
 
@@ -26,11 +27,14 @@ public:
 private:
     bool Key(QWidget* widget, QKeyEvent* event);
     bool Mouse(QWidget* widget, QMouseEvent* event);
+    bool MiddleButtonPastes(QWidget* bound, QMouseEvent* event);
     bool InWindowMenuArea(const WindowState* dialog, CPoint point) const;
 
     std::vector<std::pair<int, int>> m_menuAreas;
-    bool m_contextMenuAllowed = false;
-    bool m_forwarding = false;  // a key on its way to the focused control's widget  // the last right press reached an edit box's own handling
+    bool m_contextMenuAllowed = false;  // the last right press reached an edit box's own handling
+    bool m_forwarding = false;          // a key on its way to the focused control's widget
+    QPointer<QWidget> m_pressedWidget;      // the widget that the button held down was pressed on
+    QPointer<QWidget> m_middlePasteTaken;   // the box whose middle-button paste went through
 };
 
 }  // namespace kotopen

@@ -15,8 +15,8 @@ constexpr UINT kVkConvert = 0x1C;
 constexpr UINT kVkNonConvert = 0x1D;
 constexpr UINT kVkPrior = 0x21;
 constexpr UINT kVkNext = 0x22;
-constexpr UINT kVkInsert = 0x2D;
 constexpr UINT kVkF1 = 0x70;
+constexpr UINT kVkPacket = 0xE7;   // a key that types a character no code names
 constexpr UINT kVkOemCopy = 0xF2;  // ひらがな/カタカナ
 
 struct KeyCode {
@@ -26,7 +26,7 @@ struct KeyCode {
 
 // The keys that type no printable character, and the yen key; every printable ASCII
 // key is the JIS key that types the same character, whatever layout the desktop uses.
-constexpr std::array<KeyCode, 12> kOtherKeys = {{
+constexpr std::array<KeyCode, 11> kOtherKeys = {{
     {Qt::Key_yen, VK_OEM_5},
     {Qt::Key_Return, VK_RETURN},       {Qt::Key_Enter, VK_RETURN},
     {Qt::Key_Escape, VK_ESCAPE},       {Qt::Key_Backspace, VK_BACK},
@@ -39,7 +39,7 @@ constexpr std::array<KeyCode, 12> kOtherKeys = {{
 constexpr std::array<KeyCode, 16> kFunctionKeys = {{
     {Qt::Key_Left, VK_LEFT},       {Qt::Key_Right, VK_RIGHT},         {Qt::Key_Up, VK_UP},
     {Qt::Key_Down, VK_DOWN},       {Qt::Key_Home, VK_HOME},           {Qt::Key_End, VK_END},
-    {Qt::Key_PageUp, kVkPrior},    {Qt::Key_PageDown, kVkNext},       {Qt::Key_Insert, kVkInsert},
+    {Qt::Key_PageUp, kVkPrior},    {Qt::Key_PageDown, kVkNext},       {Qt::Key_Insert, VK_INSERT},
     {Qt::Key_Delete, VK_DELETE},   {Qt::Key_Zenkaku_Hankaku, kVkKanji}, {Qt::Key_Henkan, kVkConvert},
     {Qt::Key_Muhenkan, kVkNonConvert}, {Qt::Key_Hiragana_Katakana, kVkOemCopy},
     {Qt::Key_Hiragana, kVkOemCopy}, {Qt::Key_Katakana, kVkOemCopy},
@@ -62,6 +62,17 @@ char TypedCharacter(const QKeyEvent& event) {
     return c >= 0x20 && c < 0x7F ? static_cast<char>(c) : 0;
 }
 
+// A character beyond ASCII that a key types (é on a European layout, ｱ on a kana one,
+// a compose sequence's result): it travels as a character message whose value matches
+// no key of the program, and the box's widget keeps it or refuses it with the beep by
+// what code page 932 holds.
+bool TypesOtherCharacter(const QKeyEvent& event) {
+    const QString text = event.text();
+    if (text.isEmpty() || text.size() > 2 || text.at(0).unicode() < 0x80) return false;
+    return text.size() == 1 || (text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate());
+}
+constexpr char kOtherCharacter = static_cast<char>(0x80);  // no character of code page 932
+
 }  // namespace
 
 std::optional<KeyStroke> KeyStrokeFor(const QKeyEvent& event) {
@@ -75,9 +86,14 @@ std::optional<KeyStroke> KeyStrokeFor(const QKeyEvent& event) {
         if (k.qtKey == key) vk = k.vk;
     for (const KeyCode& k : kFunctionKeys)
         if (k.qtKey == key) vk = k.vk;
+    char ch = vk ? TypedCharacter(event) : 0;
+    if (!vk && TypesOtherCharacter(event)) {
+        vk = kVkPacket;
+        ch = kOtherCharacter;
+    }
     if (!vk) return std::nullopt;
     const Qt::KeyboardModifiers m = event.modifiers();
-    KeyStroke stroke{*vk, TypedCharacter(event), m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
+    KeyStroke stroke{*vk, ch, m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
                      m.testFlag(Qt::AltModifier)};
     return stroke;
 }

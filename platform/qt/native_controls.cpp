@@ -35,6 +35,17 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus()) return;
+        // The focused button shows it with a dotted frame inside its edge, as the original
+        // platform draws one; the style here draws none for a focus the program moves.
+        QPainter p(this);
+        QPen dots(palette().color(QPalette::ButtonText), 1);
+        dots.setDashPattern({1, 1});
+        p.setPen(dots);
+        p.drawRect(FocusFrameRect(rect()));
+    }
     void keyPressEvent(QKeyEvent* event) override {
         QPushButton::keyPressEvent(event);
         event->accept();
@@ -147,6 +158,8 @@ QWidget* MakeWidget(const WindowState* control, QWidget* client) {
 }
 
 }  // namespace
+
+QRect FocusFrameRect(const QRect& button) { return button.adjusted(3, 3, -4, -4); }
 
 WindowState* StateOf(const QObject* widget) {
     return widget != nullptr ? reinterpret_cast<WindowState*>(widget->property(kStateProperty).value<quintptr>())

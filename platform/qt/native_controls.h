@@ -4,6 +4,8 @@
 
 #include "platform/core/backend.h"
 
+#include <QRect>
+
 class QObject;
 class QWidget;
 
@@ -17,5 +19,8 @@ void Unbind(QWidget* widget);
 // A control's widget on the dialog's client area, with everything the state says.
 QWidget* CreateControlWidget(WindowState* control, QWidget* client);
 void ApplyControlState(QWidget* widget, const WindowState* control, StateChange what);
+
+// Where a focused push button draws its dotted focus frame, in its own coordinates.
+QRect FocusFrameRect(const QRect& button);
 
 }  // namespace kotopen

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
@@ -18,7 +19,7 @@
 
 namespace kotopen {
 
-QtBackend::QtBackend() {
+QtBackend::QtBackend() : m_logBeeps(qEnvironmentVariableIsSet("KOTOPEN_TEST_LOG_BEEPS")) {
     // The program's windows come and go between its dialogs; only the program ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
@@ -127,6 +128,8 @@ void QtBackend::StopTimers(HWND dialog) {
 
 void QtBackend::Beep() {
     ++m_beeps;
+    // For the tests of the real program only: they count the beeps on standard error.
+    if (m_logBeeps) std::fputs("kotopen: beep\n", stderr);
     if (!m_silent) m_sound.Play();
 }
 

@@ -59,6 +59,7 @@ private:
     BeepSound m_sound;
     int m_beeps = 0;
     bool m_silent = false;
+    bool m_logBeeps;  // KOTOPEN_TEST_LOG_BEEPS is set: each beep is written to standard error
     std::map<std::pair<HWND, UINT>, QTimer*> m_timers;
     std::unique_ptr<CandidatePopup> m_candidates;
     HWND m_candidatesFor = nullptr;

@@ -19,11 +19,13 @@ constexpr int kTestDialog = 900;
 constexpr int kInnerDialog = 901;
 constexpr int kEdit = 10;
 constexpr int kDefault = 11;
+constexpr int kAccessKeyed = 12;
 
 constexpr std::array kTestControls = {
     ControlTemplate{kEdit, ControlKind::Edit, WS_VISIBLE | WS_TABSTOP | ES_LOWERCASE, "", 10, 10, 100, 14},
     ControlTemplate{kDefault, ControlKind::Button, WS_VISIBLE | BS_DEFPUSHBUTTON, "OK", 10, 30, 50, 14},
     ControlTemplate{IDCANCEL, ControlKind::Button, WS_VISIBLE | BS_PUSHBUTTON, "Cancel", 70, 30, 50, 14},
+    ControlTemplate{kAccessKeyed, ControlKind::Button, WS_VISIBLE | BS_PUSHBUTTON, "やり&&なおす(&R)", 130, 30, 60, 14},
 };
 constexpr std::array kInnerControls = {
     ControlTemplate{IDCANCEL, ControlKind::Button, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "Back", 10, 10, 50, 14},
@@ -50,12 +52,14 @@ class RecordingDialog : public CDialog {
 public:
     explicit RecordingDialog(int id = kTestDialog) : CDialog(id) {}
     std::vector<std::string> log;
+    std::vector<std::pair<UINT, WPARAM>> characters;  // WM_CHAR and WM_SYSCHAR on their way
     UINT swallow = 0;
     std::function<void(RecordingDialog&)> onTimer;
 
     BOOL PreTranslateMessage(MSG* msg) override {
         if (msg->message == WM_KEYDOWN) log.push_back("pre keydown " + std::to_string(msg->wParam));
         if (msg->message == WM_CHAR) log.push_back(std::string("pre char ") + static_cast<char>(msg->wParam));
+        if (msg->message == WM_CHAR || msg->message == WM_SYSCHAR) characters.emplace_back(msg->message, msg->wParam);
         if (msg->message == swallow) return TRUE;
         return CDialog::PreTranslateMessage(msg);
     }
@@ -65,6 +69,7 @@ protected:
         static const MessageMap map{CDialog::GetMessageMap(),
                                     {
                                         OnCommandEntry(kDefault, &RecordingDialog::OnDefault),
+                                        OnCommandEntry(kAccessKeyed, &RecordingDialog::OnAccessKeyed),
                                         OnNotifyEntry(EN_CHANGE, kEdit, &RecordingDialog::OnChange),
                                         OnTimerEntry(&RecordingDialog::OnTimerTick),
                                     }};
@@ -77,6 +82,7 @@ protected:
 
 private:
     void OnDefault() { log.push_back("default button"); }
+    void OnAccessKeyed() { log.push_back("access-keyed button"); }
     void OnChange() { log.push_back("change " + ToUtf8(GetDlgItem(kEdit)->GetWindowText())); }
     void OnTimerTick(UINT id) {
         log.push_back("timer " + std::to_string(id));
@@ -128,6 +134,73 @@ TEST_F(FrameworkTest, KeyDownComesFirstAndItsCharacterOnlyIfItWentThrough) {
         dlg.swallow = c.swallow;
         Run(dlg, {[&] { Press('A', 'a'); }, [&] { Press(VK_ESCAPE, 0x1B); }, [&] { dlg.EndDialog(IDABORT); }});
         EXPECT_EQ(dlg.log, c.expected) << "swallowing " << c.swallow;
+    }
+}
+
+TEST_F(FrameworkTest, ACtrlCombinationMakesItsControlCharacter) {
+    struct Case {
+        const char* name;
+        KeyStroke key;
+        std::vector<std::pair<UINT, WPARAM>> expected;
+    };
+    const Case cases[] = {
+        {"Ctrl+A", {'A', 'a', false, true}, {{WM_CHAR, 0x01}}},
+        {"Ctrl+V", {'V', 'v', false, true}, {{WM_CHAR, 0x16}}},
+        {"Ctrl+Shift+Z", {'Z', 'Z', true, true}, {{WM_CHAR, 0x1A}}},
+        {"Ctrl+Backspace", {VK_BACK, 0x08, false, true}, {{WM_CHAR, 0x7F}}},
+        {"Ctrl+Enter", {VK_RETURN, '\r', false, true}, {}},  // the dialog takes Enter's key-down
+        {"Shift+Insert", {VK_INSERT, 0, true}, {{WM_CHAR, 0x16}}},  // pastes, as Ctrl+V
+        {"Shift+Delete", {VK_DELETE, 0, true}, {{WM_CHAR, 0x18}}},  // cuts, as Ctrl+X
+        {"Ctrl+1", {'1', '1', false, true}, {}},
+        {"Ctrl+Alt+A", {'A', 'a', false, true, true}, {}},
+        {"Alt+A", {'A', 'a', false, false, true}, {{WM_SYSCHAR, 'a'}}},
+    };
+    for (const Case& c : cases) {
+        RecordingDialog dlg;
+        Run(dlg, {[&] { PressKey(ActiveWindow()->focus, c.key); }, [&] { dlg.EndDialog(IDABORT); }});
+        EXPECT_EQ(dlg.characters, c.expected) << c.name;
+    }
+}
+
+TEST_F(FrameworkTest, AnAccessKeyPressesItsButtonWithAltOrWhereTheFocusIsOnAButton) {
+    struct Case {
+        const char* name;
+        int focus;  // the control with the focus when the key comes
+        KeyStroke key;
+        bool disabled;  // the access-keyed button
+        std::vector<std::string> log;
+        const char* box;
+        int beeps;
+    };
+    const KeyStroke altR{'R', 'r', false, false, true};
+    const Case cases[] = {
+        {"Alt+R in the box", kEdit, altR, false, {"access-keyed button"}, "", 0},
+        {"Alt+Shift+R in the box", kEdit, {'R', 'R', true, false, true}, false, {"access-keyed button"}, "", 0},
+        {"R in the box types it", kEdit, {'R', 'r'}, false, {"change r"}, "r", 0},
+        {"R on a button", kDefault, {'R', 'r'}, false, {"access-keyed button"}, "", 0},
+        {"Q on a button", kDefault, {'Q', 'q'}, false, {}, "", 0},
+        {"Alt+Q: no such key", kEdit, {'Q', 'q', false, false, true}, false, {}, "", 1},
+        {"Alt+R on a disabled button", kEdit, altR, true, {}, "", 1},
+        {"Alt+Space is the window menu's", kEdit, {VK_SPACE, ' ', false, false, true}, false, {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        RecordingDialog dlg;
+        const int beeps = backend.Beeps();
+        Run(dlg, {[&] {
+                      dlg.GetDlgItem(c.focus)->SetFocus();
+                      dlg.GetDlgItem(kAccessKeyed)->EnableWindow(!c.disabled);
+                      dlg.log.clear();
+                      PressKey(ActiveWindow()->focus, c.key);
+                      // Pressed as a click presses it: the focus goes to the button.
+                      const int focusAfter = c.log.empty() || c.log[0] != "access-keyed button" ? c.focus : kAccessKeyed;
+                      EXPECT_EQ(ActiveWindow()->focus, dlg.GetDlgItem(focusAfter)->GetSafeHwnd()) << c.name;
+                  },
+                  [&] { dlg.EndDialog(IDABORT); }});
+        std::vector<std::string> commands;
+        for (const std::string& line : dlg.log)
+            if (line.rfind("pre ", 0) != 0) commands.push_back(line);
+        EXPECT_EQ(commands, c.log) << c.name;
+        EXPECT_EQ(backend.Beeps() - beeps, c.beeps) << c.name;
     }
 }
 

@@ -4,8 +4,11 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 #include "platform/core/encoding.h"
+#include "platform/qt/edit_box.h"
 #include "tests/qt/qt_fixture.h"
 
 namespace kotopen {
@@ -103,6 +106,119 @@ TEST(QtInput, PastedTextThatCodePage932CannotHoldIsRefusedWithABeep) {
             EXPECT_EQ(ToUtf8(dialog.GetDlgItem(test::kBox)->GetWindowText()), c.after) << c.pasted;
             EXPECT_EQ(test::TheQtBackend().Beeps() - beeps, c.beeps ? 1 : 0) << c.pasted;
             EXPECT_EQ(dialog.changes - changes, c.beeps ? 0 : 1) << c.pasted;
+        });
+    }
+}
+
+// Sends a key that types `text` to the widget, as a layout with that character does.
+void TypeCharacterKey(QWidget* widget, int key, const char* text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromUtf8(text));
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromUtf8(text));
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// An edit made from the box's context menu, as its entry makes it.
+void FromMenu(QLineEdit* box, void (QLineEdit::*edit)()) {
+    dynamic_cast<EditBox*>(box)->EditFromMenu([&] { (box->*edit)(); });
+}
+
+TEST(QtInput, AnEditKeyOrMenuEntryChangesTheBoxOnlyWhereItsCharacterMessageReachesIt) {
+    struct Case {
+        const char* name;
+        bool charactersRefused;  // the dialog swallows every character message, as the lesson before Start
+        std::function<void(QLineEdit*)> act;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Ctrl+V", true, [](QLineEdit* b) { QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier); }, "ok"},
+        {"Ctrl+V", false, [](QLineEdit* b) { QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier); }, "okzz"},
+        {"Shift+Insert", true, [](QLineEdit* b) { QTest::keyClick(b, Qt::Key_Insert, Qt::ShiftModifier); }, "ok"},
+        {"Shift+Insert", false, [](QLineEdit* b) { QTest::keyClick(b, Qt::Key_Insert, Qt::ShiftModifier); }, "okzz"},
+        {"Ctrl+Backspace", true, [](QLineEdit* b) { QTest::keyClick(b, Qt::Key_Backspace, Qt::ControlModifier); }, "ok"},
+        {"Ctrl+A, then a letter", false,
+         [](QLineEdit* b) {
+             QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(b, Qt::Key_X);
+         },
+         "x"},
+        {"Ctrl+A, refused", true, [](QLineEdit* b) { QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier); }, "ok"},
+        {"Alt+M", false, [](QLineEdit* b) { QTest::keyClick(b, Qt::Key_M, Qt::AltModifier); }, "ok"},
+        {"menu Paste", true, [](QLineEdit* b) { FromMenu(b, &QLineEdit::paste); }, "ok"},
+        {"menu Paste", false, [](QLineEdit* b) { FromMenu(b, &QLineEdit::paste); }, "okzz"},
+        {"menu Select All, Delete", true,
+         [](QLineEdit* b) {
+             FromMenu(b, &QLineEdit::selectAll);
+             FromMenu(b, &QLineEdit::del);
+         },
+         "ok"},
+    };
+    for (const Case& c : cases) {
+        test::RecordingDialog dialog;
+        test::WhileOpen(dialog, [&] {
+            dialog.GetDlgItem(test::kBox)->SetWindowText("ok");
+            QGuiApplication::clipboard()->setText(QStringLiteral("zz"));
+            if (c.charactersRefused) dialog.swallowMessage = WM_CHAR;
+            c.act(Box(dialog));
+            EXPECT_EQ(Box(dialog)->text().toStdString(), c.after) << c.name << (c.charactersRefused ? ", refused" : "");
+            EXPECT_EQ(ToUtf8(dialog.GetDlgItem(test::kBox)->GetWindowText()), c.after) << c.name;
+        });
+    }
+}
+
+TEST(QtInput, ATypedCharacterIsKeptWhereCodePage932HoldsItAndRefusedWithABeepElsewhere) {
+    struct Case {
+        int key;
+        const char* typed;
+        const char* after;
+        bool beeps;
+    };
+    const Case cases[] = {
+        {Qt::Key_Eacute, "é", "ok", true},
+        {0, "😀", "ok", true},
+        {0, "\u00A9", "ok", true},          // ©
+        {0, "\uE000", "ok\uE000", false},  // private use: F0 40 in code page 932
+        {0, "ｱ", "okｱ", false},             // a kana keyboard's half-width katakana
+    };
+    for (const Case& c : cases) {
+        test::RecordingDialog dialog;
+        test::WhileOpen(dialog, [&] {
+            dialog.GetDlgItem(test::kBox)->SetWindowText("ok");
+            const int beeps = test::TheQtBackend().Beeps();
+            TypeCharacterKey(Box(dialog), c.key, c.typed);
+            EXPECT_EQ(Box(dialog)->text().toStdString(), c.after) << c.typed;
+            EXPECT_EQ(ToUtf8(dialog.GetDlgItem(test::kBox)->GetWindowText()), c.after) << c.typed;
+            EXPECT_EQ(test::TheQtBackend().Beeps() - beeps, c.beeps ? 1 : 0) << c.typed;
+        });
+    }
+    // Where no character may be typed, such a key is refused like any other.
+    test::RecordingDialog dialog;
+    dialog.swallowMessage = WM_CHAR;
+    test::WhileOpen(dialog, [&] {
+        TypeCharacterKey(Box(dialog), 0, "ｱ");
+        EXPECT_TRUE(Box(dialog)->text().isEmpty());
+    });
+}
+
+TEST(QtInput, NothingIsDroppedIntoABoxAndADragSelectsOnlyAfterAPressTheBoxTook) {
+    for (const bool pressTaken : {false, true}) {
+        test::RecordingDialog dialog;
+        dialog.swallowMessage = pressTaken ? 0 : WM_LBUTTONDOWN;
+        test::WhileOpen(dialog, [&] {
+            QLineEdit* box = Box(dialog);
+            EXPECT_FALSE(box->acceptDrops());
+            dialog.GetDlgItem(test::kBox)->SetWindowText("okokok");
+            const QPoint from(4, box->height() / 2);
+            const QPoint to(box->width() - 4, box->height() / 2);
+            QMouseEvent press(QEvent::MouseButtonPress, from, box->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &press);
+            QMouseEvent move(QEvent::MouseMove, to, box->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, to, box->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &release);
+            EXPECT_EQ(box->hasSelectedText(), pressTaken);
         });
     }
 }

@@ -176,6 +176,12 @@ TEST_F(SystemInputMethodLesson, APreeditCodePage932CannotHoldReadsWithQuestionMa
         Preedit(lesson, "あいうえお😀");
         EXPECT_EQ(Answer(lesson), "");
         EXPECT_TRUE(lesson.m_strMark.IsEmpty());
+        // Committed (an emoji among the candidates), it is refused with the beep.
+        const int beeps = test::TheQtBackend().Beeps();
+        CommitString(lesson, "あいうえお😀");
+        EXPECT_EQ(Answer(lesson), "");
+        EXPECT_TRUE(AnswerBox(lesson)->text().isEmpty());
+        EXPECT_EQ(test::TheQtBackend().Beeps() - beeps, 1);
     });
 }
 

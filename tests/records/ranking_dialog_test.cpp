@@ -18,7 +18,7 @@ std::vector<bool> ReadOnlyNameBoxes(HWND ranking) {
 }
 
 TEST_F(RankingDialog, EmptyNameIsRefusedByEveryWayOfClosing) {
-    for (const char* closer : {"click 1", "click 1019", "click 2", "key Enter", "key Esc"}) {
+    for (const char* closer : {"click 1", "click 1019", "click 2", "key Enter", "key Esc", "key Alt+O", "key Alt+M"}) {
         SetUp();
         HeadlessProgram p;
         bool stillOpen = false;

@@ -54,6 +54,11 @@ TEST(PracticeOneTyping, OnlyTheNextHintLetterReachesTheAnswerBox) {
         {{"type kak", "type q"}, "kak", 3, 'I', 1, false, "かk_"},
         {{"key Esc", "key Backspace", "key Space", "key Tab", "key Left", "key Up", "key Shift"}, "", 0, 'K', 7, true, ""},
         {{"type ka", "key Backspace", "key Right"}, "ka", 2, 'K', 2, false, "か_"},
+        // Ctrl and the control character it makes with a letter are both refused; so are
+        // Alt and a letter, even the expected one.
+        {{"key Ctrl+A", "key Ctrl+Z", "key Ctrl+V", "key Ctrl+Backspace"}, "", 0, 'K', 8, true, ""},
+        {{"type ka", "key Ctrl+A", "type k", "key Shift+Insert"}, "kak", 3, 'I', 4, false, "かk_"},
+        {{"key Alt+K", "type k"}, "k", 1, 'A', 1, false, "k_"},
         {{"type kakikukek"}, "kakikukek", 9, 'O', 0, false, "かきくけk_"},
         // The tenth letter completes the hint: the kana are judged, accepted and replace the letters.
         {{"type kakikukeko"}, "かきくけこ", 10, '\r', 0, false, "かきくけこ_"},

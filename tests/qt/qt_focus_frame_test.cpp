@@ -1,0 +1,43 @@
+// The keyboard focus shows: the focused push button draws a dotted frame inside its edge,
+// the others none, and the frame follows the focus.
+
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/qt/native_controls.h"
+#include "res/resource_ids.h"
+#include "tests/qt/qt_fixture.h"
+
+namespace kotopen {
+namespace {
+
+// Whether the button shows a focus frame: dark dots along the top line of its frame.
+bool ShowsFocusFrame(QWidget* button) {
+    const QImage image = button->grab().toImage().scaled(button->size());
+    const QRect frame = FocusFrameRect(button->rect());
+    int dark = 0;
+    int all = 0;
+    for (int x = frame.left() + 4; x < frame.right() - 4; ++x, ++all)
+        if (QColor(image.pixel(x, frame.top())).lightness() < 96) ++dark;
+    return all > 0 && dark * 3 > all;
+}
+
+TEST(FocusFrame, TheFocusedButtonShowsAFrameAndTheOthersNone) {
+    // The difficulty dialog: the focus starts on "れっすんをおわる(Esc)", the first tab stop.
+    test::RecordingDialog dialog(IDD_DIFFICULTY);
+    test::WhileOpen(dialog, [&] {
+        QWidget* end = test::WidgetOf(dialog, IDCANCEL);
+        QWidget* easy = test::WidgetOf(dialog, IDC_EASY);
+        end->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(end->window()));
+        EXPECT_TRUE(ShowsFocusFrame(end));
+        EXPECT_FALSE(ShowsFocusFrame(easy));
+        dialog.GetDlgItem(IDC_EASY)->SetFocus();
+        EXPECT_FALSE(ShowsFocusFrame(end));
+        EXPECT_TRUE(ShowsFocusFrame(easy));
+    });
+}
+
+}  // namespace
+}  // namespace kotopen
