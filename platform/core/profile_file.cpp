@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -494,6 +495,41 @@ bool ProfileFile::Save(const std::string& path, std::string* whyNot) const {
         return false;
     }
     return SyncFolder(folder, whyNot);
+}
+
+bool MakePrivateFolders(const std::string& folder, std::string* whyNot) { return MakeFolders(folder, whyNot); }
+
+std::string SaveTargetOf(const std::string& path, std::string* why) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    auto refuse = [&](const std::string& reason) {
+        if (why != nullptr) *why = path + " is a link " + reason + "; it is replaced by the records file";
+        return path;
+    };
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+        const std::string target = resolved;
+        std::free(resolved);
+        if (stat(target.c_str(), &st) != 0) return refuse("to " + target + ", which cannot be read");
+        if (!S_ISREG(st.st_mode)) return refuse("to " + target + ", which is not a file");
+        if (st.st_uid != geteuid()) return refuse("to " + target + ", a file of another user");
+        return target;
+    }
+    if (errno != ENOENT) return refuse(std::string("that cannot be followed: ") + std::strerror(errno));
+    // A link to a file not made yet: it is made where the link leads, in a folder of ours.
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return refuse("that cannot be read");
+    link.resize(static_cast<size_t>(n));
+    if (link.front() != '/') link = path.substr(0, path.rfind('/') + 1) + link;
+    const size_t slash = link.rfind('/');
+    char* folder = realpath(slash == 0 ? "/" : link.substr(0, slash).c_str(), nullptr);
+    if (folder == nullptr) return refuse("to " + link + ", in a folder that is not there");
+    const std::string target = std::string(folder) + link.substr(slash);
+    std::free(folder);
+    if (lstat(target.c_str(), &st) == 0) return refuse("to " + link + ", through another link");
+    if (stat(target.substr(0, target.rfind('/')).c_str(), &st) != 0 || st.st_uid != geteuid())
+        return refuse("to " + link + ", in a folder of another user");
+    return target;
 }
 
 std::string DefaultProfilePath() {

@@ -132,4 +132,13 @@ int ProfileInt(std::string_view text, int defaultValue);
 // no home folder is known.
 std::string DefaultProfilePath();
 
+// Creates the folder and any missing folder above it, each 0700. False with a reason
+// when it is not there afterwards.
+bool MakePrivateFolders(const std::string& folder, std::string* whyNot);
+
+// Where a save of the profile at `path` writes: the path itself, or, when it is a link,
+// the file it leads to, if that (or, not there yet, its folder) is the user's own. A link
+// that leads elsewhere is replaced by the file, and `why` says why.
+std::string SaveTargetOf(const std::string& path, std::string* why);
+
 }  // namespace kotopen
