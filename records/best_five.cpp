@@ -23,8 +23,12 @@ int ReadValue(CWinApp& app, const RecordSection& section, const CString& key) {
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return emptyValue;
-    return value < ResultKindOf(section.kind).lowest ? emptyValue : value;
+    const bool readable = !digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
+                          value >= ResultKindOf(section.kind).lowest;
+    if (readable) return value;
+    // Present but not taken: the save that replaces it keeps the file as it was.
+    if (!text.IsEmpty()) app.KeepProfileAsideAtNextSave();
+    return emptyValue;
 }
 
 // A name is what a name box could have shown: control characters or bytes that are no
@@ -37,7 +41,9 @@ bool IsShowableName(const CString& name) {
 
 CString ReadName(CWinApp& app, const CString& section, const CString& key) {
     CString name = app.GetProfileString(section, key, CString());
-    return IsShowableName(name) ? name : CString();
+    if (IsShowableName(name)) return name;
+    app.KeepProfileAsideAtNextSave();  // present but not taken, as a value above
+    return CString();
 }
 
 // The place the value takes in the table, the places below moved down; -1 for none.

@@ -128,6 +128,9 @@ bool CWinApp::UpdateProfile(const std::function<void()>& change) {
     const ProfileLock lock(ProfilePath());
     LoadProfile(false);
     change();
+    // What lay past the reading limit is only in the copy kept aside; the rest of the
+    // file goes with it, so that the records saved stay within the limit.
+    if (m_profile->WasCut()) *m_profile = m_profile->WrittenOnly();
     return SaveProfile();
 }
 

@@ -40,6 +40,9 @@ public:
     // under the profile lock the file is read afresh, `change` makes its writes on what
     // it holds now, and the result is saved. False (reason on standard error) on failure.
     bool UpdateProfile(const std::function<void()>& change);
+    // For a reader of the profile that found a value it could not take: the next save,
+    // which replaces it, first keeps the file as it is beside it.
+    void KeepProfileAsideAtNextSave() { m_keepUnreadable = true; }
     const std::string& ProfilePath();
 
     CWnd* m_pMainWnd = nullptr;

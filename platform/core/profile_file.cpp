@@ -297,6 +297,7 @@ std::string HomeFolder() {
 
 void ProfileFile::Parse(std::string_view bytes) {
     m_tookInEverything = true;
+    m_cut = false;
     m_blocks.assign(1, Block{});
     m_entries.clear();
     m_sections.clear();
@@ -401,7 +402,7 @@ bool ProfileFile::WriteString(const CString& section, const CString& key, const 
     Section& found = m_sections[SectionIndex(section)];
     const auto [it, added] = found.byKey.try_emplace(Folded(key.View()), m_entries.size());
     if (added) {
-        m_entries.push_back(Entry{key, stored, true});
+        m_entries.push_back(Entry{key, stored, true, true});
         // Behind the last key of the section's first block, before any comment that
         // may belong to what follows.
         std::vector<Line>& lines = m_blocks[found.firstBlock].lines;
@@ -418,11 +419,25 @@ bool ProfileFile::WriteString(const CString& section, const CString& key, const 
         return true;
     }
     Entry& entry = m_entries[it->second];
+    entry.written = true;
     if (entry.value.Bytes() != stored.Bytes()) {
         entry.value = stored;
         entry.changed = true;
     }
     return true;
+}
+
+ProfileFile ProfileFile::WrittenOnly() const {
+    ProfileFile out;
+    for (const Block& block : m_blocks) {
+        if (block.section == kNoEntry) continue;
+        for (const Line& line : block.lines) {
+            if (line.entry == kNoEntry || !m_entries[line.entry].written) continue;
+            const Entry& entry = m_entries[line.entry];
+            out.WriteString(m_sections[block.section].name, entry.key, entry.value);
+        }
+    }
+    return out;
 }
 
 bool ProfileFile::WriteInt(const CString& section, const CString& key, int value) {
@@ -449,7 +464,7 @@ ProfileFile::LoadStatus ProfileFile::Load(const std::string& path, std::string* 
     bool cut = false;
     const LoadStatus status = ReadWholeFile(path, bytes, cut, whyNot);
     ParseFile(bytes);
-    if (cut) m_tookInEverything = false;
+    m_cut = cut;
     return status;
 }
 

@@ -53,7 +53,14 @@ public:
     // False when the last Load or ParseFile did not take in every byte of the file: a
     // file past the reading limit, or UTF-8 lines with a character code page 932 cannot
     // hold. A save would then lose what was not taken in.
-    bool TookInEverything() const { return m_tookInEverything; }
+    bool TookInEverything() const { return m_tookInEverything && !m_cut; }
+    // True when the last Load stopped at the reading limit.
+    bool WasCut() const { return m_cut; }
+
+    // A profile of only the keys written since the last Parse or Load, in the order of
+    // their sections and lines: what is saved in place of a file cut at the reading
+    // limit, which could otherwise grow past it and lose the records at its end.
+    ProfileFile WrittenOnly() const;
 
     // Writes the whole profile atomically: a temporary file in the same folder, flushed
     // and renamed over the old one (the folder flushed too), so the file on disk is
@@ -89,6 +96,7 @@ private:
         CString key;
         CString value;
         bool changed = false;  // written since read: its line is made afresh
+        bool written = false;  // written since read, changed or not
     };
     static constexpr size_t kNoEntry = static_cast<size_t>(-1);
     // A line as read, with the line ends that follow it; or the line of an entry; or a
@@ -119,6 +127,7 @@ private:
     std::vector<Section> m_sections;
     std::unordered_map<std::string, size_t> m_bySection;  // folded name -> index
     bool m_tookInEverything = true;
+    bool m_cut = false;
 };
 
 // The Windows profile integer: leading bytes up to and including the space (blanks and

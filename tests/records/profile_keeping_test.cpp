@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/core/profile_file.h"
 #include "tests/records/records_driving.h"
 #include "tests/records/records_file.h"
 
@@ -125,6 +126,8 @@ TEST_F(ProfileKeeping, FileNotReadInFullIsKeptAsideAndSaidSo) {
     const Case cases[] = {
         {"past the reading limit", huge},
         {"a UTF-8 line code page 932 cannot hold", "[や,テ,あい]\r\nname1=たろう\r\nname2=😀\r\n1番=7\r\n"},
+        {"a name that cannot be shown", Sjis("[や,テ,あい]\r\nname1=ta\x01ro\r\n1番=7\r\n").Bytes()},
+        {"a value no lesson can give", Sjis("[や,テ,あい]\r\n1番=7\r\n[や,れ1,あい]\r\n1番=-5\r\n").Bytes()},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -136,6 +139,9 @@ TEST_F(ProfileKeeping, FileNotReadInFullIsKeptAsideAndSaidSo) {
         EXPECT_TRUE(ReadBytes(Folder() + "/" + aside[0]) == c.bytes) << c.what << ": the old file, whole";
         EXPECT_NE(errors.find(aside[0]), std::string::npos) << c.what << ": " << errors;
         EXPECT_TRUE(SavedLine("や,テ,あい", "1番=77") || SavedLine("や,テ,あい", "1番=7")) << c.what;
+        EXPECT_LT(ReadProfile().size(), ProfileFile::kMaxFileBytes) << c.what << ": the records within the reading limit";
+        StartAndEnd();
+        EXPECT_EQ(KeptAside().size(), 1u) << c.what << ": kept once, not at every save";
     }
 }
 
