@@ -18,6 +18,7 @@ constexpr int kWaitSteps = 250;  // of 20 ms: another copy's save takes millisec
 }  // namespace
 
 ProfileLock::ProfileLock(const std::string& profilePath) {
+    if (profilePath.empty() || profilePath.back() == '/') return;  // no file to save: the save says so
     const std::string path = LockPathOf(profilePath);
     const size_t slash = path.rfind('/');
     std::string why;
