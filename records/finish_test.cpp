@@ -38,7 +38,13 @@ void CLessonDlg::FinishTest() {
     const ResultKind& kind = ResultKindOf(Kind());
     const int lesson = LessonNumber();
 
-    const int place = InsertRecord(lesson, kind.kind, m_nPoints);
+    int place = InsertRecord(lesson, kind.kind, m_nPoints);
+    if (place >= 0) {
+        // Saved before any dialog opens: if the display is lost while they are up, only
+        // the name being typed is lost. The file as it is now decides the place.
+        SaveBestFive();
+        place = m_runRecords.back().place;
+    }
     if (place >= 0) {
         rankingDlg.m_nNewRank = place;
         if (Beats(kind.kind, m_nPoints, kind.praiseFrom))

@@ -63,7 +63,8 @@ const std::vector<RecordSection>& RecordSections() {
     static const std::vector<RecordSection> sections = [] {
         std::vector<RecordSection> out;
         for (const SectionRow& row : kSectionRows)
-            out.push_back({Sjis(row.name), (row.difficulty * 3 + row.mode) * 4 + row.problemSet, row.emptyValue});
+            out.push_back({Sjis(row.name), (row.difficulty * 3 + row.mode) * 4 + row.problemSet, row.emptyValue,
+                           row.emptyValue == kNoSeconds ? LessonKind::Timed : LessonKind::Points});
         return out;
     }();
     return sections;

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "lesson/lesson_catalogue.h"
 #include "platform/core/cstring.h"
 
 namespace kotopen {
@@ -13,6 +14,7 @@ struct RecordSection {
     CString name;    // code page 932, e.g. "や,れ1,あい"
     int lesson;      // L = (difficulty x 3 + mode) x 4 + problem set
     int emptyValue;  // value of a place nobody holds yet: 999 seconds or 0 points
+    LessonKind kind;
 };
 
 // The 22 sections; the real test has none for problem set 1.

@@ -18,12 +18,13 @@ struct ResultKind {
     std::string_view unit;        // UTF-8, after each value in the ranking dialog
     std::string_view resultLine;  // UTF-8 printf format of the value, in the score dialog
     int praiseFrom;               // praise only for a value that beats this one
+    int lowest;                   // the least value a lesson can give
 };
 
 constexpr ResultKind kResultKinds[] = {
-    // kind               unit    result line      praised when it beats
-    {LessonKind::Points,  "点",   "%d点でした",    10},
-    {LessonKind::Timed,   "秒",   "%d秒でした",    300},
+    // kind               unit    result line      praised when it beats   lowest
+    {LessonKind::Points,  "点",   "%d点でした",    10,                     0},
+    {LessonKind::Timed,   "秒",   "%d秒でした",    300,                    1},
 };
 
 constexpr const ResultKind& ResultKindOf(LessonKind kind) {

@@ -2,6 +2,8 @@
 // CLessonDlg: the program's one main window. It holds every piece of lesson state; each
 // subsystem's operations are members of it, defined in the folder of that subsystem.
 
+#include <vector>
+
 #include "lesson/lesson_catalogue.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
@@ -83,6 +85,17 @@ public:
     void SaveBestFive();
     // The place 0 to 4 the value takes in lesson L's best five, or -1 for none.
     int InsertRecord(int lesson, LessonKind kind, int value);
+    // A record this run made: every save inserts it afresh into the best five as the
+    // file holds them then, until the file has it with its name.
+    struct RunRecord {
+        int lesson;
+        LessonKind kind;
+        int value;
+        int place;       // where it stands in the tables now; -1 once out of them
+        bool inFile;     // saved; then found again by its value and savedName
+        CString savedName;
+    };
+    std::vector<RunRecord> m_runRecords;
     void OnCancel() override;
 
     // Application shell (app/).

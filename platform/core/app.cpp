@@ -11,6 +11,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/messages.h"
 #include "platform/core/profile_file.h"
+#include "platform/core/profile_lock.h"
 
 namespace kotopen {
 namespace {
@@ -43,14 +44,25 @@ const std::string& CWinApp::ProfilePath() {
 ProfileFile& CWinApp::Profile() {
     if (m_profile == nullptr) {
         m_profile = new ProfileFile;
-        std::string why;
-        if (m_profile->Load(ProfilePath(), &why) == ProfileFile::LoadStatus::Unreadable) {
-            std::fprintf(stderr, "kotopen: %s; the records start empty\n", why.c_str());
-            struct stat st {};
-            m_keepUnreadable = stat(ProfilePath().c_str(), &st) == 0;  // something is there to keep
-        }
+        LoadProfile(true);
     }
     return *m_profile;
+}
+
+void CWinApp::LoadProfile(bool atStart) {
+    std::string why;
+    const ProfileFile::LoadStatus status = m_profile->Load(ProfilePath(), &why);
+    m_keepUnreadable = false;
+    struct stat st {};
+    if (status == ProfileFile::LoadStatus::Unreadable) {
+        if (atStart) std::fprintf(stderr, "kotopen: %s; the records start empty\n", why.c_str());
+        m_keepUnreadable = lstat(ProfilePath().c_str(), &st) == 0;  // something is there to keep
+    } else if (status == ProfileFile::LoadStatus::Read && !m_profile->TookInEverything()) {
+        if (atStart)
+            std::fprintf(stderr, "kotopen: %s was not read in full (too long, or characters it cannot hold)\n",
+                         ProfilePath().c_str());
+        m_keepUnreadable = true;
+    }
 }
 
 CString CWinApp::GetProfileString(const CString& section, const CString& key, const CString& defaultValue) {
@@ -71,24 +83,55 @@ BOOL CWinApp::WriteProfileInt(const CString& section, const CString& key, int va
 
 void CWinApp::ClearProfile() { Profile().Parse({}); }
 
+bool CWinApp::KeepAside(const std::string& target) {
+    const std::string stem = target + ".unreadable-" + std::to_string(std::time(nullptr));
+    // A hard link keeps the old file in its place until the new one replaces it; where
+    // links are refused (a file of another user, a folder), it is moved aside instead.
+    for (int n = 0; n < 100; ++n) {
+        const std::string aside = n == 0 ? stem : stem + "-" + std::to_string(n);
+        int err = link(target.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        if (err != 0 && err != EEXIST && err != ENOENT) err = rename(target.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        if (err == EEXIST || err == ENOTEMPTY) {
+            struct stat st {};
+            if (lstat(aside.c_str(), &st) == 0) continue;  // a name taken already: the next one
+        }
+        if (err == 0) {
+            std::fprintf(stderr, "kotopen: the records file that was not read in full was kept as %s\n", aside.c_str());
+            return true;
+        }
+        if (err == ENOENT) return true;  // gone meanwhile: nothing to keep
+        break;
+    }
+    std::fprintf(stderr, "kotopen: the records were not saved, so as not to replace %s, which was not read in full\n",
+                 target.c_str());
+    return false;
+}
+
 bool CWinApp::SaveProfile() {
-    // A file that could not be read is kept beside the new one, not replaced: what it
+    std::string why;
+    std::string target = SaveTargetOf(ProfilePath(), &why);
+    if (!why.empty()) std::fprintf(stderr, "kotopen: %s\n", why.c_str());
+    // A file that was not read in full is kept beside the new one, not replaced: what it
     // holds may still be recovered by hand.
     if (m_keepUnreadable) {
-        const std::string aside = ProfilePath() + ".unreadable-" + std::to_string(std::time(nullptr));
-        if (link(ProfilePath().c_str(), aside.c_str()) == 0) {
-            std::fprintf(stderr, "kotopen: the unreadable records were kept as %s\n", aside.c_str());
-        } else if (errno != ENOENT) {
-            std::fprintf(stderr, "kotopen: the records were not saved, so as not to replace %s, which could not be read\n",
-                         ProfilePath().c_str());
-            return false;
-        }
+        if (!KeepAside(target)) return false;
         m_keepUnreadable = false;
     }
-    std::string why;
-    if (Profile().Save(ProfilePath(), &why)) return true;
+    why.clear();
+    if (Profile().Save(target, &why)) return true;
     std::fprintf(stderr, "kotopen: the records could not be saved: %s\n", why.c_str());
     return false;
+}
+
+bool CWinApp::UpdateProfile(const std::function<void()>& change) {
+    Profile();
+    const ProfileLock lock(ProfilePath());
+    LoadProfile(false);
+    change();
+    // What lay past the reading limit is only in the copy kept aside; the rest of the
+    // file goes with it, so that the records saved stay within the limit.
+    if (m_profile->WasCut()) *m_profile = m_profile->WrittenOnly();
+    return SaveProfile();
 }
 
 CWinApp* AfxGetApp() { return g_app; }

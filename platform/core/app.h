@@ -2,6 +2,7 @@
 // CWinApp and the program-wide operations: the default beep, the message box, system
 // metrics and the per-user profile file.
 
+#include <functional>
 #include <string>
 
 #include "platform/core/cstring.h"
@@ -35,12 +36,24 @@ public:
     void ClearProfile();
     // Writes the profile to its file atomically; false (reason on standard error) on failure.
     bool SaveProfile();
+    // A save that never overwrites what another copy of the program saved in between:
+    // under the profile lock the file is read afresh, `change` makes its writes on what
+    // it holds now, and the result is saved. False (reason on standard error) on failure.
+    bool UpdateProfile(const std::function<void()>& change);
+    // For a reader of the profile that found a value it could not take: the next save,
+    // which replaces it, first keeps the file as it is beside it.
+    void KeepProfileAsideAtNextSave() { m_keepUnreadable = true; }
     const std::string& ProfilePath();
 
     CWnd* m_pMainWnd = nullptr;
 
 private:
     ProfileFile& Profile();
+    // Reads the file into the profile; marks it to be kept aside when the next save would
+    // lose what the reader did not take in.
+    void LoadProfile(bool atStart);
+    // Keeps the file that the next save replaces beside it; false when it could not be.
+    bool KeepAside(const std::string& target);
     ProfileFile* m_profile = nullptr;
     bool m_keepUnreadable = false;
     std::string m_profilePath;

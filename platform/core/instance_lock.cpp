@@ -2,10 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/core/profile_file.h"
 
 namespace kotopen {
 
@@ -17,19 +22,62 @@ std::string InstanceLock::LockPath() {
     return folder + "/kotopen-" + std::to_string(getuid()) + ".lock";
 }
 
-InstanceLock::Result InstanceLock::Acquire() {
-    Release();
-    // No following of links: in a shared temporary folder another user could
-    // otherwise point the name at a file of ours.
-    const int fd = open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return Result::Unavailable;
+std::string InstanceLock::ProfileLockPath() {
+    const std::string profile = DefaultProfilePath();
+    const size_t slash = profile.rfind('/');
+    return slash == std::string::npos ? std::string() : profile.substr(0, slash) + "/kotopen.lock";
+}
+
+namespace {
+
+// The lock at `path`, or why not. No following of links: in a shared temporary folder
+// another user could otherwise point the name at a file of ours.
+InstanceLock::Result LockAt(const std::string& path, int& fd, std::string& why) {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        why = path + ": " + std::strerror(errno);
+        return InstanceLock::Result::Unavailable;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         close(fd);
-        return err == EWOULDBLOCK ? Result::AlreadyRunning : Result::Unavailable;
+        fd = -1;
+        if (err == EWOULDBLOCK) return InstanceLock::Result::AlreadyRunning;
+        why = path + ": " + std::strerror(err);
+        return InstanceLock::Result::Unavailable;
     }
-    m_fd = fd;
-    return Result::Acquired;
+    return InstanceLock::Result::Acquired;
+}
+
+// The profile's folder as a place for the lock: made if missing, a folder of our own
+// and not a link.
+bool IsOwnFolder(const std::string& folder, std::string& why) {
+    if (!MakePrivateFolders(folder, &why)) return false;
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
+        why = folder + ": not a folder of the user's own";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+InstanceLock::Result InstanceLock::Acquire() {
+    Release();
+    std::string why;
+    Result result = LockAt(LockPath(), m_fd, why);
+    if (result != Result::Unavailable) return result;
+    std::string whyHere;
+    const std::string beside = ProfileLockPath();
+    if (beside.empty()) {
+        whyHere = "no home folder is known";
+    } else if (IsOwnFolder(beside.substr(0, beside.rfind('/')), whyHere)) {
+        result = LockAt(beside, m_fd, whyHere);
+        if (result != Result::Unavailable) return result;
+    }
+    std::fprintf(stderr, "kotopen: no single-instance lock (%s; %s); running unguarded\n", why.c_str(), whyHere.c_str());
+    return Result::Unavailable;
 }
 
 void InstanceLock::Release() {

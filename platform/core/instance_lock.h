@@ -1,6 +1,8 @@
 #pragma once
-// The single-instance guard: an exclusive lock on a file in the user's runtime folder.
-// The kernel drops the lock when the process ends, however it ends.
+// The single-instance guard: an exclusive lock on a file in the user's runtime folder,
+// or, where that cannot be made, beside the profile, so that the guard holds wherever
+// the records can be saved. The kernel drops the lock when the process ends, however
+// it ends.
 
 #include <string>
 
@@ -15,12 +17,15 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Unavailable: the lock file could not be made; the program then runs unguarded.
+    // Unavailable: no lock file could be made in either place; the program then runs
+    // unguarded, which is said on standard error.
     Result Acquire();
     void Release();
 
     // $XDG_RUNTIME_DIR/kotopen.lock, or the temporary folder with the user id in the name.
     static std::string LockPath();
+    // kotopen.lock in the profile's folder (made 0700 if missing); empty without a home.
+    static std::string ProfileLockPath();
 
 private:
     int m_fd = -1;

@@ -11,7 +11,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <optional>
+
+#include "platform/core/encoding.h"
 
 namespace kotopen {
 namespace {
@@ -95,7 +99,10 @@ std::string Encoded(std::string_view value) {
 
 bool HasLineEnd(std::string_view s) { return s.find_first_of("\r\n") != npos; }
 
-bool IsWritableSection(std::string_view name) { return !HasLineEnd(name) && !EndsWithLoneLeadByte(name); }
+// Blanks at either end of a section name are not read back: `[ a ]` is section "a".
+bool IsWritableSection(std::string_view name) {
+    return !HasLineEnd(name) && !EndsWithLoneLeadByte(name) && TrimBlanks(name).size() == name.size();
+}
 
 bool IsWritableKey(std::string_view key) {
     if (HasLineEnd(key) || key.find('=') != npos) return false;
@@ -117,7 +124,8 @@ bool Fail(std::string* whyNot, int err, const char* what, const std::string& pat
     return false;
 }
 
-ProfileFile::LoadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::string* whyNot) {
+ProfileFile::LoadStatus ReadWholeFile(const std::string& path, std::string& bytes, bool& cut, std::string* whyNot) {
+    cut = false;
     using Status = ProfileFile::LoadStatus;
     // O_NONBLOCK: something other than a file put in its place must not hang the start.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -150,11 +158,61 @@ ProfileFile::LoadStatus ReadWholeFile(const std::string& path, std::string& byte
     close(fd);
     if (bytes.size() > ProfileFile::kMaxFileBytes) {
         // Only whole lines of the first 4 MiB: a value cut in half would read as a wrong one.
+        cut = true;
         bytes.resize(ProfileFile::kMaxFileBytes);
         const size_t lastEnd = bytes.find_last_of("\r\n");
         bytes.resize(lastEnd == npos ? 0 : lastEnd + 1);
     }
     return Status::Read;
+}
+
+// ---- Other encodings of the same text ----------------------------------------------
+
+constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
+
+// Well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing
+// past U+10FFFF.
+bool IsUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        size_t n = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (b < 0x80) n = 0;
+        else if (b >= 0xC2 && b <= 0xDF) n = 1;
+        else if (b >= 0xE0 && b <= 0xEF) n = 2, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+        else if (b >= 0xF0 && b <= 0xF4) n = 3, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+        else return false;
+        if (i + n >= s.size() && n > 0) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return false;
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
+bool HasNonAscii(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The text of a UTF-8 file in code page 932, line by line: a line with a character code
+// page 932 cannot hold is left out, and `lost` set.
+std::string Cp932OfUtf8(std::string_view utf8, bool& lost) {
+    std::string out;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        size_t end = utf8.find_first_of("\r\n", pos);
+        if (end == npos) end = utf8.size();
+        const std::optional<CString> line = TryFromUtf8(utf8.substr(pos, end - pos));
+        if (line) out += line->Bytes();
+        else lost = true;
+        size_t next = utf8.find_first_not_of("\r\n", end);
+        if (next == npos) next = utf8.size();
+        out += utf8.substr(end, next - end);
+        pos = next;
+    }
+    return out;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -238,44 +296,73 @@ std::string HomeFolder() {
 // ---- Reading and writing text --------------------------------------------------------
 
 void ProfileFile::Parse(std::string_view bytes) {
+    m_tookInEverything = true;
+    m_cut = false;
+    m_blocks.assign(1, Block{});
+    m_entries.clear();
     m_sections.clear();
     m_bySection.clear();
-    size_t current = npos;  // index of the section the lines belong to
+    size_t current = kNoEntry;  // index of the section the lines belong to
+    // Line ends at the very start belong to the first block as a line of their own.
     size_t pos = bytes.find_first_not_of("\r\n");
+    if (pos != 0 && !bytes.empty()) m_blocks[0].lines.push_back(Line{std::string(bytes.substr(0, std::min(pos, bytes.size())))});
     while (pos != npos) {
         size_t end = bytes.find_first_of("\r\n", pos);
         if (end == npos) end = bytes.size();
-        const std::string_view line = TrimBlanks(bytes.substr(pos, end - pos));
-        pos = bytes.find_first_not_of("\r\n", end);
-
-        if (line.empty() || line.front() == ';') continue;
-        if (line.front() == '[') {
-            const size_t close = FindLastChar(line, ']');
-            if (close != npos) {
-                current = SectionIndex(CString::FromBytes(line.substr(1, close - 1)));
-                continue;
-            }
-        }
-        if (current == npos) continue;
-        const size_t eq = FindChar(line, '=');
-        if (eq == npos) continue;
-        const std::string_view key = TrimBlanks(line.substr(0, eq));
-        const std::string_view value = Unquoted(TrimBlanks(line.substr(eq + 1)));
-        EntryNamed(m_sections[current], CString::FromBytes(key), CString::FromBytes(value));
+        const size_t next = bytes.find_first_not_of("\r\n", end);
+        const size_t rawEnd = next == npos ? bytes.size() : next;
+        AddLine(bytes.substr(pos, rawEnd - pos), bytes.substr(pos, end - pos), current);
+        pos = next;
     }
+}
+
+void ProfileFile::AddLine(std::string_view raw, std::string_view text, size_t& current) {
+    const std::string_view line = TrimBlanks(text);
+    Line kept{std::string(raw)};
+    if (!line.empty() && line.front() == '[') {
+        const size_t close = FindLastChar(line, ']');
+        if (close != npos) {
+            const CString name = CString::FromBytes(TrimBlanks(line.substr(1, close - 1)));
+            const auto [it, added] = m_bySection.try_emplace(Folded(name.View()), m_sections.size());
+            if (added) m_sections.push_back(Section{name, m_blocks.size(), {}});
+            current = it->second;
+            m_blocks.push_back(Block{current, {std::move(kept)}});
+            return;
+        }
+    }
+    const size_t eq = line.empty() || line.front() == ';' || current == kNoEntry ? npos : FindChar(line, '=');
+    if (eq != npos) {
+        const CString key = CString::FromBytes(TrimBlanks(line.substr(0, eq)));
+        const auto [it, added] = m_sections[current].byKey.try_emplace(Folded(key.View()), m_entries.size());
+        if (added) {
+            m_entries.push_back(Entry{key, CString::FromBytes(Unquoted(TrimBlanks(line.substr(eq + 1)))), false});
+            kept.entry = it->second;
+        }
+        // A later duplicate counts for nothing and stays as it was.
+    }
+    m_blocks.back().lines.push_back(std::move(kept));
 }
 
 std::string ProfileFile::Serialize() const {
     std::string out;
-    for (const Section& section : m_sections) {
-        out += '[';
-        out += section.name.Bytes();
-        out += "]\r\n";
-        for (const Entry& entry : section.entries) {
+    for (const Block& block : m_blocks) {
+        for (const Line& line : block.lines) {
+            const bool changed = line.entry != kNoEntry && m_entries[line.entry].changed;
+            // A line made afresh behind a last line without its line end starts a line.
+            if ((changed || line.made) && !out.empty() && !IsLineEnd(out.back())) out += "\r\n";
+            if (!changed) {
+                out += line.raw;
+                continue;
+            }
+            // A changed line keeps the line ends the old one had.
+            const Entry& entry = m_entries[line.entry];
             out += entry.key.Bytes();
             out += '=';
             out += Encoded(entry.value.View());
-            out += "\r\n";
+            const size_t ends = line.raw.find_last_not_of("\r\n");
+            const std::string_view lineEnds =
+                line.raw.empty() ? std::string_view("\r\n") : std::string_view(line.raw).substr(ends == npos ? 0 : ends + 1);
+            out += lineEnds;
         }
     }
     return out;
@@ -286,19 +373,17 @@ const ProfileFile::Entry* ProfileFile::Find(const CString& section, const CStrin
     if (s == m_bySection.end()) return nullptr;
     const Section& found = m_sections[s->second];
     const auto k = found.byKey.find(Folded(key.View()));
-    return k == found.byKey.end() ? nullptr : &found.entries[k->second];
+    return k == found.byKey.end() ? nullptr : &m_entries[k->second];
 }
 
 size_t ProfileFile::SectionIndex(const CString& name) {
     const auto [it, added] = m_bySection.try_emplace(Folded(name.View()), m_sections.size());
-    if (added) m_sections.push_back(Section{name, {}, {}});
+    if (added) {
+        if (m_blocks.empty()) m_blocks.emplace_back();
+        m_sections.push_back(Section{name, m_blocks.size(), {}});
+        m_blocks.push_back(Block{it->second, {Line{"[" + name.Bytes() + "]\r\n", kNoEntry, true}}});
+    }
     return it->second;
-}
-
-ProfileFile::Entry& ProfileFile::EntryNamed(Section& section, const CString& key, const CString& value) {
-    const auto [it, added] = section.byKey.try_emplace(Folded(key.View()), section.entries.size());
-    if (added) section.entries.push_back(Entry{key, value});
-    return section.entries[it->second];
 }
 
 CString ProfileFile::GetString(const CString& section, const CString& key, const CString& defaultValue) const {
@@ -314,8 +399,45 @@ int ProfileFile::GetInt(const CString& section, const CString& key, int defaultV
 bool ProfileFile::WriteString(const CString& section, const CString& key, const CString& value) {
     if (!IsWritableSection(section.View()) || !IsWritableKey(key.View())) return false;
     const CString stored = WithoutLineEnds(value);
-    EntryNamed(m_sections[SectionIndex(section)], key, stored).value = stored;
+    Section& found = m_sections[SectionIndex(section)];
+    const auto [it, added] = found.byKey.try_emplace(Folded(key.View()), m_entries.size());
+    if (added) {
+        m_entries.push_back(Entry{key, stored, true, true});
+        // Behind the last key of the section's first block, before any comment that
+        // may belong to what follows.
+        std::vector<Line>& lines = m_blocks[found.firstBlock].lines;
+        size_t at = lines.size();
+        while (at > 1 && lines[at - 1].entry == kNoEntry) --at;
+        // Blank lines behind the line before stay behind the new one.
+        std::string& before = lines[at - 1].raw;
+        const size_t text = before.find_last_not_of("\r\n");
+        size_t ends = text == npos ? 0 : text + 1;
+        ends += before.compare(ends, 2, "\r\n") == 0 ? 2 : ends < before.size() ? 1 : 0;
+        std::string after = ends < before.size() ? "\r\n" + before.substr(ends) : std::string();
+        before.resize(ends);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(after), it->second});
+        return true;
+    }
+    Entry& entry = m_entries[it->second];
+    entry.written = true;
+    if (entry.value.Bytes() != stored.Bytes()) {
+        entry.value = stored;
+        entry.changed = true;
+    }
     return true;
+}
+
+ProfileFile ProfileFile::WrittenOnly() const {
+    ProfileFile out;
+    for (const Block& block : m_blocks) {
+        if (block.section == kNoEntry) continue;
+        for (const Line& line : block.lines) {
+            if (line.entry == kNoEntry || !m_entries[line.entry].written) continue;
+            const Entry& entry = m_entries[line.entry];
+            out.WriteString(m_sections[block.section].name, entry.key, entry.value);
+        }
+    }
+    return out;
 }
 
 bool ProfileFile::WriteInt(const CString& section, const CString& key, int value) {
@@ -339,9 +461,22 @@ int ProfileInt(std::string_view text, int defaultValue) {
 
 ProfileFile::LoadStatus ProfileFile::Load(const std::string& path, std::string* whyNot) {
     std::string bytes;
-    const LoadStatus status = ReadWholeFile(path, bytes, whyNot);
-    Parse(bytes);
+    bool cut = false;
+    const LoadStatus status = ReadWholeFile(path, bytes, cut, whyNot);
+    ParseFile(bytes);
+    m_cut = cut;
     return status;
+}
+
+void ProfileFile::ParseFile(std::string_view bytes) {
+    bool lost = false;
+    const bool signed8 = bytes.substr(0, kUtf8Signature.size()) == kUtf8Signature;
+    if (signed8) bytes.remove_prefix(kUtf8Signature.size());
+    // Code page 932 text of the program is never well-formed UTF-8 (its section names
+    // alone are not), so a file that is, and is not plain ASCII, was saved as UTF-8.
+    if ((signed8 || HasNonAscii(bytes)) && IsUtf8(bytes)) Parse(Cp932OfUtf8(bytes, lost));
+    else Parse(bytes);
+    m_tookInEverything = !lost;
 }
 
 bool ProfileFile::Save(const std::string& path, std::string* whyNot) const {
@@ -375,6 +510,41 @@ bool ProfileFile::Save(const std::string& path, std::string* whyNot) const {
         return false;
     }
     return SyncFolder(folder, whyNot);
+}
+
+bool MakePrivateFolders(const std::string& folder, std::string* whyNot) { return MakeFolders(folder, whyNot); }
+
+std::string SaveTargetOf(const std::string& path, std::string* why) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    auto refuse = [&](const std::string& reason) {
+        if (why != nullptr) *why = path + " is a link " + reason + "; it is replaced by the records file";
+        return path;
+    };
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+        const std::string target = resolved;
+        std::free(resolved);
+        if (stat(target.c_str(), &st) != 0) return refuse("to " + target + ", which cannot be read");
+        if (!S_ISREG(st.st_mode)) return refuse("to " + target + ", which is not a file");
+        if (st.st_uid != geteuid()) return refuse("to " + target + ", a file of another user");
+        return target;
+    }
+    if (errno != ENOENT) return refuse(std::string("that cannot be followed: ") + std::strerror(errno));
+    // A link to a file not made yet: it is made where the link leads, in a folder of ours.
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return refuse("that cannot be read");
+    link.resize(static_cast<size_t>(n));
+    if (link.front() != '/') link = path.substr(0, path.rfind('/') + 1) + link;
+    const size_t slash = link.rfind('/');
+    char* folder = realpath(slash == 0 ? "/" : link.substr(0, slash).c_str(), nullptr);
+    if (folder == nullptr) return refuse("to " + link + ", in a folder that is not there");
+    const std::string target = std::string(folder) + link.substr(slash);
+    std::free(folder);
+    if (lstat(target.c_str(), &st) == 0) return refuse("to " + link + ", through another link");
+    if (stat(target.substr(0, target.rfind('/')).c_str(), &st) != 0 || st.st_uid != geteuid())
+        return refuse("to " + link + ", in a folder of another user");
+    return target;
 }
 
 std::string DefaultProfilePath() {

@@ -7,7 +7,8 @@
 // 0x5C '\' or 0x5D ']' is part of its character, never syntax):
 // - lines end at any run of CR and LF; blanks (space, tab) around keys and values are
 //   trimmed; a line whose first non-blank character is ';' is a comment;
-// - `[name]` starts a section; the name runs to the LAST ']' on the line, as written;
+// - `[name]` starts a section; the name runs to the LAST ']' on the line, blanks at
+//   either end inside the brackets not counted (`[ a ]` is section "a");
 // - `key=value` splits at the first '='; one pair of matching double or single quotes
 //   around the value is removed; there are no inline comments or escapes;
 // - lines before the first section, and lines without '=', count for nothing;
@@ -17,9 +18,14 @@
 // - invalid code page 932, NULs and binary junk are read as bytes; a lead byte without
 //   a valid second byte is a character of its own.
 //
-// Writing: sections and keys stay in the order first read or written, a key that exists
-// keeps its place, and the file is saved as `[section]\r\nkey=value\r\n`... with no blank
-// lines. Comments and lines that count for nothing are not kept.
+// Writing keeps every line as it was read (comments, blank lines, lines that count for
+// nothing, bytes before the first section, line ends), except the line of a key whose
+// value was changed, which becomes `key=value`. A new key is added behind the last key of
+// the first section with its name, a new section at the end as `[section]\r\n`.
+//
+// A file on disk may also be UTF-8 (with or without its signature EF BB BF) or code page
+// 932 behind that signature, as an editor saves it: it is read as the same text in code
+// page 932, so the next save writes code page 932.
 
 #include <cstddef>
 #include <string>
@@ -44,6 +50,18 @@ public:
     // file leaves the profile empty, and the reason is given if asked for.
     LoadStatus Load(const std::string& path, std::string* whyNot = nullptr);
 
+    // False when the last Load or ParseFile did not take in every byte of the file: a
+    // file past the reading limit, or UTF-8 lines with a character code page 932 cannot
+    // hold. A save would then lose what was not taken in.
+    bool TookInEverything() const { return m_tookInEverything && !m_cut; }
+    // True when the last Load stopped at the reading limit.
+    bool WasCut() const { return m_cut; }
+
+    // A profile of only the keys written since the last Parse or Load, in the order of
+    // their sections and lines: what is saved in place of a file cut at the reading
+    // limit, which could otherwise grow past it and lose the records at its end.
+    ProfileFile WrittenOnly() const;
+
     // Writes the whole profile atomically: a temporary file in the same folder, flushed
     // and renamed over the old one (the folder flushed too), so the file on disk is
     // always the old content or the new, whenever the process dies. The file is 0600;
@@ -52,7 +70,9 @@ public:
     // untouched, unless the reason begins "saved, but" (the folder could not be flushed).
     bool Save(const std::string& path, std::string* whyNot = nullptr) const;
 
-    // The same reading and writing, on bytes in memory.
+    // The same reading and writing, on bytes in memory. ParseFile takes the bytes of a
+    // file as Load does (UTF-8 and the signature recognised); Parse takes code page 932.
+    void ParseFile(std::string_view bytes);
     void Parse(std::string_view bytes);
     std::string Serialize() const;
 
@@ -67,7 +87,7 @@ public:
     // blanks and quotes at its ends included. Returns false, changing nothing, for a name
     // the file cannot hold: a section name with CR or LF or whose last byte would join
     // the ']', a key with CR, LF or '=', with blanks at either end, or beginning with
-    // ';' or '['.
+    // ';' or '['. A section name with blanks at either end is refused as well.
     bool WriteString(const CString& section, const CString& key, const CString& value);
     bool WriteInt(const CString& section, const CString& key, int value);
 
@@ -75,21 +95,39 @@ private:
     struct Entry {
         CString key;
         CString value;
+        bool changed = false;  // written since read: its line is made afresh
+        bool written = false;  // written since read, changed or not
+    };
+    static constexpr size_t kNoEntry = static_cast<size_t>(-1);
+    // A line as read, with the line ends that follow it; or the line of an entry; or a
+    // header made by a write.
+    struct Line {
+        std::string raw;
+        size_t entry = kNoEntry;
+        bool made = false;
+    };
+    // The lines from one header to the next (the first block: the lines before any header).
+    struct Block {
+        size_t section = kNoEntry;  // index in m_sections; kNoEntry before the first header
+        std::vector<Line> lines;
     };
     struct Section {
         CString name;
-        std::vector<Entry> entries;
-        std::unordered_map<std::string, size_t> byKey;  // folded key -> index in entries
+        size_t firstBlock = 0;  // where keys written anew go
+        std::unordered_map<std::string, size_t> byKey;  // folded key -> index in m_entries
     };
 
     const Entry* Find(const CString& section, const CString& key) const;
-    // Adds the section unless it is there already; returns its index.
+    // Adds the section (a header at the end) unless it is there already; returns its index.
     size_t SectionIndex(const CString& name);
-    // Adds the key with its value unless the section has it already; returns the entry.
-    Entry& EntryNamed(Section& section, const CString& key, const CString& value);
+    void AddLine(std::string_view raw, std::string_view text, size_t& current);
 
+    std::vector<Block> m_blocks;
+    std::vector<Entry> m_entries;
     std::vector<Section> m_sections;
     std::unordered_map<std::string, size_t> m_bySection;  // folded name -> index
+    bool m_tookInEverything = true;
+    bool m_cut = false;
 };
 
 // The Windows profile integer: leading bytes up to and including the space (blanks and
@@ -102,5 +140,14 @@ int ProfileInt(std::string_view text, int defaultValue);
 // unset or not absolute; the home folder is $HOME, else the password file's. Empty if
 // no home folder is known.
 std::string DefaultProfilePath();
+
+// Creates the folder and any missing folder above it, each 0700. False with a reason
+// when it is not there afterwards.
+bool MakePrivateFolders(const std::string& folder, std::string* whyNot);
+
+// Where a save of the profile at `path` writes: the path itself, or, when it is a link,
+// the file it leads to, if that (or, not there yet, its folder) is the user's own. A link
+// that leads elsewhere is replaced by the file, and `why` says why.
+std::string SaveTargetOf(const std::string& path, std::string* why);
 
 }  // namespace kotopen

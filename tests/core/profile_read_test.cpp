@@ -66,7 +66,7 @@ const LookupCase kLookups[] = {
     {"line without = does not hide the next", "[s]\r\njunk\r\nk=v\r\n", "s", "k", "v"},
     {"keys before the first section count for nothing", "k=v\r\n[s]\r\n", "", "k", nullptr},
     {"empty section name", "[]\r\nk=v\r\n", "", "k", "v"},
-    {"section name is not trimmed", "[ s ]\r\nk=v\r\n", " s ", "k", "v"},
+    {"blanks inside the brackets are not part of the name", "[ \ts t ]\r\nk=v\r\n", "s t", "k", "v"},
     {"bracket without its pair is a key line", "[s]\r\n[x=1\r\n", "s", "[x", "1"},
     {"empty key", "[s]\r\n=v\r\n", "s", "", "v"},
     {"missing section", "[s]\r\nk=v\r\n", "t", "k", nullptr},

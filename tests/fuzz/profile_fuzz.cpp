@@ -58,6 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string once = profile.Serialize();
     Check(Reread(profile).Serialize() == once, "a saved profile reads back differently");
+    Check(once == file, "a profile read and saved unchanged saves other bytes");
+
+    // The same bytes as a file on disk, which may be UTF-8 or carry its signature.
+    ProfileFile fromFile;
+    fromFile.ParseFile(file);
+    Check(Reread(fromFile).Serialize() == fromFile.Serialize(), "a profile read from a file reads back differently");
 
     std::vector<std::string_view> names = LastLines(file, 3);
     while (names.size() < 3) names.insert(names.begin(), "s");

@@ -50,7 +50,8 @@ TEST_F(ProfileStorage, ValuesAreTakenAsStoredWithoutSorting) {
     expected.Set(4, 1, "", 100);
     const Records loaded = LoadThenEnd();
     EXPECT_EQ(loaded, expected) << Describe(loaded);
-    EXPECT_EQ(ReadProfile(), FileOf(expected));
+    const Records again = LoadThenEnd();
+    EXPECT_EQ(again, expected) << Describe(again);
 }
 
 TEST_F(ProfileStorage, NamesComeBackAsTypedWithBlanksAndQuotesAtEitherEnd) {
@@ -60,7 +61,17 @@ TEST_F(ProfileStorage, NamesComeBackAsTypedWithBlanksAndQuotesAtEitherEnd) {
     size_t n = 0;
     for (const FileSection& s : kFileSections)
         for (int place = 0; place < 5 && n < std::size(names); ++place) typed.Set(s.lesson, place, names[n++], 10 - place);
-    LoadThenEnd([&](CLessonDlg& d) { PutRecords(d, typed); });
+    // Made as records of this run, as the end of a lesson makes them: a save puts them
+    // into the best five the file holds.
+    LoadThenEnd([&](CLessonDlg& d) {
+        for (const FileSection& s : kFileSections)
+            for (size_t place = 0; place < 5; ++place) {
+                const std::string& name = typed.names[static_cast<size_t>(s.lesson)][place];
+                if (name.empty()) continue;
+                const int at = d.InsertRecord(s.lesson, LessonKind::Points, typed.values[static_cast<size_t>(s.lesson)][place]);
+                d.m_strBestName[s.lesson][at] = Sjis(name);
+            }
+    });
     EXPECT_TRUE(SavedLine("や,テ,あい", "name1=\" taro\"")) << ToUtf8(CString::FromBytes(ReadProfile()));
     EXPECT_TRUE(SavedLine("や,テ,あい", "name4=\"   \""));
     const Records again = LoadThenEnd();
@@ -75,7 +86,7 @@ struct Place {
     int value;
 };
 
-TEST_F(ProfileStorage, DamagedFileGivesEmptyPlacesWhereAKeyCannotBeReadAndIsRewrittenClean) {
+TEST_F(ProfileStorage, DamagedFileGivesEmptyPlacesWhereAKeyCannotBeReadAndSavesWhatItRead) {
     std::string binary;
     for (unsigned x = 12345, i = 0; i < 8192; ++i) {
         x = x * 1103515245u + 12345u;
@@ -116,7 +127,10 @@ TEST_F(ProfileStorage, DamagedFileGivesEmptyPlacesWhereAKeyCannotBeReadAndIsRewr
         {"values that are not numbers",
          S("[や,れ1,あい]\r\n1番=abc\r\n2番=12abc\r\n3番=\r\n4番=99999999999\r\n5番= 7 \r\n"
            "[や,テ,あい]\r\n1番=-3\r\n2番=+8\r\n3番=0x10\r\n4番=1 2\r\n"),
-         {{4, 4, "", 7}, {0, 0, "", -3}, {0, 1, "", 8}}},
+         {{4, 4, "", 7}, {0, 1, "", 8}}},
+        {"values no lesson can give",
+         S("[や,れ1,あい]\r\n1番=-5\r\n2番=0\r\n3番=1\r\n[や,テ,あい]\r\n1番=-1\r\n2番=0\r\n3番=2\r\n"),
+         {{4, 2, "", 1}, {0, 2, "", 2}}},
         {"names and keys in other case", S("[や,テ,あい]\r\nNAME1=Taro\r\n1番=3\r\n"), {{0, 0, "Taro", 3}}},
         {"control characters in names", S("[や,テ,あい]\r\nname1=ta\tro\r\nname2=\x1b[31m\r\n2番=2\r\n"), {{0, 1, "", 2}}},
         {"lines ended by CR alone", S("[や,テ,あい]\rname1=cr\r1番=9"), {{0, 0, "cr", 9}}},
@@ -130,7 +144,8 @@ TEST_F(ProfileStorage, DamagedFileGivesEmptyPlacesWhereAKeyCannotBeReadAndIsRewr
         for (const Place& r : c.readable) expected.Set(r.lesson, r.place, r.name, r.value);
         const Records loaded = LoadThenEnd();
         EXPECT_EQ(loaded, expected) << c.what << "\n" << Describe(loaded);
-        EXPECT_EQ(ReadProfile(), FileOf(expected)) << c.what << ": the first save writes the records and nothing else";
+        const Records again = LoadThenEnd();
+        EXPECT_EQ(again, expected) << c.what << ": the saved file reads back the same\n" << Describe(again);
     }
 }
 
