@@ -16,7 +16,7 @@ PACKAGES="
 # The tests and benchmarks, on top of PACKAGES.
 TEST_PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xauth xdotool x11-apps imagemagick dbus-x11 openbox
+  python3 xvfb xauth xdotool x11-apps x11-utils imagemagick dbus-x11 openbox
   ibus ibus-anthy python3-gi gir1.2-ibus-1.0 ibus-mozc libglib2.0-bin dconf-gsettings-backend
   clang libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
