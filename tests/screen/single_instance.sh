@@ -48,7 +48,7 @@ put_other_in_front() {
 # Whether the active window is one of the first copy's.
 first_is_active() { visible_windows "$FIRST" | grep -qx "$(xdotool getactivewindow 2>/dev/null)"; }
 
-# $1: how the second copy is started (env arguments). Sets elapsed and checks the end.
+# Starts the second copy with the env arguments given; sets elapsed and checks its end.
 start_second() {
   started=$(now_ms)
   timeout 5 env "$@" "$KOTOPEN" >"$WORK/second.out" 2>&1
@@ -60,11 +60,26 @@ start_second() {
   kill -0 "$FIRST" 2>/dev/null || fail "the first copy did not survive the second start"
 }
 
-put_other_in_front
-start_second DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
-for _ in $(seq 40); do first_is_active && break; sleep 0.05; done
-first_is_active || fail "the first copy's window is not active after the second start (active: $(xdotool getactivewindow 2>/dev/null))"
+# $1: which of the first copy's windows is in front.
+raised_by_second_start() {
+  put_other_in_front
+  start_second DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
+  for _ in $(seq 40); do first_is_active && break; sleep 0.05; done
+  first_is_active || fail "the first copy's $1 is not active after the second start (active: $(xdotool getactivewindow 2>/dev/null))"
+}
+raised_by_second_start "difficulty dialog"
 with_bus=$elapsed
+
+# Easy, real test, the first set: the lesson window is then the one window in front.
+shown=$(visible_windows "$FIRST")
+for key in y h a; do
+  xdotool key "$key"
+  wait_for_new_window "$FIRST" "$shown" >/dev/null || fail "nothing followed key $key: $(cat "$WORK/first.log")"
+  shown=$(visible_windows "$FIRST")
+done
+for _ in $(seq 40); do [ "$(visible_windows "$FIRST" | wc -l)" -eq 1 ] && break; sleep 0.05; done
+[ "$(visible_windows "$FIRST" | wc -l)" -eq 1 ] || fail "more than the lesson window is shown after the choice"
+raised_by_second_start "lesson window"
 
 put_other_in_front
 start_second -u DBUS_SESSION_BUS_ADDRESS
@@ -77,4 +92,4 @@ wait "$FIRST" 2>/dev/null
 THIRD=$!
 PIDS="$PIDS $THIRD"
 wait_for_window "$THIRD" >/dev/null || fail "no window after the first copy was killed: $(cat "$WORK/third.log")"
-echo "second copy raised the first and ended in $with_bus ms; with no bus it ended in $elapsed ms, silently; restart after SIGKILL works"
+echo "second copy raised the first (its choice dialog, then its lesson window) and ended in $with_bus ms; with no bus it ended in $elapsed ms, silently; restart after SIGKILL works"
