@@ -26,7 +26,9 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "
 "$KOTOPEN" 2>"$WORK/first.log" &
 FIRST=$!
 PIDS="$PIDS $FIRST"
-wait_for_window "$FIRST" >/dev/null || fail "the first copy showed no window: $(cat "$WORK/first.log")"
+wait_for_window "$FIRST" >/dev/null || fail "the first copy showed no window: $(cat "$WORK/first.log")" \
+  "$(kill -0 "$FIRST" 2>/dev/null && echo "(still running; unmapped windows: $(xdotool search --pid "$FIRST" 2>/dev/null | tr '\n' ' '))")" \
+  "$(cat "$WORK/openbox.log")"
 
 # Another program's window in front of it, as when the teacher has moved on.
 xlogo 2>/dev/null &
