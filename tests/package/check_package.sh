@@ -38,7 +38,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 [ -z "$(find "$ROOT" -name 'kotopen-sim*' -o -name '*_tests' -o -name 'kotopen-icon-pngs')" ] ||
   fail "the package holds build tools or tests"
-grep -rl "$WORK/kotopen-" "$ROOT" && fail "the files above refer to the build tree"
+grep -rlF "$WORK" "$ROOT" && fail "the files above refer to the build tree"
 
 # desktop-file-validate 0.26 (Debian 12) predates Desktop Entry 1.5 and calls its SingleMainWindow key unknown.
 for f in "$ROOT"/usr/share/applications/*.desktop; do
