@@ -25,11 +25,14 @@ CLessonApp theApp;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kotopen::version::kInternalName));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QApplication::setApplicationVersion(QStringLiteral(KOTOPEN_VERSION));
+    // The desktop entry's name, so the desktop matches the window to its menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kotopen.Kotopen"));
 
     kotopen::QtBackend backend;
     // The lesson window has no title bar: its title line opens the window menu.
     backend.SetWindowMenuArea(kotopen::IDD_LESSON, kotopen::IDC_TITLE_LINE);
+    backend.AnswerLaterCopies();
     kotopen::SetBackend(&backend);
     kotopen::SetResources(&kotopen::ProgramResources());
     // The program's own input method, or with KOTOPEN_IME=system the desktop's.

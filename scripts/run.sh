@@ -3,5 +3,5 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+KOTOPEN_TESTS=OFF scripts/build.sh
 exec "${KOTOPEN_BUILD:-build}/kotopen"

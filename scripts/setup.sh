@@ -1,18 +1,32 @@
 #!/bin/sh
-# Installs the Debian packages Kotopen needs to build, run and test, if any is missing.
+# Installs the Debian packages Kotopen needs, if any is missing.
+#   scripts/setup.sh          what building and running the program need
+#   scripts/setup.sh --test   that, and what the tests and benchmarks need
 # Run as root, or as a user who may use sudo.
 set -eu
 
+# Building and running.
 PACKAGES="
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libanthy-dev anthy
   fonts-ipafont-gothic fonts-noto-cjk
+"
+
+# The tests and benchmarks, on top of PACKAGES.
+TEST_PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xauth xdotool xclip x11-apps imagemagick dbus-x11
+  python3 xvfb xauth xdotool xclip x11-apps x11-utils imagemagick dbus-x11 openbox
   ibus ibus-anthy python3-gi gir1.2-ibus-1.0 ibus-mozc libglib2.0-bin dconf-gsettings-backend
   clang libclang-rt-14-dev
+  dpkg-dev debhelper lintian desktop-file-utils appstream
 "
+
+case "${1:-}" in
+  "") ;;
+  --test) PACKAGES="$PACKAGES $TEST_PACKAGES" ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $PACKAGES; do

@@ -2,7 +2,7 @@
 # Sets up a fresh Debian 12 machine, builds Kotopen and runs every test.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --test
 scripts/build.sh
 BUILD="${KOTOPEN_BUILD:-build}"
 cd "$BUILD"

@@ -63,6 +63,10 @@ public:
     virtual void ShowComposition(HWND edit, const CompositionView& view) = 0;
     // Text an input method commits arrives in the box as typed text.
     virtual void CommitText(HWND edit, const CString& text) = 0;
+
+    // A second start: asks the copy that runs to bring its window to the front, where
+    // the platform offers a way to reach it.
+    virtual void ActivateRunningCopy() {}
 };
 
 void SetBackend(Backend* backend);

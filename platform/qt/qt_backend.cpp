@@ -16,6 +16,7 @@
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/running_copy.h"
 
 namespace kotopen {
 
@@ -67,6 +68,7 @@ void QtBackend::ShowDialog(HWND dialog) {
     NativeDialog* native = DialogOf(dialog);
     if (native == nullptr) return;
     native->ShowModal(WidgetOf(native->Owner()));
+    if (m_answerLaterCopies) kotopen::AnswerLaterCopies();
 }
 
 void QtBackend::Update(HWND window, StateChange what) {
@@ -155,6 +157,8 @@ void QtBackend::ShowComposition(HWND edit, const CompositionView& view) {
     m_candidates->ShowList(view.candidates, view.selectedCandidate, box->window()->font(), box->UnderCaret());
     m_candidatesFor = edit;
 }
+
+void QtBackend::ActivateRunningCopy() { kotopen::ActivateRunningCopy(); }
 
 void QtBackend::CommitText(HWND edit, const CString& text) {
     if (auto* box = dynamic_cast<EditBox*>(WidgetOf(edit))) box->Commit(text);

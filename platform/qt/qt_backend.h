@@ -27,6 +27,9 @@ public:
     // A right click on this control opens the window menu (see InputFilter).
     void SetWindowMenuArea(int templateId, int controlId) { m_filter.SetWindowMenuArea(templateId, controlId); }
 
+    // Once its first window shows, this copy answers copies started after it.
+    void AnswerLaterCopies() { m_answerLaterCopies = true; }
+
     // For tests: beeps so far, and whether they make a sound.
     int Beeps() const { return m_beeps; }
     void SetSilent(bool silent) { m_silent = silent; }
@@ -50,6 +53,7 @@ public:
     bool NativeInputDefaults() const override { return true; }
     void ShowComposition(HWND edit, const CompositionView& view) override;
     void CommitText(HWND edit, const CString& text) override;
+    void ActivateRunningCopy() override;
 
 private:
     static NativeDialog* DialogOf(HWND dialog);
@@ -60,6 +64,7 @@ private:
     int m_beeps = 0;
     bool m_silent = false;
     bool m_logBeeps;  // KOTOPEN_TEST_LOG_BEEPS is set: each beep is written to standard error
+    bool m_answerLaterCopies = false;
     std::map<std::pair<HWND, UINT>, QTimer*> m_timers;
     std::unique_ptr<CandidatePopup> m_candidates;
     HWND m_candidatesFor = nullptr;
