@@ -5,11 +5,12 @@ set -eu
 
 PACKAGES="
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins
   libanthy-dev anthy
+  libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop qt6-translations-l10n
   fonts-ipafont-gothic fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xauth xdotool x11-apps imagemagick dbus-x11
+  python3 xvfb xauth xdotool x11-apps imagemagick dbus-x11 pulseaudio pulseaudio-utils
   ibus ibus-anthy python3-gi gir1.2-ibus-1.0 ibus-mozc libglib2.0-bin dconf-gsettings-backend
   clang libclang-rt-14-dev
 "

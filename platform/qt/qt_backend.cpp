@@ -66,6 +66,8 @@ void QtBackend::ShowDialog(HWND dialog) {
     NativeDialog* native = DialogOf(dialog);
     if (native == nullptr) return;
     native->ShowModal(WidgetOf(native->Owner()));
+    // Once the first window is up, the sound server is reached in the background.
+    if (!m_silent) QTimer::singleShot(0, qApp, [this] { m_sound.Prepare(); });
 }
 
 void QtBackend::Update(HWND window, StateChange what) {
