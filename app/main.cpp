@@ -9,6 +9,7 @@
 #include "platform/core/resources.h"
 #include "platform/ime/builtin_input_method.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/qt/session_end_qt.h"
 #include "platform/qt/system_input_method.h"
 #include "records/session_save.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kotopen::version::kInternalName));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    kotopen::InstallQtJapaneseTranslations();
 
     kotopen::QtBackend backend;
     // The lesson window has no title bar: its title line opens the window menu.
