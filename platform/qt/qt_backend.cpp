@@ -145,6 +145,7 @@ void QtBackend::ShowComposition(HWND edit, const CompositionView& view) {
     auto* box = dynamic_cast<EditBox*>(WidgetOf(edit));
     if (box == nullptr) return;
     box->ShowComposition(view);
+    FitControlText(box, edit, ToQString(view.text));
     if (view.text.IsEmpty() || view.candidates.empty()) {
         if (m_candidates) m_candidates->hide();
         m_candidatesFor = nullptr;
