@@ -24,6 +24,9 @@ constexpr double kAmplitude = 0.4;
 
 constexpr char kBellEvent[] = "bell";
 constexpr char kToneEvent[] = "kotopen-refusal-tone";
+// Without it, every play decodes the sound again and streams it instead of playing
+// what was stored on the server.
+constexpr char kKeepOnServer[] = "permanent";
 
 void Append16(QByteArray& out, quint16 v) {
     const quint16 le = qToLittleEndian(v);
@@ -92,13 +95,15 @@ struct BeepSound::Player {
         if (useTone) CacheTone(context, toneFile);
         state = State::Ready;
         while (WaitForBeep()) {
-            if (!useTone && ca_context_play(context, 0, CA_PROP_EVENT_ID, kBellEvent, nullptr) == CA_ERROR_NOTFOUND) {
+            if (!useTone && ca_context_play(context, 0, CA_PROP_EVENT_ID, kBellEvent, CA_PROP_CANBERRA_CACHE_CONTROL,
+                                            kKeepOnServer, nullptr) == CA_ERROR_NOTFOUND) {
                 useTone = true;
                 CacheTone(context, toneFile);
             }
             if (useTone && toneFile.isOpen())
                 ca_context_play(context, 0, CA_PROP_EVENT_ID, kToneEvent, CA_PROP_MEDIA_FILENAME,
-                                toneFile.fileName().toLocal8Bit().constData(), nullptr);
+                                toneFile.fileName().toLocal8Bit().constData(), CA_PROP_CANBERRA_CACHE_CONTROL,
+                                kKeepOnServer, nullptr);
         }
         ca_context_destroy(context);
     }

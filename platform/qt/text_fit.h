@@ -12,9 +12,15 @@ class QWidget;
 
 namespace kotopen {
 
+enum class TextKind {
+    Plain,
+    AccessKeys,  // "&" marks an underlined letter and takes no room (a button's text)
+    EditLine,    // one line that an edit box would scroll
+};
+
 // `font` where every line of `text` (lines end at "\n") fits `room`, else the same face
-// narrower until it does. With `accessKeys`, "&" marks an underlined letter and takes no room.
-QFont FittedFont(const QFont& font, const QString& text, const QSize& room, bool accessKeys = false);
+// narrower until it does.
+QFont FittedFont(const QFont& font, const QString& text, const QSize& room, TextKind kind = TextKind::Plain);
 
 // The room a label, push button or edit box has for its text, inside its frame and margins.
 QSize TextRoom(const QWidget* widget);
