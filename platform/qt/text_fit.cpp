@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
-#include <QVariant>
 #include <algorithm>
 
 namespace kotopen {
@@ -14,7 +13,6 @@ namespace {
 
 // Narrower than this, a face no longer reads as itself: the size goes down instead.
 constexpr int kNarrowestStretch = 70;
-constexpr char kFittedFontProperty[] = "kotopenFittedFont";
 // QLineEdit keeps this much on either side of its text, and one pixel for the cursor.
 constexpr int kEditTextMargin = 2;
 
@@ -110,13 +108,8 @@ void FitWidgetText(QWidget* widget, const QFont& font, const QString& composing)
         text.insert(edit->cursorPosition(), composing);
         kind = TextKind::EditLine;
     }
-    // Only a font that differs from the one last given: a font change resets the
-    // desktop's input method, which would drop its composition.
     const QFont fitted = FittedFont(font, text, TextRoom(widget), kind);
-    const QVariant given = widget->property(kFittedFontProperty);
-    if (given.isValid() && given.value<QFont>() == fitted) return;
-    widget->setProperty(kFittedFontProperty, fitted);
-    widget->setFont(fitted);
+    if (widget->font() != fitted) widget->setFont(fitted);
 }
 
 }  // namespace kotopen

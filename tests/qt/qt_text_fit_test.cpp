@@ -196,6 +196,29 @@ TEST(TextFit, ANameTypedIntoTheNewRecordsBoxShowsWhole) {
     });
 }
 
+// Texts that fit as they are keep the program's own font: the marks fill their box
+// and are found by their shape, the plain hints and buttons are unchanged.
+TEST(TextFit, TextsThatFitKeepTheirFont) {
+    RunLesson("yfa", [](CLessonDlg& lesson) {  // easy practice 1: あいうえお first
+        struct Case {
+            int control;
+            const char* mark;  // shown in the mark box first, "" for none
+            double points;
+        };
+        const Case cases[] = {{IDC_MARK, "〇", 100}, {IDC_MARK, "×", 100}, {IDC_HINT, "", 25}, {IDC_START, "", 20}};
+        for (const Case& c : cases) {
+            lesson.m_strMark = Sjis(c.mark);
+            lesson.UpdateData(FALSE);
+            const QFont font = QtBackend::WidgetOf(lesson.GetDlgItem(c.control)->GetSafeHwnd())->font();
+            EXPECT_EQ(font.pointSizeF(), c.points) << c.control << " " << c.mark;
+            EXPECT_TRUE(font.stretch() == QFont::AnyStretch || font.stretch() == QFont::Unstretched)
+                << c.control << " " << c.mark << ": stretch " << font.stretch();
+        }
+        lesson.m_strMark.Empty();
+        lesson.UpdateData(FALSE);
+    });
+}
+
 TEST(TextFit, ScoreTextsFitTheScoreDialog) {
     const char* const praises[] = {"もうすこし がんばろう", "新記録です すごいなー！", "おめでとう５番の記録です"};
     for (const char* praise : praises) {
