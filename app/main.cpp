@@ -9,6 +9,7 @@
 #include "platform/core/resources.h"
 #include "platform/ime/builtin_input_method.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/qt/session_end_qt.h"
 #include "platform/qt/system_input_method.h"
 #include "records/session_save.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(KOTOPEN_VERSION));
     // The desktop entry's name, so the desktop matches the window to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kotopen.Kotopen"));
+    kotopen::InstallQtJapaneseTranslations();
 
     kotopen::QtBackend backend;
     // The lesson window has no title bar: its title line opens the window menu.

@@ -8,8 +8,9 @@ set -eu
 # Building and running.
 PACKAGES="
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins
   libanthy-dev anthy
+  libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop qt6-translations-l10n
   fonts-ipafont-gothic fonts-noto-cjk
 "
 
@@ -17,6 +18,7 @@ PACKAGES="
 TEST_PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth xdotool xclip x11-apps x11-utils imagemagick dbus-x11 openbox
+  pulseaudio pulseaudio-utils
   ibus ibus-anthy python3-gi gir1.2-ibus-1.0 ibus-mozc libglib2.0-bin dconf-gsettings-backend
   clang libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream

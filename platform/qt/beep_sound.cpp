@@ -1,15 +1,17 @@
 #include "platform/qt/beep_sound.h"
 
+#include <canberra.h>
+
 #include <QApplication>
-#include <QAudioDevice>
 #include <QDir>
-#include <QMediaDevices>
-#include <QSoundEffect>
 #include <QTemporaryFile>
-#include <QUrl>
 #include <QtEndian>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace kotopen {
 namespace {
@@ -18,8 +20,13 @@ constexpr int kSampleRate = 22050;
 constexpr double kFrequency = 880;
 constexpr double kToneSeconds = 0.120;
 constexpr double kAttackSeconds = 0.008;
-constexpr double kSilenceSeconds = 0.320;
 constexpr double kAmplitude = 0.4;
+
+constexpr char kBellEvent[] = "bell";
+constexpr char kToneEvent[] = "kotopen-refusal-tone";
+// Without it, every play decodes the sound again and streams it instead of playing
+// what was stored on the server.
+constexpr char kKeepOnServer[] = "permanent";
 
 void Append16(QByteArray& out, quint16 v) {
     const quint16 le = qToLittleEndian(v);
@@ -32,14 +39,92 @@ void Append32(QByteArray& out, quint32 v) {
 
 }  // namespace
 
+// The sound thread: it connects, has the sound stored on the server, then plays one
+// sound for each wake-up with beeps asked for (beeps asked for at the same moment
+// sound as one).
+struct BeepSound::Player {
+    enum class State { Connecting, Ready, Unavailable };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    int asked = 0;
+    bool stopping = false;
+    std::atomic<State> state{State::Connecting};
+    std::thread thread{[this] { Run(); }};  // last, so it starts with everything above made
+
+    ~Player() {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    void Ask() {
+        {
+            const std::lock_guard lock(mutex);
+            ++asked;
+        }
+        wake.notify_one();
+    }
+
+    // Waits for beeps to be asked for; false once the sound is to end.
+    bool WaitForBeep() {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || asked > 0; });
+        asked = 0;
+        return !stopping;
+    }
+
+    void Run() {
+        ca_context* context = nullptr;
+        if (ca_context_create(&context) != CA_SUCCESS) {
+            state = State::Unavailable;
+            return;
+        }
+        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Kotopen", CA_PROP_APPLICATION_ID, "kotopen",
+                                nullptr);
+        if (ca_context_open(context) != CA_SUCCESS) {
+            ca_context_destroy(context);
+            state = State::Unavailable;
+            return;
+        }
+        QTemporaryFile toneFile(QDir::tempPath() + QStringLiteral("/kotopen-beep-XXXXXX.wav"));
+        bool useTone = ca_context_cache(context, CA_PROP_EVENT_ID, kBellEvent, nullptr) == CA_ERROR_NOTFOUND;
+        if (useTone) CacheTone(context, toneFile);
+        state = State::Ready;
+        while (WaitForBeep()) {
+            if (!useTone && ca_context_play(context, 0, CA_PROP_EVENT_ID, kBellEvent, CA_PROP_CANBERRA_CACHE_CONTROL,
+                                            kKeepOnServer, nullptr) == CA_ERROR_NOTFOUND) {
+                useTone = true;
+                CacheTone(context, toneFile);
+            }
+            if (useTone && toneFile.isOpen())
+                ca_context_play(context, 0, CA_PROP_EVENT_ID, kToneEvent, CA_PROP_MEDIA_FILENAME,
+                                toneFile.fileName().toLocal8Bit().constData(), CA_PROP_CANBERRA_CACHE_CONTROL,
+                                kKeepOnServer, nullptr);
+        }
+        ca_context_destroy(context);
+    }
+
+    static void CacheTone(ca_context* context, QTemporaryFile& file) {
+        if (!file.open() || file.write(ToneWav()) < 0 || !file.flush()) {
+            file.close();
+            return;
+        }
+        ca_context_cache(context, CA_PROP_EVENT_ID, kToneEvent, CA_PROP_MEDIA_FILENAME,
+                         file.fileName().toLocal8Bit().constData(), nullptr);
+    }
+};
+
 BeepSound::BeepSound() = default;
 BeepSound::~BeepSound() = default;
 
 QByteArray BeepSound::ToneWav() {
     const int toneSamples = static_cast<int>(kSampleRate * kToneSeconds);
-    const int totalSamples = toneSamples + static_cast<int>(kSampleRate * kSilenceSeconds);
     const int attackSamples = static_cast<int>(kSampleRate * kAttackSeconds);
-    const quint32 dataBytes = static_cast<quint32>(totalSamples) * 2;
+    const quint32 dataBytes = static_cast<quint32>(toneSamples) * 2;
 
     QByteArray wav("RIFF");
     Append32(wav, 36 + dataBytes);
@@ -53,49 +138,26 @@ QByteArray BeepSound::ToneWav() {
     Append16(wav, 16);
     wav.append("data");
     Append32(wav, dataBytes);
-    for (int i = 0; i < totalSamples; ++i) {
-        double v = 0;
-        if (i < toneSamples) {
-            const double attack = i < attackSamples ? static_cast<double>(i) / attackSamples : 1.0;
-            const double decay = std::cos(0.5 * std::numbers::pi * i / toneSamples);  // falls to 0 at the end
-            v = kAmplitude * attack * decay * std::sin(2 * std::numbers::pi * kFrequency * i / kSampleRate);
-        }
+    for (int i = 0; i < toneSamples; ++i) {
+        const double attack = i < attackSamples ? static_cast<double>(i) / attackSamples : 1.0;
+        const double decay = std::cos(0.5 * std::numbers::pi * i / toneSamples);  // falls to 0 at the end
+        const double v = kAmplitude * attack * decay * std::sin(2 * std::numbers::pi * kFrequency * i / kSampleRate);
         Append16(wav, static_cast<quint16>(static_cast<qint16>(std::lround(v * 32767))));
     }
     return wav;
 }
 
 void BeepSound::Prepare() {
-    m_prepared = true;
-    m_hasOutput = !QMediaDevices::audioOutputs().isEmpty();
-    if (!m_hasOutput) return;
-    m_file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/kotopen-beep-XXXXXX.wav"));
-    if (!m_file->open() || m_file->write(ToneWav()) < 0 || !m_file->flush()) {
-        m_hasOutput = false;
-        return;
-    }
-    m_effect = std::make_unique<QSoundEffect>();
-    QObject::connect(m_effect.get(), &QSoundEffect::statusChanged, m_effect.get(), [this] {
-        if (m_playWhenLoaded && m_effect->status() == QSoundEffect::Ready) {
-            m_playWhenLoaded = false;
-            m_effect->play();
-        }
-    });
-    m_effect->setSource(QUrl::fromLocalFile(m_file->fileName()));
+    if (!m_player) m_player = std::make_unique<Player>();
 }
 
 void BeepSound::Play() {
-    if (!m_prepared) Prepare();
-    if (!m_hasOutput) {
-        QApplication::beep();
-        return;
-    }
-    if (m_effect->status() == QSoundEffect::Ready) {
-        m_effect->play();
-    } else if (m_effect->status() == QSoundEffect::Error) {
+    Prepare();
+    // No sound server: the window system's bell, silent on many desktops.
+    if (m_player->state == Player::State::Unavailable) {
         QApplication::beep();
     } else {
-        m_playWhenLoaded = true;
+        m_player->Ask();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/text_fit.h"
 
 namespace kotopen {
 namespace {
@@ -84,6 +85,9 @@ protected:
         QPainter p(this);
         const QFontMetrics metrics(font());
         const int line = metrics.height() / 2;
+        // The title keeps clear of the frame's corners, narrowed where it would not.
+        p.setFont(FittedFont(font(), m_title, QSize(rect().width() - 2 * kTitleInset - 4, metrics.height())));
+        const QFontMetrics titleMetrics(p.font());
         const QRect frame = rect().adjusted(0, line, -2, -2);
         const QColor dark = palette().color(QPalette::Mid);
         const QColor light = palette().color(QPalette::Light);
@@ -92,8 +96,8 @@ protected:
         p.setPen(light);
         p.drawRect(frame.translated(1, 1));
         if (m_title.isEmpty()) return;
-        const int width = metrics.horizontalAdvance(m_title) + 4;
-        const int x = m_centred ? (rect().width() - width) / 2 : 6;
+        const int width = titleMetrics.horizontalAdvance(m_title) + 4;
+        const int x = m_centred ? (rect().width() - width) / 2 : kTitleInset;
         const QRect title(x, 0, width, metrics.height());
         p.fillRect(title, palette().color(QPalette::Window));
         p.setPen(palette().color(QPalette::WindowText));
@@ -101,6 +105,7 @@ protected:
     }
 
 private:
+    static constexpr int kTitleInset = 6;
     bool m_centred;
     QString m_title;
 };
@@ -124,6 +129,8 @@ Qt::Alignment StaticAlignment(DWORD style) {
     return a | ((style & SS_CENTERIMAGE) != 0 ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
+void ApplyState(QWidget* widget, const WindowState* control, StateChange what);
+
 bool IsPushLikeRadio(DWORD style) { return (style & 0xF) == BS_AUTORADIOBUTTON && (style & BS_PUSHLIKE) != 0; }
 
 QWidget* MakeWidget(const WindowState* control, QWidget* client) {
@@ -131,6 +138,10 @@ QWidget* MakeWidget(const WindowState* control, QWidget* client) {
         case ControlKind::Edit: {
             auto* edit = new EditBox(client);
             edit->setFrame((control->style & WS_BORDER) != 0);
+            // What the user types is fitted as it comes.
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+                if (const WindowState* state = StateOf(edit)) FitControlText(edit, state);
+            });
             return edit;
         }
         case ControlKind::Button: {
@@ -189,7 +200,23 @@ QWidget* CreateControlWidget(WindowState* control, QWidget* client) {
     return widget;
 }
 
+const CFont& ControlFont(const WindowState* control) {
+    return control->font != nullptr ? *control->font : control->parent->dialogFont;
+}
+
+void FitControlText(QWidget* widget, const WindowState* control, const QString& composing) {
+    FitWidgetText(widget, ResolveFont(ControlFont(control)), composing);
+}
+
 void ApplyControlState(QWidget* widget, const WindowState* control, StateChange what) {
+    ApplyState(widget, control, what);
+    if (what == StateChange::Text || what == StateChange::Font || what == StateChange::Rect)
+        FitControlText(widget, control);
+}
+
+namespace {
+
+void ApplyState(QWidget* widget, const WindowState* control, StateChange what) {
     auto* edit = dynamic_cast<EditBox*>(widget);
     auto* button = dynamic_cast<QPushButton*>(widget);
     switch (what) {
@@ -212,11 +239,7 @@ void ApplyControlState(QWidget* widget, const WindowState* control, StateChange 
             widget->setGeometry(r.left, r.top, r.Width(), r.Height());
             break;
         }
-        case StateChange::Font: {
-            const CFont& font = control->font != nullptr ? *control->font : control->parent->dialogFont;
-            widget->setFont(ResolveFont(font));
-            break;
-        }
+        case StateChange::Font: break;  // with the text's fit, below
         case StateChange::Check:
             if (button != nullptr && button->isCheckable()) {
                 const QSignalBlocker quiet(button);
@@ -237,5 +260,7 @@ void ApplyControlState(QWidget* widget, const WindowState* control, StateChange 
         case StateChange::Icon: break;
     }
 }
+
+}  // namespace
 
 }  // namespace kotopen

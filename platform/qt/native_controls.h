@@ -2,6 +2,8 @@
 // The widgets that stand for a dialog's controls, made from and kept in step with the
 // framework's WindowState.
 
+#include <QString>
+
 #include "platform/core/backend.h"
 
 #include <QRect>
@@ -19,6 +21,9 @@ void Unbind(QWidget* widget);
 // A control's widget on the dialog's client area, with everything the state says.
 QWidget* CreateControlWidget(WindowState* control, QWidget* client);
 void ApplyControlState(QWidget* widget, const WindowState* control, StateChange what);
+// The control's font on its widget, narrowed where its text (with `composing` in an edit
+// box) would not fit.
+void FitControlText(QWidget* widget, const WindowState* control, const QString& composing = {});
 
 // Where a focused push button draws its dotted focus frame, in its own coordinates.
 QRect FocusFrameRect(const QRect& button);

@@ -69,6 +69,8 @@ void QtBackend::ShowDialog(HWND dialog) {
     if (native == nullptr) return;
     native->ShowModal(WidgetOf(native->Owner()));
     if (m_answerLaterCopies) kotopen::AnswerLaterCopies();
+    // Once the first window is up, the sound server is reached in the background.
+    if (!m_silent) QTimer::singleShot(0, qApp, [this] { m_sound.Prepare(); });
 }
 
 void QtBackend::Update(HWND window, StateChange what) {
@@ -148,6 +150,7 @@ void QtBackend::ShowComposition(HWND edit, const CompositionView& view) {
     auto* box = dynamic_cast<EditBox*>(WidgetOf(edit));
     if (box == nullptr) return;
     box->ShowComposition(view);
+    FitControlText(box, edit, ToQString(view.text));
     if (view.text.IsEmpty() || view.candidates.empty()) {
         if (m_candidates) m_candidates->hide();
         m_candidatesFor = nullptr;

@@ -1,0 +1,235 @@
+// Every text the program puts in a control shows whole in the control's rectangle, on
+// its own lines, with the substitute faces: the hints of every question of the bank in
+// both practices, the questions and answers, long names in the best five, and the texts
+// of the choice, score and ranking dialogs. Checked as Qt lays the text out and scrolls
+// it, with the font the widget draws in.
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTest>
+#include <cctype>
+#include <functional>
+#include <string>
+
+#include "app/lesson_app.h"
+#include "lesson/question_bank.h"
+#include "platform/core/dispatch.h"
+#include "platform/core/encoding.h"
+#include "records/ranking_dlg.h"
+#include "records/score_dlg.h"
+#include "res/resource_ids.h"
+#include "tests/qt/qt_fixture.h"
+#include "window/lesson_dlg.h"
+
+namespace kotopen {
+namespace {
+
+// A label's text laid out as QLabel draws it: no line wider than its contents, and no
+// line wrapped into two (or pushed out below).
+std::string LabelOverflow(const QLabel& label) {
+    QString text = label.text();
+    text.remove(QLatin1Char('\r'));
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    const QFontMetrics metrics(label.font());
+    const QRect room = label.contentsRect();
+    const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect laidOut = metrics.boundingRect(room, flags, text);
+    const int lineHeight = metrics.boundingRect(room, flags, QStringLiteral("X")).height();
+    if (laidOut.width() > room.width()) return "wider than its box";
+    if (laidOut.height() / lineHeight > lines) return "wrapped";
+    // Every line's baseline inside the box, even where a descent may reach the frame.
+    if ((lines - 1) * lineHeight + metrics.ascent() > room.height()) return "lines below its box";
+    return {};
+}
+
+// A push button's label within the contents of its bevel.
+std::string ButtonOverflow(const QPushButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect room = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const int width = QFontMetrics(button.font()).size(Qt::TextShowMnemonic, button.text()).width();
+    return width > room.width() ? "wider than its button" : std::string();
+}
+
+// An edit box shows its whole text without scrolling: with the cursor at the end its
+// first character is still at the left, and with the cursor at the start its last one
+// is still in sight.
+std::string EditOverflow(QLineEdit& edit) {
+    const int keep = edit.cursorPosition();
+    const int length = static_cast<int>(edit.text().size());
+    const int middle = edit.height() / 2;
+    std::string overflow;
+    edit.setCursorPosition(length);
+    edit.grab();  // Qt scrolls the text as it paints
+    if (edit.cursorPositionAt(QPoint(4, middle)) != 0) overflow = "scrolled: its start is out of sight";
+    edit.setCursorPosition(0);
+    edit.grab();
+    if (edit.cursorPositionAt(QPoint(edit.width() - 4, middle)) != length) overflow = "cut: its end is out of sight";
+    edit.setCursorPosition(keep);
+    return overflow;
+}
+
+// What does not show whole among the controls of a window; empty when all do.
+std::string Overflows(HWND window) {
+    std::string found;
+    for (const auto& child : window->children) {
+        QWidget* widget = QtBackend::WidgetOf(child.get());
+        if (widget == nullptr || !widget->isVisibleTo(widget->window())) continue;
+        std::string overflow;
+        QString text;
+        if (auto* label = dynamic_cast<QLabel*>(widget)) {
+            text = label->text();
+            overflow = LabelOverflow(*label);
+        } else if (auto* button = dynamic_cast<QPushButton*>(widget)) {
+            text = button->text();
+            overflow = ButtonOverflow(*button);
+        } else if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {
+            text = edit->text();
+            overflow = EditOverflow(*edit);
+        }
+        if (!text.isEmpty() && !overflow.empty())
+            found += "control " + std::to_string(child->id) + " \"" + text.toStdString() + "\": " + overflow + "; ";
+    }
+    return found;
+}
+
+void Press(HWND window, int key) {
+    QWidget* target = QtBackend::WidgetOf(window->focus != nullptr ? window->focus : window);
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, static_cast<Qt::Key>(key));
+}
+
+// Runs the program: each choice dialog checked, then answered with its key from `keys`
+// (difficulty, mode, problem set); the lesson started with S, `body` run in it, and the
+// program ended with "おわる(Esc)".
+void RunLesson(const std::string& keys, const std::function<void(CLessonDlg&)>& body) {
+    static constexpr int kChoiceDialogs[] = {IDD_DIFFICULTY, IDD_MODE, IDD_PROBLEM_SET};
+    CLessonApp app;
+    size_t chosen = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        HWND active = ActiveWindow();
+        if (active == nullptr || active->ending) return;
+        if (chosen < keys.size()) {
+            if (active->templateId != kChoiceDialogs[chosen]) return;
+            EXPECT_EQ(Overflows(active), "") << "choice dialog " << active->templateId << " before key " << keys[chosen];
+            Press(active, std::toupper(keys[chosen++]));
+            return;
+        }
+        if (active->templateId != IDD_LESSON) return;
+        driver.stop();
+        Press(active, Qt::Key_S);
+        auto& lesson = *dynamic_cast<CLessonDlg*>(app.m_pMainWnd);
+        body(lesson);
+        PressButton(lesson.GetDlgItem(IDCANCEL)->GetSafeHwnd());
+    });
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "the lesson " << keys << " did not run through";
+        if (ActiveWindow() != nullptr) Press(ActiveWindow(), Qt::Key_Escape);
+    });
+    driver.start(0);
+    watchdog.start(20000);
+    app.Run();
+}
+
+TEST(TextFit, EveryQuestionsHintQuestionAndAnswerFitTheLessonWindow) {
+    struct Lesson {
+        const char* keys;  // difficulty, mode, problem set
+        const char* name;
+    };
+    const Lesson lessons[] = {{"mfa", "hard practice 1"}, {"msa", "hard practice 2"}, {"yfa", "easy practice 1"},
+                              {"ysa", "easy practice 2"}};
+    for (const Lesson& l : lessons) {
+        RunLesson(l.keys, [&](CLessonDlg& lesson) {
+            // The answer box as it shows a right answer (set on the widget: the program's
+            // own setting would judge it and move the lesson on).
+            auto* answer = dynamic_cast<QLineEdit*>(QtBackend::WidgetOf(lesson.m_editAnswer.GetSafeHwnd()));
+            ASSERT_NE(answer, nullptr);
+            for (std::string_view question : QuestionBankText()) {
+                lesson.m_strQuestion = Sjis(question);
+                lesson.BuildHint();
+                answer->setText(QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
+                EXPECT_EQ(Overflows(lesson.GetSafeHwnd()), "") << l.name << ", question " << question;
+            }
+            answer->clear();
+        });
+    }
+}
+
+TEST(TextFit, LongNamesFitTheBestFive) {
+    // Six kana, a family and a given name, eight kanji, ten full-width characters, and
+    // sixteen single-byte letters.
+    const char* const names[] = {"たなかはなこ", "やまもと　たろう", "長谷川小百合子守", "わたなべまさひろう", "ＷＷＷＷＷＷＷＷＷＷ",
+                                 "MMMMMMMMMMMMMMMM"};
+    for (const char* name : names) {
+        CRankingDlg ranking;
+        ranking.m_nNewRank = CRankingDlg::kNoNewRank;
+        ranking.m_strDifficultyLabel = Sjis("むつかしいレッスン");
+        ranking.m_strProblemSetLabel = Sjis("にゃにぃにゅにぇにょ");
+        ranking.m_strModeLabel = Sjis("ほんばんテスト");
+        for (int i = 0; i < 5; ++i) {
+            ranking.m_strName[i] = Sjis(name);
+            ranking.m_strValue[i] = Sjis("999秒");
+        }
+        test::WhileOpen(ranking, [&] { EXPECT_EQ(Overflows(ranking.GetSafeHwnd()), "") << name; });
+    }
+}
+
+TEST(TextFit, ANameTypedIntoTheNewRecordsBoxShowsWhole) {
+    CRankingDlg ranking;
+    ranking.m_nNewRank = 2;
+    test::WhileOpen(ranking, [&] {
+        auto* box = dynamic_cast<QLineEdit*>(test::WidgetOf(ranking, IDC_NAME1 + 2));
+        ASSERT_NE(box, nullptr);
+        for (const char* typed : {"た", "なか", "はな", "こ"}) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8(typed));
+            QCoreApplication::sendEvent(box, &commit);
+        }
+        ASSERT_EQ(box->text().toStdString(), "たなかはなこ");
+        EXPECT_EQ(Overflows(ranking.GetSafeHwnd()), "");
+    });
+}
+
+// Texts that fit as they are keep the program's own font: the marks fill their box
+// and are found by their shape, the plain hints and buttons are unchanged.
+TEST(TextFit, TextsThatFitKeepTheirFont) {
+    RunLesson("yfa", [](CLessonDlg& lesson) {  // easy practice 1: あいうえお first
+        struct Case {
+            int control;
+            const char* mark;  // shown in the mark box first, "" for none
+            double points;
+        };
+        const Case cases[] = {{IDC_MARK, "〇", 100}, {IDC_MARK, "×", 100}, {IDC_HINT, "", 25}, {IDC_START, "", 20}};
+        for (const Case& c : cases) {
+            lesson.m_strMark = Sjis(c.mark);
+            lesson.UpdateData(FALSE);
+            const QFont font = QtBackend::WidgetOf(lesson.GetDlgItem(c.control)->GetSafeHwnd())->font();
+            EXPECT_EQ(font.pointSizeF(), c.points) << c.control << " " << c.mark;
+            EXPECT_TRUE(font.stretch() == QFont::AnyStretch || font.stretch() == QFont::Unstretched)
+                << c.control << " " << c.mark << ": stretch " << font.stretch();
+        }
+        lesson.m_strMark.Empty();
+        lesson.UpdateData(FALSE);
+    });
+}
+
+TEST(TextFit, ScoreTextsFitTheScoreDialog) {
+    const char* const praises[] = {"もうすこし がんばろう", "新記録です すごいなー！", "おめでとう５番の記録です"};
+    for (const char* praise : praises) {
+        for (const char* result : {"999点でした", "999秒でした"}) {
+            CScoreDlg score;
+            score.m_strPraise = Sjis(praise);
+            score.m_strResult = Sjis(result);
+            test::WhileOpen(score, [&] { EXPECT_EQ(Overflows(score.GetSafeHwnd()), "") << praise << " " << result; });
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kotopen
