@@ -3,8 +3,8 @@
 # half a second later, for Kotopen and for a minimal Qt 6 dialog program (the floor), on a
 # private Xvfb display. The two run alternately, 7 times each, and the medians are compared.
 #   bench/startup/measure_startup.sh [--cores N] [--runs N] build/kotopen build/bench/minimal_qt_dialog
-# --cores N pins the program, the floor and the display server to N processors (taskset),
-# as on a school machine with N cores; without it they use every processor.
+# --cores N pins the program, the floor, the display server and the session bus to N
+# processors (taskset), as on a school machine with N cores; without it they use them all.
 set -u
 cores=""
 runs=7
@@ -23,6 +23,12 @@ probe="$(dirname "$floor")/first_window"
 
 . "$(dirname "$0")/../../tests/screen/screen_lib.inc"
 start_display
+# A session bus, as on a desktop (without one, Qt would launch one at every start).
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$WORK/bus" 4>"$WORK/bus.pid" ||
+  { echo "no dbus-daemon" >&2; exit 2; }
+PIDS="$PIDS $(cat "$WORK/bus.pid")"
+DBUS_SESSION_BUS_ADDRESS=$(cat "$WORK/bus")
+export DBUS_SESSION_BUS_ADDRESS
 
 pin=""
 list=""
