@@ -11,6 +11,7 @@
 #include "platform/qt/beep_sound.h"
 #include "platform/qt/input_filter.h"
 
+class QObject;
 class QTimer;
 class QWidget;
 
@@ -60,6 +61,7 @@ private:
     int m_beeps = 0;
     bool m_silent = false;
     std::map<std::pair<HWND, UINT>, QTimer*> m_timers;
+    std::unique_ptr<QObject> m_iconAfterFirstPaint;  // sets the program's icon after the first paint
     std::unique_ptr<CandidatePopup> m_candidates;
     HWND m_candidatesFor = nullptr;
 };
