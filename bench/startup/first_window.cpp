@@ -7,9 +7,13 @@
 //   first_window --end-at-map PROGRAM [ARGS...]
 // sends SIGINT at the map and waits for the program to end (for a profiler wrapped
 // around the program, which then writes its data); prints the milliseconds only.
+//   first_window --cpus 3,5 PROGRAM [ARGS...]
+// runs the program on those processors only; this watcher stays free to run anywhere, so
+// that its own wake-up does not wait for the processor the program keeps busy.
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -51,6 +56,22 @@ long ResidentKiB(pid_t pid) {
     return -1;
 }
 
+// "3,5,7" as a processor set; false for anything else.
+bool ParseCpus(const char* list, cpu_set_t* set) {
+    CPU_ZERO(set);
+    std::istringstream in(list);
+    std::string item;
+    int count = 0;
+    while (std::getline(in, item, ',')) {
+        char* end = nullptr;
+        const long cpu = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || cpu < 0 || cpu >= CPU_SETSIZE) return false;
+        CPU_SET(static_cast<int>(cpu), set);
+        ++count;
+    }
+    return count > 0;
+}
+
 int Fail(const char* why) {
     std::fprintf(stderr, "first_window: %s\n", why);
     return 1;
@@ -60,9 +81,21 @@ int Fail(const char* why) {
 
 int main(int argc, char** argv) {
     int first = 1;
-    const bool endAtMap = argc > 1 && std::strcmp(argv[1], "--end-at-map") == 0;
-    if (endAtMap) ++first;
-    if (first >= argc) return Fail("usage: first_window [--end-at-map] PROGRAM [ARGS...]");
+    bool endAtMap = false;
+    bool pinned = false;
+    cpu_set_t cpus;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        if (std::strcmp(argv[first], "--end-at-map") == 0) {
+            endAtMap = true;
+        } else if (std::strcmp(argv[first], "--cpus") == 0 && first + 1 < argc && ParseCpus(argv[first + 1], &cpus)) {
+            pinned = true;
+            ++first;
+        } else {
+            break;
+        }
+    }
+    if (first >= argc || argv[first][0] == '-')
+        return Fail("usage: first_window [--end-at-map] [--cpus LIST] PROGRAM [ARGS...]");
 
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(x)) return Fail("no X display");
@@ -81,6 +114,7 @@ int main(int argc, char** argv) {
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         close(xcb_get_file_descriptor(x));
+        if (pinned && sched_setaffinity(0, sizeof cpus, &cpus) != 0) _exit(126);
         execvp(argv[first], argv + first);
         _exit(127);
     }

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Time from start to the first window mapped, processor time by then, and resident memory
-# half a second later, for Kotopen and for a minimal Qt 6 dialog program (the floor), on a
-# private Xvfb display. The two run alternately, 7 times each, and the medians are compared.
+# half a second later, for Kotopen and for a minimal Qt 6 dialog program (the floor, the
+# last argument), on a private Xvfb display with a session bus. The programs run in turn,
+# one run of each per round, 7 rounds; the medians are compared with the floor's.
 #   bench/startup/measure_startup.sh [--cores N] [--runs N] build/kotopen build/bench/minimal_qt_dialog
-# --cores N pins the program, the floor, the display server and the session bus to N
-# processors (taskset), as on a school machine with N cores; without it they use them all.
+# More than one program may come before the floor (a build before a change and after it).
+# --cores N pins the programs, the display server and the session bus to the same N
+# processors, as on a school machine with N cores; without it they use them all.
 set -u
 cores=""
 runs=7
@@ -15,9 +17,8 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -eq 2 ] || { echo "usage: $0 [--cores N] [--runs N] PROGRAM FLOOR" >&2; exit 2; }
-program=$1
-floor=$2
+[ $# -ge 2 ] || { echo "usage: $0 [--cores N] [--runs N] PROGRAM... FLOOR" >&2; exit 2; }
+for floor in "$@"; do :; done
 probe="$(dirname "$floor")/first_window"
 [ -x "$probe" ] || { echo "$probe is missing (build the benchmarks)" >&2; exit 2; }
 
@@ -36,36 +37,43 @@ if [ -n "$cores" ]; then
   # The last N processors this shell may use: the first ones are busiest on a shared machine.
   list=$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
     awk -F- '{ for (i = $1; i <= ($2 == "" ? $1 : $2); i++) print i }' | tail -n "$cores" | paste -sd, -)
-  pin="taskset -c $list"
+  pin="--cpus $list"
   for p in $PIDS; do taskset -pc "$list" "$p" >/dev/null; done
 fi
 
-# One run: "ms cpu_ms kib" of the first window.
+# One run of program $1, its "ms cpu_ms kib" added to file $2.
 run_once() {
-  rm -rf "$XDG_RUNTIME_DIR"/* "$XDG_CONFIG_HOME"/*
-  $pin "$probe" "$1" || { echo "$1 showed no window" >&2; exit 1; }
+  rm -rf "$XDG_RUNTIME_DIR"/* "$XDG_CONFIG_HOME"/* "$HOME"/.anthy
+  # shellcheck disable=SC2086
+  "$probe" $pin "$1" >>"$2" || { echo "$1 showed no window" >&2; exit 1; }
 }
 
-: >"$WORK/program" && : >"$WORK/floor"
-i=0
-while [ $i -lt "$runs" ]; do
-  run_once "$program" >>"$WORK/program"
-  run_once "$floor" >>"$WORK/floor"
-  i=$((i + 1))
+round=0
+while [ $round -lt "$runs" ]; do
+  n=0
+  for p in "$@"; do
+    n=$((n + 1))
+    run_once "$p" "$WORK/runs.$n"
+  done
+  round=$((round + 1))
 done
 
 # Median of column $2 of file $1.
 median() { awk -v c="$2" '{ print $c }' "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-report() {
-  printf '%-24s first window %6.1f ms  processor %6.1f ms  resident %5.1f MiB' "$(basename "$1")" \
-    "$(median "$2" 1)" "$(median "$2" 2)" "$(median "$2" 3 | awk '{ print $1 / 1024 }')"
-}
-echo "cores: ${cores:-all}${list:+ (processors $list)}, medians of $runs, alternating runs"
-report "$program" "$WORK/program"
-awk -v a="$(median "$WORK/program" 1)" -v b="$(median "$WORK/floor" 1)" \
-    -v c="$(median "$WORK/program" 2)" -v d="$(median "$WORK/floor" 2)" \
-    -v e="$(median "$WORK/program" 3)" -v f="$(median "$WORK/floor" 3)" \
-    'BEGIN { printf "   (%.2fx time, %.2fx processor, %.2fx memory)\n", a / b, c / d, e / f }'
-report "$floor" "$WORK/floor"
-echo "   (the floor)"
+echo "cores: ${cores:-all}${list:+ (processors $list)}, medians of $runs, one run of each in turn"
+last=$#
+n=0
+for p in "$@"; do
+  n=$((n + 1))
+  printf '%-36s first window %6.1f ms  processor %6.1f ms  resident %5.1f MiB' "$p" \
+    "$(median "$WORK/runs.$n" 1)" "$(median "$WORK/runs.$n" 2)" "$(median "$WORK/runs.$n" 3 | awk '{ print $1 / 1024 }')"
+  if [ $n -eq $last ]; then
+    echo "   (the floor)"
+  else
+    awk -v a="$(median "$WORK/runs.$n" 1)" -v b="$(median "$WORK/runs.$last" 1)" \
+        -v c="$(median "$WORK/runs.$n" 2)" -v d="$(median "$WORK/runs.$last" 2)" \
+        -v e="$(median "$WORK/runs.$n" 3)" -v f="$(median "$WORK/runs.$last" 3)" \
+        'BEGIN { printf "   %.2fx time, %.2fx processor, %.2fx memory\n", a / b, c / d, e / f }'
+  fi
+done
