@@ -24,6 +24,10 @@ probe="$(dirname "$floor")/first_window"
 
 . "$(dirname "$0")/../../tests/screen/screen_lib.inc"
 start_display
+# One client stays connected throughout: Xvfb resets itself whenever its last client leaves,
+# and a program that starts during a reset waits for it or finds no display.
+xdotool sleep 100000 &
+PIDS="$PIDS $!"
 # A session bus, as on a desktop (without one, Qt would launch one at every start).
 dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$WORK/bus" 4>"$WORK/bus.pid" ||
   { echo "no dbus-daemon" >&2; exit 2; }
