@@ -22,6 +22,7 @@ TEST_PACKAGES="
   ibus ibus-anthy python3-gi gir1.2-ibus-1.0 ibus-mozc libglib2.0-bin dconf-gsettings-backend
   clang libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
+  libxcb1-dev
 "
 
 case "${1:-}" in

@@ -73,9 +73,13 @@ void NativeDialog::ApplyState(StateChange what) {
     if (m_dialog == nullptr) return;
     switch (what) {
         case StateChange::Text: setWindowTitle(ToQString(m_dialog->text)); break;
-        case StateChange::Icon:
-            setWindowIcon(m_dialog->bigIcon != 0 || m_dialog->smallIcon != 0 ? ProgramIcon() : QIcon());
+        case StateChange::Icon: {
+            // The program's icon is drawn once the first window has painted; until then a
+            // window that has it waits for it (see event()).
+            const bool hasIcon = m_dialog->bigIcon != 0 || m_dialog->smallIcon != 0;
+            setWindowIcon(hasIcon && !QApplication::windowIcon().isNull() ? ProgramIcon() : QIcon());
             break;
+        }
         case StateChange::Visible:
             if (!isVisible()) break;
             if (m_dialog->minimised) {
@@ -148,6 +152,12 @@ void NativeDialog::Detach() {
     }
     m_dialog = nullptr;
     m_owner = nullptr;
+}
+
+bool NativeDialog::event(QEvent* event) {
+    // The application has the program's icon now (see QtBackend).
+    if (event->type() == QEvent::ApplicationWindowIconChange) ApplyState(StateChange::Icon);
+    return QDialog::event(event);
 }
 
 void NativeDialog::closeEvent(QCloseEvent* event) {

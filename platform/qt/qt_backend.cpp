@@ -19,16 +19,37 @@
 #include "platform/qt/running_copy.h"
 
 namespace kotopen {
+namespace {
+
+// Drawing the program's icon at all its sizes takes longer than the rest of the first
+// window: the first window shows and paints without it, and every window gets it at
+// once afterwards, from the application.
+class IconAfterFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, [] { QApplication::setWindowIcon(ProgramIcon()); });
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 QtBackend::QtBackend() : m_logBeeps(qEnvironmentVariableIsSet("KOTOPEN_TEST_LOG_BEEPS")) {
     // The program's windows come and go between its dialogs; only the program ends it.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(ProgramIcon());
+    if (QApplication::windowIcon().isNull()) {
+        m_iconAfterFirstPaint = std::make_unique<IconAfterFirstPaint>();
+        qApp->installEventFilter(m_iconAfterFirstPaint.get());
+    }
     qApp->installEventFilter(&m_filter);
 }
 
 QtBackend::~QtBackend() {
     qApp->removeEventFilter(&m_filter);
+    if (m_iconAfterFirstPaint) qApp->removeEventFilter(m_iconAfterFirstPaint.get());
     for (auto& [key, timer] : m_timers) delete timer;
 }
 

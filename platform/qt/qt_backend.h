@@ -11,6 +11,7 @@
 #include "platform/qt/beep_sound.h"
 #include "platform/qt/input_filter.h"
 
+class QObject;
 class QTimer;
 class QWidget;
 
@@ -66,6 +67,7 @@ private:
     bool m_logBeeps;  // KOTOPEN_TEST_LOG_BEEPS is set: each beep is written to standard error
     bool m_answerLaterCopies = false;
     std::map<std::pair<HWND, UINT>, QTimer*> m_timers;
+    std::unique_ptr<QObject> m_iconAfterFirstPaint;  // sets the program's icon after the first paint
     std::unique_ptr<CandidatePopup> m_candidates;
     HWND m_candidatesFor = nullptr;
 };
