@@ -18,9 +18,11 @@
 #include "platform/core/input_method.h"
 #include "platform/core/resources.h"
 #include "platform/ime/builtin_input_method.h"
+#include "platform/qt/artwork.h"
 #include "platform/qt/qt_backend.h"
 #include "res/guide_pictures.h"
 #include "res/program_resources.h"
+#include "res/qt/program_artwork.h"
 #include "bench/support/bench_main.h"
 #include "tests/support/temp_home.h"
 #include "window/lesson_dlg.h"
@@ -108,6 +110,7 @@ void BM_Practice1KeyToPaintedGuide(benchmark::State& state) {
     backend.SetSilent(true);
     SetBackend(&backend);
     SetResources(&ProgramResources());
+    SetArtwork(&ProgramArtwork());
     InstallInputMethod(std::make_unique<BuiltinInputMethod>());
 
     const std::vector<UINT> keys = {'Y', 'F', 'A', 'S'};
@@ -135,6 +138,7 @@ void BM_Practice1KeyToPaintedGuide(benchmark::State& state) {
     app.Run();
 
     InstallInputMethod(nullptr);
+    SetArtwork(nullptr);
     SetBackend(nullptr);
 }
 BENCHMARK(BM_Practice1KeyToPaintedGuide)->UseManualTime()->Unit(benchmark::kMicrosecond);

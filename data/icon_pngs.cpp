@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "platform/qt/program_icon.h"
+#include "res/qt/program_icon.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

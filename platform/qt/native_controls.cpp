@@ -8,8 +8,8 @@
 #include <QVariant>
 
 #include "platform/core/dispatch.h"
+#include "platform/qt/artwork.h"
 #include "platform/qt/edit_box.h"
-#include "platform/qt/program_icon.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/text_fit.h"
@@ -118,7 +118,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        PaintProgramIcon(p, QRectF(0, 0, kIconSize, kIconSize));
+        if (TheArtwork() != nullptr) TheArtwork()->PaintIcon(p, QRectF(0, 0, kIconSize, kIconSize));
     }
 };
 

@@ -12,10 +12,10 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/wnd.h"
+#include "platform/qt/artwork.h"
 #include "platform/qt/edit_box.h"
 #include "platform/qt/native_controls.h"
 #include "platform/qt/paint_overlay.h"
-#include "platform/qt/program_icon.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_text.h"
 

@@ -8,8 +8,7 @@
 #include <QPainter>
 
 #include "platform/core/wnd.h"
-#include "platform/qt/guide_art.h"
-#include "platform/qt/program_icon.h"
+#include "platform/qt/artwork.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_text.h"
 
@@ -22,9 +21,11 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 // practice 1 repaints the window, and drawing a keyboard key by key each time costs
 // most of that paint.
 const QImage& GuidePicture(int number, qreal devicePixelRatio) {
+    static const QImage none;
     static std::map<std::pair<int, qreal>, QImage> pictures;
+    if (TheArtwork() == nullptr) return none;
     auto [at, added] = pictures.try_emplace({number, devicePixelRatio});
-    if (added) at->second = RenderGuidePicture(number, devicePixelRatio);
+    if (added) at->second = TheArtwork()->Bitmap(number, devicePixelRatio);
     return at->second;
 }
 
@@ -67,7 +68,7 @@ void PaintOverlay::Draw(QPainter& p, const DrawOp& op) {
     } else if (const auto* fill = std::get_if<FillRect>(&op)) {
         p.fillRect(fill->rect.left, fill->rect.top, fill->rect.Width(), fill->rect.Height(), ToQColor(fill->color));
     } else if (const auto* icon = std::get_if<DrawIconOp>(&op)) {
-        PaintProgramIcon(p, QRectF(icon->x, icon->y, 32, 32));
+        if (TheArtwork() != nullptr) TheArtwork()->PaintIcon(p, QRectF(icon->x, icon->y, 32, 32));
     }
 }
 

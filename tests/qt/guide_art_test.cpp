@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/guide_art.h"
 #include "res/guide_pictures.h"
 #include "res/hands_layout.h"
 #include "res/keyboard_layout.h"
+#include "res/qt/guide_art.h"
 
 namespace kotopen {
 namespace {

@@ -1,5 +1,7 @@
 #include "tests/qt/qt_fixture.h"
 
+#include "platform/qt/artwork.h"
+#include "res/qt/program_artwork.h"
 #include "res/resource_ids.h"
 
 namespace kotopen::test {
@@ -20,8 +22,10 @@ public:
         m_backend->SetWindowMenuArea(IDD_LESSON, IDC_TITLE_LINE);  // as the program's main does
         SetBackend(m_backend);
         SetResources(&m_resources);
+        SetArtwork(&ProgramArtwork());
     }
     void TearDown() override {
+        SetArtwork(nullptr);
         SetBackend(nullptr);
         delete m_backend;
         delete m_app;

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "platform/qt/program_icon.h"
+#include "platform/qt/artwork.h"
 #include "res/resource_ids.h"
 #include "tests/qt/qt_fixture.h"
 

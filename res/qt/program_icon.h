@@ -2,7 +2,6 @@
 // Icon 128, the program's icon: a key cap with a hiragana "あ" on it, the same shape as
 // res/icon.svg, drawn in code so it is crisp at any size.
 
-#include <QIcon>
 #include <QRectF>
 
 class QPainter;
@@ -10,6 +9,5 @@ class QPainter;
 namespace kotopen {
 
 void PaintProgramIcon(QPainter& painter, const QRectF& area);
-QIcon ProgramIcon();
 
 }  // namespace kotopen

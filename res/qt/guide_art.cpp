@@ -1,4 +1,4 @@
-#include "platform/qt/guide_art.h"
+#include "res/qt/guide_art.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,10 +1,9 @@
-#include "platform/qt/program_icon.h"
+#include "res/qt/program_icon.h"
 
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace kotopen {
 namespace {
@@ -40,22 +39,6 @@ void PaintProgramIcon(QPainter& p, const QRectF& area) {
     p.setPen(QColor(0xe0, 0x4f, 0x24));
     p.drawText(QRectF(10, 8, 44, 40), Qt::AlignCenter, QString::fromUtf8("あ"));
     p.restore();
-}
-
-QIcon ProgramIcon() {
-    static const QIcon icon = [] {
-        QIcon made;
-        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-            QPixmap pixmap(size, size);
-            pixmap.fill(Qt::transparent);
-            QPainter p(&pixmap);
-            PaintProgramIcon(p, QRectF(0, 0, size, size));
-            p.end();
-            made.addPixmap(pixmap);
-        }
-        return made;
-    }();
-    return icon;
 }
 
 }  // namespace kotopen
