@@ -15,8 +15,7 @@
 #include "app/lesson_app.h"
 #include "engine/hint.h"
 #include "platform/core/dispatch.h"
-#include "platform/core/input_method.h"
-#include "platform/core/resources.h"
+#include "platform/core/framework.h"
 #include "platform/ime/builtin_input_method.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/qt_backend.h"
@@ -108,10 +107,8 @@ void TimeAcceptedKeys(benchmark::State& state, CLessonDlg& d) {
 void BM_Practice1KeyToPaintedGuide(benchmark::State& state) {
     QtBackend backend;
     backend.SetSilent(true);
-    SetBackend(&backend);
-    SetResources(&ProgramResources());
+    Framework framework(backend, ProgramResources(), std::make_unique<BuiltinInputMethod>());
     SetArtwork(&ProgramArtwork());
-    InstallInputMethod(std::make_unique<BuiltinInputMethod>());
 
     const std::vector<UINT> keys = {'Y', 'F', 'A', 'S'};
     size_t next = 0;
@@ -137,9 +134,7 @@ void BM_Practice1KeyToPaintedGuide(benchmark::State& state) {
     CLessonApp app;
     app.Run();
 
-    InstallInputMethod(nullptr);
     SetArtwork(nullptr);
-    SetBackend(nullptr);
 }
 BENCHMARK(BM_Practice1KeyToPaintedGuide)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 #include "lesson/question_bank.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
+#include "platform/core/framework.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/ime/builtin_input_method.h"
 #include "res/program_resources.h"
@@ -55,9 +56,7 @@ std::vector<CString> PracticeQuestions() {
 // inside the lesson window's loop.
 void RunProgram(std::vector<UINT> keys, const std::function<void(CLessonDlg&)>& body) {
     HeadlessBackend backend;
-    SetBackend(&backend);
-    InstallInputMethod(std::make_unique<BuiltinInputMethod>());
-    SetResources(&ProgramResources());
+    Framework framework(backend, ProgramResources(), std::make_unique<BuiltinInputMethod>());
     size_t next = 0;
     bool ran = false;
     backend.SetSource([&] {
@@ -77,8 +76,6 @@ void RunProgram(std::vector<UINT> keys, const std::function<void(CLessonDlg&)>& 
     } catch (const EventsExhausted&) {
     }
     backend.SetSource({});
-    InstallInputMethod(nullptr);
-    SetBackend(nullptr);
 }
 
 // Practice 1: every letter but the last is in the box; the timed key is the last one,

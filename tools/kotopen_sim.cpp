@@ -16,6 +16,7 @@
 #include "engine/kana_conversion.h"
 #include "lesson/question_draw.h"
 #include "platform/core/encoding.h"
+#include "platform/core/framework.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/ime/builtin_input_method.h"
 #include "res/program_resources.h"
@@ -102,9 +103,7 @@ int main(int argc, char** argv) {
     std::istream& in = file.is_open() ? static_cast<std::istream&>(file) : std::cin;
 
     HeadlessBackend backend;
-    SetBackend(&backend);
-    InstallInputMethod(std::make_unique<BuiltinInputMethod>());
-    SetResources(&ProgramResources());
+    Framework framework(backend, ProgramResources(), std::make_unique<BuiltinInputMethod>());
     sim::SimSession session(backend, std::cout);
 
     int lineNumber = 0;

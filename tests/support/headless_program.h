@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "app/lesson_app.h"
-#include "platform/core/backend.h"
 #include "platform/core/dispatch.h"
-#include "platform/core/input_method.h"
+#include "platform/core/framework.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/ime/builtin_input_method.h"
 #include "res/program_resources.h"
@@ -29,15 +28,7 @@ using Step = std::variant<std::string, std::function<void()>>;
 
 class HeadlessProgram {
 public:
-    HeadlessProgram() {
-        SetBackend(&backend);
-        InstallInputMethod(std::make_unique<BuiltinInputMethod>());
-        SetResources(&ProgramResources());
-    }
-    ~HeadlessProgram() {
-        InstallInputMethod(nullptr);
-        SetBackend(nullptr);
-    }
+    HeadlessProgram() = default;
     HeadlessProgram(const HeadlessProgram&) = delete;
     HeadlessProgram& operator=(const HeadlessProgram&) = delete;
 
@@ -78,6 +69,8 @@ public:
     CLessonApp app;
     std::ostringstream output;
     sim::SimSession session{backend, output};
+    // Set up once the program's objects exist, taken down before they go, as in kotopen-sim.
+    Framework framework{backend, ProgramResources(), std::make_unique<BuiltinInputMethod>()};
 };
 
 }  // namespace kotopen::test
