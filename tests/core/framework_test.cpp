@@ -10,16 +10,17 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
 #include "platform/headless/headless_backend.h"
-#include "res/program_resources.h"
 
 namespace kotopen {
 namespace {
 
 constexpr int kTestDialog = 900;
 constexpr int kInnerDialog = 901;
+constexpr int kPixelDialog = 902;
 constexpr int kEdit = 10;
 constexpr int kDefault = 11;
 constexpr int kAccessKeyed = 12;
+constexpr int kHint = 13;
 
 constexpr std::array kTestControls = {
     ControlTemplate{kEdit, ControlKind::Edit, WS_VISIBLE | WS_TABSTOP | ES_LOWERCASE, "", 10, 10, 100, 14},
@@ -30,9 +31,15 @@ constexpr std::array kTestControls = {
 constexpr std::array kInnerControls = {
     ControlTemplate{IDCANCEL, ControlKind::Button, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "Back", 10, 10, 50, 14},
 };
+// The size of the lesson window and of its hint box, in its 16-point dialog font.
+constexpr std::array kPixelControls = {
+    ControlTemplate{kHint, ControlKind::Static, WS_VISIBLE | WS_GROUP | SS_LEFT | SS_SUNKEN, "", 36, 47, 127, 15},
+};
 const DialogTemplate kTemplates[] = {
     {kTestDialog, WS_POPUP, 0, "", 200, 100, "ＭＳ Ｐゴシック", 16, kTestControls},
     {kInnerDialog, WS_POPUP, 0, "", 100, 50, "ＭＳ Ｐゴシック", 16, kInnerControls},
+    {kPixelDialog, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT | DS_MODALFRAME, WS_EX_APPWINDOW, "", 232, 171,
+     "ＭＳ Ｐゴシック", 16, kPixelControls},
 };
 
 class TestResources : public ResourceSource {
@@ -40,7 +47,7 @@ public:
     const DialogTemplate* Dialog(int id) const override {
         for (const auto& t : kTemplates)
             if (t.id == id) return &t;
-        return ProgramResources().Dialog(id);
+        return nullptr;
     }
     CString String(int) const override { return {}; }
     bool Bitmap(int, BitmapInfo*) const override { return false; }
@@ -261,9 +268,9 @@ TEST_F(FrameworkTest, OwnerTimerFiresInsideANestedModalDialog) {
 }
 
 TEST_F(FrameworkTest, DialogUnitsBecomePixelsOfTheDialogFont) {
-    RecordingDialog dlg(102);  // the lesson window's template: a 16-point dialog font
+    RecordingDialog dlg(kPixelDialog);
     Run(dlg, {[&] {
-                  const CRect hint = dlg.GetSafeHwnd()->Child(1010)->rect;
+                  const CRect hint = dlg.GetSafeHwnd()->Child(kHint)->rect;
                   EXPECT_EQ(hint, (CRect{99, 129, 448, 170}));
                   EXPECT_EQ(dlg.GetSafeHwnd()->rect, (CRect{0, 0, 638, 470}));
               },
