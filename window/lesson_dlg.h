@@ -2,6 +2,8 @@
 // CLessonDlg: the program's one main window. It holds every piece of lesson state; each
 // subsystem's operations are members of it, defined in the folder of that subsystem.
 
+#include "history/history_writer.h"
+#include "history/lesson_tally.h"
 #include "lesson/lesson_catalogue.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
@@ -84,6 +86,14 @@ public:
     // The place 0 to 4 the value takes in lesson L's best five, or -1 for none.
     int InsertRecord(int lesson, LessonKind kind, int value);
     void OnCancel() override;
+
+    // The lesson history (records/, on history/): counted in memory while a lesson runs,
+    // written once at its result, the name added when the ranking dialog gives one.
+    LessonTally m_tally;
+    HistoryWriter m_history;
+    std::int64_t m_nHistoryRow = 0;
+    void WriteHistory(int place);
+    void NameHistory(const CString& name);
 
     // Application shell (app/).
     void OnSysCommand(UINT nID, LPARAM lParam);
