@@ -251,16 +251,20 @@ bool HistoryReader::Load(const std::vector<std::string>& files, std::string* why
 bool HistoryReader::LoadKeys(std::string* whyNot) {
     if (m_keysLoaded) return true;
     m_keysLoaded = true;
-    // (file, id) -> index in m_lessons
-    std::vector<std::map<std::int64_t, std::uint32_t>> index(m_files.size());
-    for (std::uint32_t i = 0; i < m_lessons.size(); ++i)
-        index[static_cast<size_t>(m_lessons[i].source)].emplace(m_lessons[i].id, i);
+    // By file, row id -> index in m_lessons + 1 (0: no such lesson). Row ids are dense.
+    std::vector<std::vector<std::uint32_t>> index(m_files.size());
+    for (std::uint32_t i = 0; i < m_lessons.size(); ++i) {
+        auto& ids = index[static_cast<size_t>(m_lessons[i].source)];
+        const auto id = static_cast<size_t>(m_lessons[i].id);
+        if (id >= ids.size()) ids.resize(id + 1, 0);
+        ids[id] = i + 1;
+    }
     bool all = true;
     for (size_t f = 0; f < m_files.size(); ++f) {
         const auto& ids = index[f];
         auto add = [&](std::int64_t id, char key, char typed, int a, int b) {
-            const auto found = ids.find(id);
-            if (found != ids.end()) m_keys.push_back({found->second, key, typed, a, b});
+            if (id > 0 && static_cast<size_t>(id) < ids.size() && ids[static_cast<size_t>(id)] != 0)
+                m_keys.push_back({ids[static_cast<size_t>(id)] - 1, key, typed, a, b});
         };
         std::string why;
         const bool ok = WithFile(

@@ -125,6 +125,13 @@ void HistoryWriter::Fail(const std::string& why) {
     std::fprintf(stderr, "kotopen: the lesson history was not written: %s\n", why.c_str());
 }
 
+HistoryWriter::~HistoryWriter() { Close(); }
+
+void HistoryWriter::Close() {
+    sqlite3_close(m_db);  // the last connection folds the log into the file
+    m_db = nullptr;
+}
+
 template <typename Work>
 bool HistoryWriter::WithDatabase(Work work) {
     if (m_path.empty()) m_path = HistoryPath();
@@ -132,25 +139,24 @@ bool HistoryWriter::WithDatabase(Work work) {
         Fail("no home folder is known");
         return false;
     }
-    std::string why;
-    // A class folder is the school's to make; the own data folder is made here.
-    if (ClassHistoryFolder().empty() && !MakeFolders(m_path, &why)) {
-        Fail(why);
-        return false;
-    }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        sqlite3* db = nullptr;
         try {
-            db = Open(m_path);
-            work(db);
-            sqlite3_close(db);  // the last connection folds the log into the file
+            if (m_db == nullptr) {
+                std::string why;
+                // A class folder is the school's to make; the own data folder is made here.
+                if (ClassHistoryFolder().empty() && !MakeFolders(m_path, &why)) {
+                    Fail(why);
+                    return false;
+                }
+                m_db = Open(m_path);
+            }
+            work(m_db);
             m_lastError.clear();
             return true;
         } catch (const Failure& f) {
-            if (db != nullptr) {
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                sqlite3_close(db);
-            }
+            if (m_db != nullptr) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            // Opened afresh next time: the disk may have room again, the file be back.
+            Close();
             if (attempt == 0 && IsDamage(f.code)) {
                 const std::string aside = SetAside(m_path);
                 if (!aside.empty()) {

@@ -1,9 +1,8 @@
 #pragma once
 // The pupils' program's side of the history: each finished lesson is written once, in
 // one transaction, when its result is known; the name follows when the ranking dialog
-// closes with one. The file is opened for each write and closed after it, so it is never
-// open while a lesson runs, and between lessons it is one whole file (no write-ahead log
-// beside it) that another machine can read from a shared folder.
+// closes with one. The file is opened at the first write (never at start-up) and stays
+// open until the writer goes, which folds the write-ahead log back into the file.
 //
 // Nothing here may disturb a lesson: when the file cannot be opened or written, the
 // call returns 0 or false and the reason goes to standard error once per writer. A file
@@ -16,12 +15,17 @@
 #include "history/lesson_row.h"
 #include "history/lesson_tally.h"
 
+struct sqlite3;
+
 namespace kotopen {
 
 class HistoryWriter {
 public:
     // An empty path means HistoryPath(), looked up at the first write.
     explicit HistoryWriter(std::string path = {}) : m_path(std::move(path)) {}
+    ~HistoryWriter();
+    HistoryWriter(const HistoryWriter&) = delete;
+    HistoryWriter& operator=(const HistoryWriter&) = delete;
 
     // Stores the lesson with its key counts; the row's id, or 0 when it was not stored.
     std::int64_t Write(const LessonRow& row, const LessonTally& tally);
@@ -38,7 +42,10 @@ private:
     bool WithDatabase(Work work);
     void Fail(const std::string& why);
 
+    void Close();
+
     std::string m_path;
+    sqlite3* m_db = nullptr;
     std::string m_lastError;
     bool m_told = false;
 };
