@@ -12,7 +12,7 @@ PACKAGES="
   python3 xvfb xauth xdotool x11-apps imagemagick dbus-x11
   ibus ibus-anthy python3-gi gir1.2-ibus-1.0 ibus-mozc libglib2.0-bin dconf-gsettings-backend
   clang libclang-rt-14-dev
-  libsqlite3-dev sqlite3 qt6-charts-dev
+  libsqlite3-dev sqlite3 qt6-charts-dev libqt6opengl6-dev
 "
 
 missing=""

@@ -39,7 +39,7 @@ inline bool GenerateHistory(const std::string& path, int lessons, const std::str
     for (int i = 1; i < lessons; ++i) {
         const int difficulty = static_cast<int>(random() % 2), mode = static_cast<int>(random() % 3),
                   set = static_cast<int>(random() % 4);
-        const bool timed = mode != 0 && (difficulty == 0 ? set <= 1 : false);
+        const bool timed = mode != 0 && set <= 1;  // the timed lessons' blocks
         const int weeks = i * 3000;
         const int right = 5 + static_cast<int>(random() % 20);
         const int result = timed ? 60 - std::min(40, weeks / 2'000'000) + static_cast<int>(random() % 20)
