@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "kiroku/keyboard_view.h"
 
@@ -30,7 +31,7 @@ WeakKeysTab::WeakKeysTab(QWidget* parent) : QWidget(parent) {
     layout->addLayout(left, 3);
     m_table = new QTableWidget(0, 5);
     m_table->setHorizontalHeaderLabels(
-        {U("キー"), U("出た回数"), U("まちがい"), U("まちがい率"), U("かわりに押したキー")});
+        {U("キー"), U("出た回数"), U("まちがい"), U("まちがい率 (%)"), U("かわりに押したキー")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -63,8 +64,7 @@ void WeakKeysTab::Show(const std::vector<KeyTotal>& keys, const std::vector<Miss
         m_table->setItem(row, 0, new QTableWidgetItem(KeyName(k.key)));
         m_table->setItem(row, 1, number(double(k.expected)));
         m_table->setItem(row, 2, number(double(k.missed)));
-        auto* r = new QTableWidgetItem(U("%1%").arg(100.0 * rate(k), 0, 'f', 1));
-        r->setData(Qt::UserRole, rate(k));
+        auto* r = number(std::round(1000.0 * rate(k)) / 10.0);
         r->setBackground(KeyboardView::RateColour(rate(k)));
         r->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(row, 3, r);

@@ -12,7 +12,7 @@ GENERATE="$BUILD/tests/generate-history"
 command -v openbox >/dev/null || exit 77
 command -v import >/dev/null || exit 77
 [ -x "$KIROKU" ] && [ -x "$GENERATE" ] || fail "kotopen-kiroku or generate-history is not built"
-export XDG_DATA_HOME="$WORK/data"
+
 CLASS="$WORK/class"
 mkdir -p "$CLASS" "$XDG_CONFIG_HOME/kotopen"
 for seat in 1 2 3; do
