@@ -3,12 +3,17 @@
 // the keys typed instead.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
 
 #include "engine/hint.h"
 #include "history/history_location.h"
 #include "history/history_reader.h"
 #include "lesson/question_draw.h"
 #include "platform/core/encoding.h"
+#include "res/resource_ids.h"
 #include "tests/records/records_driving.h"
 
 namespace kotopen::test {
@@ -147,6 +152,55 @@ TEST_F(HistoryLessons, EveryLessonThatReachesItsResultAddsARow) {
     EXPECT_EQ(rows[1].place, 0);
     EXPECT_EQ(rows[1].name, "");
     EXPECT_EQ(rows[2].result, 0);
+}
+
+TEST_F(HistoryLessons, UnwritableOrDamagedHistoryLeavesTheLessonAsItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& data)> spoil;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"the folder is a file", [](const std::string& d) { std::ofstream(d + "/kotopen") << "x"; }, false},
+        {"the file is a folder",
+         [](const std::string& d) {
+             mkdir((d + "/kotopen").c_str(), 0700);
+             mkdir((d + "/kotopen/history.sqlite3").c_str(), 0700);
+         },
+         false},
+        {"the file is damaged",
+         [](const std::string& d) {
+             mkdir((d + "/kotopen").c_str(), 0700);
+             std::ofstream(d + "/kotopen/history.sqlite3") << std::string(3000, 'x');
+         },
+         true},
+        {"the class folder is missing", [](const std::string& d) { setenv("KOTOPEN_HISTORY_DIR", (d + "/gone").c_str(), 1); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::string data = std::getenv("XDG_DATA_HOME");
+        c.spoil(data);
+        HeadlessProgram p;
+        std::string resultLine, praise;
+        std::vector<Step> steps = ChooseLesson("YHA");
+        steps.push_back(FinishWith(p, 12));
+        steps.push_back([&] {
+            resultLine = TextOf(p.Active(), IDC_RESULT);
+            praise = TextOf(p.Active(), IDC_PRAISE);
+        });
+        Append(steps, CloseScore());
+        Append(steps, {LatinInput(p), "type x", "key Enter", "key Esc"});
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(p.Run(steps)) << c.what;
+        const std::string told = testing::internal::GetCapturedStderr();
+        unsetenv("KOTOPEN_HISTORY_DIR");
+        EXPECT_EQ(resultLine, "12点でした") << c.what;
+        EXPECT_EQ(praise, "新記録です すごいなー！") << c.what;
+        EXPECT_TRUE(SavedLine("や,テ,あい", "name1=x")) << c.what;
+        EXPECT_NE(told.find(c.keptAside ? "kept as" : "was not written"), std::string::npos) << c.what << ": " << told;
+        if (c.keptAside) EXPECT_EQ(Rows().size(), 1u) << c.what;
+    }
 }
 
 }  // namespace
