@@ -63,7 +63,6 @@ int PointsOf(CString question) {
 }  // namespace
 
 void CLessonDlg::OnStart() {
-    m_tally.Begin();
     m_nQuestion = 0;
     m_nDrawCount = 0;
     if (Kind() == LessonKind::Points) DrawQuestion();
