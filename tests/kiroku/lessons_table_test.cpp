@@ -66,13 +66,13 @@ TEST(LessonsTable, EveryColumnSortsBothWays) {
         Qt::SortOrder order;
         std::vector<std::uint32_t> shown;
     };
+    // Run in turn: equal keys keep the order of the sort before.
     const Case cases[] = {
         {LessonsModel::kEnded, Qt::DescendingOrder, {4, 3, 2, 1, 0}},
         {LessonsModel::kEnded, Qt::AscendingOrder, {0, 1, 2, 3, 4}},
         {LessonsModel::kResult, Qt::AscendingOrder, {2, 3, 1, 0, 4}},
-        {LessonsModel::kHost, Qt::AscendingOrder, {0, 2, 1, 4, 3}},
-        {LessonsModel::kHost, Qt::DescendingOrder, {3, 1, 4, 0, 2}},
-        // Equal keys keep the order of the sort before (here by machine, descending).
+        {LessonsModel::kHost, Qt::AscendingOrder, {2, 0, 1, 4, 3}},
+        {LessonsModel::kHost, Qt::DescendingOrder, {3, 1, 4, 2, 0}},
         {LessonsModel::kLesson, Qt::AscendingOrder, {3, 2, 1, 4, 0}},
     };
     for (const Case& c : cases) {
