@@ -40,7 +40,7 @@ std::int64_t StartOf(QDate d) { return QDateTime(d, QTime(0, 0)).toSecsSinceEpoc
 }  // namespace
 
 KirokuWindow::KirokuWindow(const std::string& folder) {
-    setWindowTitle(U("Kotopen の記録 (先生用)"));
+    // The title is the program's display name, "Kotopen の記録 (先生用)".
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
 

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -24,8 +27,14 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("kotopen-kiroku");
-    QApplication::setApplicationDisplayName(QString::fromUtf8("Kotopen の記録"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8("Kotopen の記録 (先生用)"));
     QApplication::setDesktopFileName("kotopen-kiroku");
+    // Japanese throughout, whatever the desktop's language: Qt's own dialogs (the folder and
+    // file choosers) and the calendar too.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     // Sized for a teacher's screen, read from a step away.
     QFont font = QApplication::font();
     font.setPointSizeF(std::max(12.0, font.pointSizeF()));
