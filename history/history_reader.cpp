@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -38,11 +38,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out << in.rdbuf();
-    return static_cast<bool>(out);
+    std::error_code error;
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
 }
 
 // A private copy of the file and its write-ahead log, taken while neither changed, for
@@ -85,7 +82,12 @@ private:
 
 class ReadOnlyDatabase {
 public:
-    explicit ReadOnlyDatabase(const std::string& path, int flags = SQLITE_OPEN_READONLY) {
+    enum class Mode {
+        Immutable,  // in place, no locks and no files beside it: for a file with no log
+        Private,    // our own copy, which may recover its log
+    };
+
+    ReadOnlyDatabase(const std::string& path, Mode mode) {
         struct stat st {};
         if (stat(path.c_str(), &st) != 0) {
             m_why = std::strerror(errno);
@@ -95,8 +97,11 @@ public:
             m_why = "not a file";
             return;
         }
-        const int code = sqlite3_open_v2((UriOf(path) + (flags == SQLITE_OPEN_READONLY ? "?mode=ro" : "")).c_str(), &m_db,
-                                         flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        const bool inPlace = mode == Mode::Immutable;
+        const int code = sqlite3_open_v2((UriOf(path) + (inPlace ? "?mode=ro&immutable=1" : "")).c_str(), &m_db,
+                                         (inPlace ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI |
+                                             SQLITE_OPEN_NOMUTEX,
+                                         nullptr);
         if (code != SQLITE_OK) Fail();
         else sqlite3_busy_timeout(m_db, 2000);
     }
@@ -146,9 +151,9 @@ constexpr const char* kLessonsQuery =
     " answered, right_count, refused, coalesce(place, 0), coalesce(name, '') FROM lessons ORDER BY id";
 
 // Reads one file's lessons in one read transaction: the file as at its last commit.
-bool ReadLessons(ReadOnlyDatabase& db, int source, std::vector<LessonRow>& into) {
+bool ReadLessons(ReadOnlyDatabase& db, int source, std::vector<LessonRow>& into, size_t before) {
+    into.resize(before);  // a read tried again starts afresh
     if (!db.Ok() || !db.Exec("BEGIN")) return false;
-    const size_t before = into.size();
     const bool ok = db.Query(kLessonsQuery, [&](sqlite3_stmt* s) {
         LessonRow r;
         r.id = sqlite3_column_int64(s, 0);
@@ -174,31 +179,40 @@ bool ReadLessons(ReadOnlyDatabase& db, int source, std::vector<LessonRow>& into)
     return ok;
 }
 
-// True for the codes of a log that cannot be read in place by a reader that may not write.
-bool NeedsCopy(int code) {
-    return code == SQLITE_CANTOPEN || (code & 0xFF) == SQLITE_CANTOPEN || code == SQLITE_READONLY_CANTINIT ||
-           code == SQLITE_READONLY_RECOVERY || code == SQLITE_READONLY_CANTLOCK || (code & 0xFF) == SQLITE_BUSY ||
-           (code & 0xFF) == SQLITE_IOERR;
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
 }
 
-// Runs `read` on the file opened read-only, or on a private copy when the file's log
-// cannot be used in place.
+// Runs `read` on the file as at its last transaction, never writing beside it: nothing
+// may appear in a pupil's or a class folder, where a log index made by the teacher's
+// user could keep a pupil's machine from writing, and a shared folder cannot hold one
+// for several machines anyway. A file without a log is whole: it is read in place
+// (immutable: no locks, no files made) and read again should it change meanwhile. A
+// file with a log (its writer is running, or ended without closing) is read from a
+// private copy of both, where the log's committed transactions are recovered.
 template <typename Read>
 bool WithFile(const std::string& path, Read read, std::string* whyNot) {
-    {
-        ReadOnlyDatabase db(path);
-        if (db.Ok() && read(db)) return true;
-        if (!NeedsCopy(db.Code()) || access(path.c_str(), R_OK) != 0) {
-            *whyNot = path + ": " + db.Why();
+    constexpr int kTries = 5;
+    for (int attempt = 0; attempt < kTries && !Exists(path + "-wal"); ++attempt) {
+        struct stat before {}, after {};
+        if (stat(path.c_str(), &before) != 0) {
+            *whyNot = path + ": " + std::strerror(errno);
             return false;
         }
+        ReadOnlyDatabase db(path, ReadOnlyDatabase::Mode::Immutable);
+        const bool ok = db.Ok() && read(db);
+        const bool unchanged = stat(path.c_str(), &after) == 0 && SameFile(before, after) && !Exists(path + "-wal");
+        if (!unchanged) continue;
+        if (!ok) *whyNot = path + ": " + db.Why();
+        return ok;
     }
     PrivateCopy copy(path);
     if (copy.Path().empty()) {
         *whyNot = path + ": cannot be copied to read it";
         return false;
     }
-    ReadOnlyDatabase db(copy.Path(), SQLITE_OPEN_READWRITE);
+    ReadOnlyDatabase db(copy.Path(), ReadOnlyDatabase::Mode::Private);
     if (db.Ok() && read(db)) return true;
     *whyNot = path + ": " + db.Why();
     return false;
@@ -236,7 +250,8 @@ bool HistoryReader::Load(const std::vector<std::string>& files, std::string* why
     for (const std::string& path : files) {
         const int source = static_cast<int>(m_files.size());
         std::string why;
-        if (WithFile(path, [&](ReadOnlyDatabase& db) { return ReadLessons(db, source, m_lessons); }, &why)) {
+        const size_t before = m_lessons.size();
+        if (WithFile(path, [&](ReadOnlyDatabase& db) { return ReadLessons(db, source, m_lessons, before); }, &why)) {
             m_files.push_back(path);
         } else if (all) {
             all = false;
@@ -267,9 +282,11 @@ bool HistoryReader::LoadKeys(std::string* whyNot) {
                 m_keys.push_back({ids[static_cast<size_t>(id)] - 1, key, typed, a, b});
         };
         std::string why;
+        const size_t before = m_keys.size();
         const bool ok = WithFile(
             m_files[f],
             [&](ReadOnlyDatabase& db) {
+                m_keys.resize(before);  // a read tried again starts afresh
                 return db.Exec("BEGIN") &&
                        db.Query("SELECT lesson_id, key, expected, missed FROM key_counts",
                                 [&](sqlite3_stmt* s) {

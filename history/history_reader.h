@@ -1,6 +1,7 @@
 #pragma once
 // The teacher's view's side of the history: files are opened read-only and read as they
-// were at their last transaction, whoever may be writing them.
+// were at their last transaction, whoever may be writing them, and nothing is ever made
+// beside them (a file with a write-ahead log is read from a private copy).
 
 #include <cstdint>
 #include <string>

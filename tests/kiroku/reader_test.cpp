@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <fstream>
 
@@ -66,6 +69,38 @@ TEST(HistoryReader, FileBeingWrittenIsReadAsAtItsLastTransaction) {
     // Reading changed nothing in the shared folder.
     struct stat st {};
     EXPECT_TRUE(stat((shared + "/seat.sqlite3-shm").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(HistoryReader, ReadingLeavesNothingBesideTheFile) {
+    const std::string folder = MakeTempFolder("kotopen-class");
+    const std::string whole = folder + "/seat-01.sqlite3";
+    const std::string live = folder + "/seat-02.sqlite3";
+    HistoryWriter(whole).Write(Row(1), {});  // written and closed: no log beside it
+    HistoryWriter running(live);
+    running.Write(Row(2), {});
+    const std::string emptyLog = folder + "/seat-03.sqlite3";  // an empty log left beside it
+    HistoryWriter(emptyLog).Write(Row(3), {});
+    std::ofstream(emptyLog + "-wal");
+    const std::vector<std::string> names = FolderNames(folder);
+    ASSERT_EQ(names, (std::vector<std::string>{"seat-01.sqlite3", "seat-02.sqlite3", "seat-02.sqlite3-shm",
+                                               "seat-02.sqlite3-wal", "seat-03.sqlite3", "seat-03.sqlite3-wal"}));
+    HistoryReader reader;
+    std::string why;
+    ASSERT_TRUE(reader.Load({whole, live, emptyLog}, &why)) << why;
+    EXPECT_EQ(reader.Lessons().size(), 3u);
+    reader.KeyTotals({});
+    EXPECT_EQ(FolderNames(folder), names);
 }
 
 }  // namespace
