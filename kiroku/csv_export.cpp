@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <fstream>
 
 #include "kiroku/lesson_text.h"
@@ -15,22 +16,29 @@ constexpr const char* kTitles[] = {"終わった日時", "時差", "コンピュ
 
 // A field quoted when it must be. A text a pupil or a machine named that begins like a
 // formula gets a leading apostrophe, so a spreadsheet shows it rather than runs it.
-std::string Field(std::string text, bool typedText = false) {
-    if (typedText && !text.empty() && std::strchr("=+-@\t\r", text.front()) != nullptr) text.insert(0, "'");
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
+std::string Field(const std::string& text, bool typedText = false) {
+    constexpr std::string_view kFormulaStart = "=+-@\t\r";
+    const bool guard = typedText && !text.empty() && kFormulaStart.find(text.front()) != std::string_view::npos;
+    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos;
+    std::string field;
+    if (quote) field += '"';
+    if (guard) field += '\'';
     for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+        if (quote && c == '"') field += '"';
+        field += c;
     }
-    return quoted + "\"";
+    if (quote) field += '"';
+    return field;
 }
 
 }  // namespace
 
 std::string LessonsCsv(const std::vector<LessonRow>& rows) {
     std::string csv = kSignature;
-    for (size_t i = 0; i < std::size(kTitles); ++i) csv += (i > 0 ? "," : "") + std::string(kTitles[i]);
+    for (size_t i = 0; i < std::size(kTitles); ++i) {
+        if (i > 0) csv += ',';
+        csv += kTitles[i];
+    }
     csv += "\r\n";
     for (const LessonRow& r : rows) {
         const std::string fields[] = {
@@ -39,7 +47,10 @@ std::string LessonsCsv(const std::vector<LessonRow>& rows) {
             Field(r.unit), std::to_string(r.answered), std::to_string(r.right), std::to_string(r.refused),
             r.place > 0 ? std::to_string(r.place) : "",
         };
-        for (size_t i = 0; i < std::size(fields); ++i) csv += (i > 0 ? "," : "") + fields[i];
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            if (i > 0) csv += ',';
+            csv += fields[i];
+        }
         csv += "\r\n";
     }
     return csv;

@@ -199,7 +199,9 @@ TEST_F(HistoryLessons, UnwritableOrDamagedHistoryLeavesTheLessonAsItIs) {
         EXPECT_EQ(praise, "新記録です すごいなー！") << c.what;
         EXPECT_TRUE(SavedLine("や,テ,あい", "name1=x")) << c.what;
         EXPECT_NE(told.find(c.keptAside ? "kept as" : "was not written"), std::string::npos) << c.what << ": " << told;
-        if (c.keptAside) EXPECT_EQ(Rows().size(), 1u) << c.what;
+        if (c.keptAside) {
+            EXPECT_EQ(Rows().size(), 1u) << c.what;
+        }
     }
 }
 

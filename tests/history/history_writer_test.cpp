@@ -52,11 +52,6 @@ int Count(const std::string& path, const char* sql) {
     return n;
 }
 
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
-}
-
 TEST(HistoryWriter, RowIsWholeOrAbsentWhenTheProcessIsKilledDuringTheWrite) {
     const std::string path = MakeTempFolder("kotopen-kill") + "/history.sqlite3";
     int written = 0;
