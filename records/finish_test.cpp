@@ -54,6 +54,7 @@ void CLessonDlg::FinishTest() {
     const CString unit = Sjis(kind.unit);
     scoreDlg.m_strResult.Format(Sjis(kind.resultLine), m_nPoints);
 
+    WriteHistory(place);
     scoreDlg.DoModal();
 
     for (int i = 0; i < 5; ++i) {
@@ -70,6 +71,7 @@ void CLessonDlg::FinishTest() {
     rankingDlg.m_strProblemSetLabel = m_strProblemSetLabels[m_nDifficulty * 4 + m_nProblemSet];
 
     const int result = rankingDlg.DoModal();
+    if (rankingDlg.HasNewRecord()) NameHistory(rankingDlg.m_strName[rankingDlg.m_nNewRank]);
 
     if (rankingDlg.HasNewRecord()) {
         m_strBestName[lesson][rankingDlg.m_nNewRank] = rankingDlg.m_strName[rankingDlg.m_nNewRank];
