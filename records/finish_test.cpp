@@ -71,10 +71,10 @@ void CLessonDlg::FinishTest() {
     rankingDlg.m_strProblemSetLabel = m_strProblemSetLabels[m_nDifficulty * 4 + m_nProblemSet];
 
     const int result = rankingDlg.DoModal();
-    if (rankingDlg.HasNewRecord()) NameHistory(rankingDlg.m_strName[rankingDlg.m_nNewRank]);
 
     if (rankingDlg.HasNewRecord()) {
         m_strBestName[lesson][rankingDlg.m_nNewRank] = rankingDlg.m_strName[rankingDlg.m_nNewRank];
+        NameHistory(rankingDlg.m_strName[rankingDlg.m_nNewRank]);
         // Saved at once, so a record made is kept whatever happens to the program later;
         // "おわる(Esc)" saves through OnCancel below.
         if (result != IDCANCEL) SaveBestFive();
