@@ -1,7 +1,8 @@
 #pragma once
 // The application's event filter: keys and mouse buttons on the program's dialogs
 // become the framework's messages, and the widgets get only what reaches the
-// controls' default handling. Qt's own shortcuts never fire on the dialogs.
+// controls' default handling.
+// Qt's own shortcuts never fire on the dialogs.
 
 #include <QObject>
 #include <QPointer>
@@ -31,10 +32,10 @@ private:
     bool InWindowMenuArea(const WindowState* dialog, CPoint point) const;
 
     std::vector<std::pair<int, int>> m_menuAreas;
-    bool m_contextMenuAllowed = false;  // the last right press reached an edit box's own handling
-    bool m_forwarding = false;          // a key on its way to the focused control's widget
-    QPointer<QWidget> m_pressedWidget;      // the widget that the button held down was pressed on
-    QPointer<QWidget> m_middlePasteTaken;   // the box whose middle-button paste went through
+    bool m_contextMenuAllowed = false;     // the last right press reached an edit box's own handling
+    bool m_forwarding = false;             // a key on its way to the focused control's widget
+    QPointer<QWidget> m_pressedWidget;     // the widget that the button held down was pressed on
+    QPointer<QWidget> m_middlePasteTaken;  // the box whose middle-button paste went through
 };
 
 }  // namespace kotopen
