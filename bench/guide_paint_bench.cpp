@@ -18,7 +18,7 @@
 #include "platform/core/framework.h"
 #include "platform/ime/builtin_input_method.h"
 #include "platform/qt/artwork.h"
-#include "platform/qt/qt_backend.h"
+#include "platform/qt/backend.h"
 #include "res/guide_pictures.h"
 #include "res/program_resources.h"
 #include "res/qt/program_artwork.h"

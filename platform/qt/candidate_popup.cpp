@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/backend.h"
-#include "platform/qt/qt_text.h"
+#include "platform/qt/text.h"
 
 namespace kotopen {
 

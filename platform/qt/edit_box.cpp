@@ -13,8 +13,8 @@
 #include "platform/core/app.h"
 #include "platform/core/dispatch.h"
 #include "platform/qt/native_controls.h"
-#include "platform/qt/qt_text.h"
 #include "platform/qt/system_input_method.h"
+#include "platform/qt/text.h"
 
 namespace kotopen {
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/core/dispatch.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/edit_box.h"
-#include "platform/qt/qt_fonts.h"
-#include "platform/qt/qt_text.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/text.h"
 #include "platform/qt/text_fit.h"
 
 namespace kotopen {

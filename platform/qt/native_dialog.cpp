@@ -14,10 +14,10 @@
 #include "platform/core/wnd.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/edit_box.h"
+#include "platform/qt/fonts.h"
 #include "platform/qt/native_controls.h"
 #include "platform/qt/paint_overlay.h"
-#include "platform/qt/qt_fonts.h"
-#include "platform/qt/qt_text.h"
+#include "platform/qt/text.h"
 
 namespace kotopen {
 namespace {

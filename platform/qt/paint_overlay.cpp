@@ -9,8 +9,8 @@
 
 #include "platform/core/wnd.h"
 #include "platform/qt/artwork.h"
-#include "platform/qt/qt_fonts.h"
-#include "platform/qt/qt_text.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/text.h"
 
 namespace kotopen {
 namespace {

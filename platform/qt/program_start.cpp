@@ -5,10 +5,10 @@
 
 #include "platform/core/framework.h"
 #include "platform/ime/builtin_input_method.h"
-#include "platform/qt/qt_backend.h"
-#include "platform/qt/qt_translations.h"
-#include "platform/qt/session_end_qt.h"
+#include "platform/qt/backend.h"
+#include "platform/qt/session_end.h"
 #include "platform/qt/system_input_method.h"
+#include "platform/qt/translations.h"
 
 namespace kotopen {
 namespace {

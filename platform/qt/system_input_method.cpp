@@ -10,7 +10,7 @@
 #include "platform/core/wnd.h"
 #include "platform/qt/edit_box.h"
 #include "platform/qt/native_controls.h"
-#include "platform/qt/qt_text.h"
+#include "platform/qt/text.h"
 
 namespace kotopen {
 namespace {

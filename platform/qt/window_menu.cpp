@@ -4,8 +4,8 @@
 #include <QMenu>
 
 #include "platform/core/controls.h"
-#include "platform/qt/qt_fonts.h"
-#include "platform/qt/qt_text.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/text.h"
 
 namespace kotopen {
 

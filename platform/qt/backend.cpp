@@ -1,4 +1,4 @@
-#include "platform/qt/qt_backend.h"
+#include "platform/qt/backend.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -8,15 +8,15 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
+#include "platform/qt/artwork.h"
 #include "platform/qt/candidate_popup.h"
 #include "platform/qt/edit_box.h"
+#include "platform/qt/fonts.h"
 #include "platform/qt/native_controls.h"
 #include "platform/qt/native_dialog.h"
-#include "platform/qt/artwork.h"
 #include "platform/qt/paint_overlay.h"
-#include "platform/qt/qt_fonts.h"
-#include "platform/qt/qt_text.h"
 #include "platform/qt/running_copy.h"
+#include "platform/qt/text.h"
 
 namespace kotopen {
 namespace {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/qt/session_end_qt.h"
+#include "platform/qt/session_end.h"
 
 namespace kotopen::test {
 namespace {

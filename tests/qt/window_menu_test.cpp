@@ -8,7 +8,7 @@
 #include "platform/core/encoding.h"
 #include "platform/qt/native_dialog.h"
 #include "res/resource_ids.h"
-#include "tests/qt/qt_fixture.h"
+#include "tests/qt/fixture.h"
 
 namespace kotopen {
 namespace {

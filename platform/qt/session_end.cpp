@@ -1,4 +1,4 @@
-#include "platform/qt/session_end_qt.h"
+#include "platform/qt/session_end.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_fonts.h"
+#include "platform/qt/fonts.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "tests/qt/qt_fixture.h"
+#include "tests/qt/fixture.h"
 
 #include "platform/qt/artwork.h"
 #include "res/qt/program_artwork.h"

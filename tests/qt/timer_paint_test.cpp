@@ -6,7 +6,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
 #include "platform/qt/native_dialog.h"
-#include "tests/qt/qt_fixture.h"
+#include "tests/qt/fixture.h"
 
 namespace kotopen {
 namespace {

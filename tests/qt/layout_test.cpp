@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "platform/core/encoding.h"
+#include "platform/qt/fonts.h"
 #include "platform/qt/native_dialog.h"
-#include "platform/qt/qt_fonts.h"
 #include "res/resource_ids.h"
-#include "tests/qt/qt_fixture.h"
+#include "tests/qt/fixture.h"
 
 namespace kotopen {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/core/encoding.h"
 #include "platform/qt/edit_box.h"
-#include "tests/qt/qt_fixture.h"
+#include "tests/qt/fixture.h"
 
 namespace kotopen {
 namespace {

@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 #include <memory>
 
-#include "platform/qt/qt_translations.h"
-#include "tests/qt/qt_fixture.h"
+#include "platform/qt/translations.h"
+#include "tests/qt/fixture.h"
 
 namespace kotopen {
 namespace {

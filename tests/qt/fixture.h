@@ -14,7 +14,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/dialog.h"
 #include "platform/core/resources.h"
-#include "platform/qt/qt_backend.h"
+#include "platform/qt/backend.h"
 #include "res/program_resources.h"
 
 namespace kotopen::test {

@@ -7,7 +7,7 @@
 
 #include "platform/qt/native_controls.h"
 #include "res/resource_ids.h"
-#include "tests/qt/qt_fixture.h"
+#include "tests/qt/fixture.h"
 
 namespace kotopen {
 namespace {
