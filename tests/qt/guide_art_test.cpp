@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -200,20 +198,6 @@ TEST(GuideArt, PaintsAtTheGivenCornerAndNothingBesideIt) {
 TEST(GuideArt, UnknownPictureNumbersRenderNothing) {
     for (int number : {0, 2, 42, 91, 130, 132, 160, 162, 999, -1}) {
         EXPECT_TRUE(RenderGuidePicture(number, 1).isNull()) << number;
-    }
-}
-
-// Writes the pictures shown in docs/art; run by hand with --gtest_also_run_disabled_tests.
-TEST(GuideArt, DISABLED_WriteDocumentationPictures) {
-    const char* source = std::getenv("KOTOPEN_SOURCE_DIR");
-    const QString folder = QString::fromUtf8(source != nullptr ? source : ".") + QStringLiteral("/docs/art");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    for (int number : {1, 75, 13, 137, 161}) {
-        for (int ratio : {1, 2}) {
-            const QString name = ratio == 1 ? QStringLiteral("%1/picture-%2.png").arg(folder).arg(number)
-                                            : QStringLiteral("%1/picture-%2@2x.png").arg(folder).arg(number);
-            EXPECT_TRUE(RenderGuidePicture(number, ratio).save(name)) << name.toStdString();
-        }
     }
 }
 
