@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     using namespace kotopen;
     const QtProgram program{
         .name = version::kInternalName,
-        .version = KOTOPEN_VERSION,
+        .version = version::kVersion,
         .desktopFileName = "org.kotopen.Kotopen",
         .resources = &ProgramResources(),
         .artwork = &ProgramArtwork(),

@@ -6,22 +6,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-# The program's one version is project() in CMakeLists.txt; whatever else names it must agree.
+# The program's one version is project() in CMakeLists.txt; the build's configure checks
+# that the changelog, the metainfo and the manual pages agree with it.
 version=$(sed -n 's/^project(Kotopen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "package.sh: no version in CMakeLists.txt" >&2; exit 1; }
-agrees() {
-  [ "$2" = "$version" ] && return 0
-  echo "package.sh: $1 says version '$2', CMakeLists.txt says $version" >&2
-  exit 1
-}
-agrees res/version_info.h "$(sed -n 's/.*kFileVersion = "\([0-9, ]*\)".*/\1/p' res/version_info.h | tr -d ' ' | tr , .)"
-agrees debian/changelog "$(sed -n '1s/^kotopen (\([^)]*\)).*/\1/p' debian/changelog)"
-for f in data/*.metainfo.xml; do
-  agrees "$f" "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$f" | head -n 1)"
-done
-for f in $(find data/man -name '*.[1-8]'); do
-  agrees "$f" "$(sed -n 's/^\.TH [^ ]* [1-8] "[^"]*" "[^"]* \([0-9.]*\)".*/\1/p' "$f")"
-done
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
