@@ -6,8 +6,7 @@
 #include <QWidget>
 
 #include "platform/qt/native_controls.h"
-#include "res/resource_ids.h"
-#include "tests/qt/fixture.h"
+#include "tests/support/qt_fixture.h"
 
 namespace kotopen {
 namespace {
@@ -24,16 +23,16 @@ bool ShowsFocusFrame(QWidget* button) {
 }
 
 TEST(FocusFrame, TheFocusedButtonShowsAFrameAndTheOthersNone) {
-    // The difficulty dialog: the focus starts on "れっすんをおわる(Esc)", the first tab stop.
-    test::RecordingDialog dialog(IDD_DIFFICULTY);
+    // A choice dialog: the focus starts on "れっすんをおわる(Esc)", the first tab stop.
+    test::RecordingDialog dialog(test::kChoiceDialog);
     test::WhileOpen(dialog, [&] {
         QWidget* end = test::WidgetOf(dialog, IDCANCEL);
-        QWidget* easy = test::WidgetOf(dialog, IDC_EASY);
+        QWidget* easy = test::WidgetOf(dialog, test::kFirstChoice);
         end->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(end->window()));
         EXPECT_TRUE(ShowsFocusFrame(end));
         EXPECT_FALSE(ShowsFocusFrame(easy));
-        dialog.GetDlgItem(IDC_EASY)->SetFocus();
+        dialog.GetDlgItem(test::kFirstChoice)->SetFocus();
         EXPECT_FALSE(ShowsFocusFrame(end));
         EXPECT_TRUE(ShowsFocusFrame(easy));
     });

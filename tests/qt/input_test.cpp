@@ -9,7 +9,7 @@
 
 #include "platform/core/encoding.h"
 #include "platform/qt/edit_box.h"
-#include "tests/qt/fixture.h"
+#include "tests/support/qt_fixture.h"
 
 namespace kotopen {
 namespace {

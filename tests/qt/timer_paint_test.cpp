@@ -6,7 +6,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
 #include "platform/qt/native_dialog.h"
-#include "tests/qt/fixture.h"
+#include "tests/support/qt_fixture.h"
 
 namespace kotopen {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/qt/translations.h"
-#include "tests/qt/fixture.h"
+#include "tests/support/qt_fixture.h"
 
 namespace kotopen {
 namespace {

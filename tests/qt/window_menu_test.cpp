@@ -7,18 +7,20 @@
 
 #include "platform/core/encoding.h"
 #include "platform/qt/native_dialog.h"
-#include "res/resource_ids.h"
-#include "tests/qt/fixture.h"
+#include "tests/support/qt_fixture.h"
 
 namespace kotopen {
 namespace {
+
+// An item the program adds to the window menu, with the number the program gives its own.
+constexpr UINT kProgramsItem = 0x0010;
 
 struct MenuSeen {
     std::vector<std::string> texts;
     bool opened = false;
 };
 
-// Right-clicks the lesson window's title line; the menu, if one opens, is answered
+// Right-clicks the dialog's title line; the menu, if one opens, is answered
 // with `key`.
 MenuSeen RightClickTitleLine(test::RecordingDialog& dialog, Qt::Key key) {
     MenuSeen seen;
@@ -30,31 +32,31 @@ MenuSeen RightClickTitleLine(test::RecordingDialog& dialog, Qt::Key key) {
         QTest::keyClick(menu, key);
     });
     auto* window = static_cast<NativeDialog*>(QtBackend::WidgetOf(dialog.GetSafeHwnd()));
-    const CRect title = dialog.GetDlgItem(IDC_TITLE_LINE)->GetSafeHwnd()->rect;
+    const CRect title = dialog.GetDlgItem(test::kTitleLine)->GetSafeHwnd()->rect;
     QTest::mouseClick(window->Client(), Qt::RightButton, {}, QPoint(title.left + 5, title.top + 5));
     QCoreApplication::processEvents();  // the timer, when no menu took it
     return seen;
 }
 
 TEST(QtWindowMenu, ARightClickOnTheTitleLineOffersMinimiseCloseAndTheProgramsItems) {
-    test::RecordingDialog dialog(IDD_LESSON);
+    test::RecordingDialog dialog(test::kTitleLineDialog);
     test::WhileOpen(dialog, [&] {
         CMenu* menu = dialog.GetSystemMenu(FALSE);
         menu->AppendMenu(MF_SEPARATOR);
-        menu->AppendMenu(MF_STRING, IDM_ABOUTBOX, Sjis("Kotopen のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+        menu->AppendMenu(MF_STRING, kProgramsItem, Sjis("Kotopen のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
         const MenuSeen seen = RightClickTitleLine(dialog, Qt::Key_A);
         ASSERT_TRUE(seen.opened);
         EXPECT_EQ(seen.texts,
                   (std::vector<std::string>{"最小化(&N)", "閉じる(&C)", "-", "Kotopen のﾊﾞｰｼﾞｮﾝ情報(&A)..."}));
-        EXPECT_EQ(dialog.systemCommands, std::vector<WPARAM>{IDM_ABOUTBOX});
+        EXPECT_EQ(dialog.systemCommands, std::vector<WPARAM>{kProgramsItem});
         RightClickTitleLine(dialog, Qt::Key_C);
     });
-    EXPECT_EQ(dialog.systemCommands, (std::vector<WPARAM>{IDM_ABOUTBOX, SC_CLOSE}));
+    EXPECT_EQ(dialog.systemCommands, (std::vector<WPARAM>{kProgramsItem, SC_CLOSE}));
     EXPECT_EQ(dialog.commands, std::vector<int>{IDCANCEL});  // Close went the way of Esc
 }
 
 TEST(QtWindowMenu, ARightClickTheProgramSwallowsOpensNoMenu) {
-    test::RecordingDialog dialog(IDD_LESSON);
+    test::RecordingDialog dialog(test::kTitleLineDialog);
     dialog.swallowMessage = WM_RBUTTONDOWN;
     test::WhileOpen(dialog, [&] { EXPECT_FALSE(RightClickTitleLine(dialog, Qt::Key_Escape).opened); });
     EXPECT_TRUE(dialog.systemCommands.empty());

@@ -10,7 +10,7 @@
 #include "platform/qt/fonts.h"
 #include "platform/qt/native_dialog.h"
 #include "res/resource_ids.h"
-#include "tests/qt/fixture.h"
+#include "tests/support/qt_fixture.h"
 
 namespace kotopen {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/qt/artwork.h"
 #include "res/resource_ids.h"
-#include "tests/qt/fixture.h"
+#include "tests/support/qt_fixture.h"
 
 namespace kotopen {
 namespace {

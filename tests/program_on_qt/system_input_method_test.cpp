@@ -17,7 +17,7 @@
 #include "platform/core/encoding.h"
 #include "platform/qt/system_input_method.h"
 #include "res/resource_ids.h"
-#include "tests/qt/fixture.h"
+#include "tests/support/qt_fixture.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {

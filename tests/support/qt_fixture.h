@@ -1,47 +1,49 @@
 #pragma once
-// The Qt backend on the offscreen platform, for every test of this program: one
-// QApplication and one QtBackend per process, the program's resources plus a small
-// dialog of the tests' own, and a way to look at a dialog while it runs modally.
+// The Qt backend on the offscreen platform, for the tests of the backend and of the
+// program on it: one QApplication and one QtBackend per process, a few dialogs of the
+// tests' own (plus the program's resources where the program is tested), and a way to
+// look at a dialog while it runs modally.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTimer>
-#include <array>
 #include <functional>
 #include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/core/dialog.h"
 #include "platform/core/resources.h"
+#include "platform/qt/artwork.h"
 #include "platform/qt/backend.h"
-#include "res/program_resources.h"
 
 namespace kotopen::test {
 
+// The tests' own dialogs.
+// Template 900: an edit box (lower case, the only tab stop), OK as the default
+// button, Cancel, and a label, in the program's 16-point dialog font.
 constexpr int kTestDialog = 900;
 constexpr int kBox = 300;
 constexpr int kLabel = 301;
+// Template 901: a dialog without a title bar whose title line opens the window menu.
+constexpr int kTitleLineDialog = 901;
+constexpr int kTitleLine = 302;
+// Template 902: a choice as the program's choice dialogs make it: a push button, the
+// first tab stop, above two push-like radio buttons, in a 20-point font.
+constexpr int kChoiceDialog = 902;
+constexpr int kFirstChoice = 303;
+constexpr int kSecondChoice = 304;
 
-// Template 900: an edit box (lower case, the only tab stop), OK as the default
-// button, Cancel, and a label, in the program's 16-point dialog font.
-class TestResources final : public ResourceSource {
-public:
-    const DialogTemplate* Dialog(int id) const override {
-        static constexpr std::array kControls = {
-            ControlTemplate{kBox, ControlKind::Edit, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_LOWERCASE, "", 10, 10, 120, 16},
-            ControlTemplate{IDOK, ControlKind::Button, WS_VISIBLE | BS_DEFPUSHBUTTON, "OK", 10, 40, 50, 14},
-            ControlTemplate{IDCANCEL, ControlKind::Button, WS_VISIBLE | BS_PUSHBUTTON, "とじる(&C)", 70, 40, 50, 14},
-            ControlTemplate{kLabel, ControlKind::Static, WS_VISIBLE | SS_LEFT, "ラベル", 10, 60, 60, 9},
-        };
-        static constexpr DialogTemplate kTemplate{kTestDialog, WS_POPUP | WS_VISIBLE | DS_MODALFRAME, 0, "", 140, 80,
-                                                  "ＭＳ Ｐゴシック", 16, kControls};
-        return id == kTestDialog ? &kTemplate : ProgramResources().Dialog(id);
-    }
-    CString String(int id) const override { return ProgramResources().String(id); }
-    bool Bitmap(int id, BitmapInfo* info) const override { return ProgramResources().Bitmap(id, info); }
-    bool Icon(int id) const override { return ProgramResources().Icon(id); }
+// What a test program puts beside the tests' own dialogs: the program's resources and
+// artwork, and its window-menu area, for the tests of the program on Qt; nothing for the
+// tests of the backend alone. Each test program defines it once.
+struct TestedProgram {
+    const ResourceSource* resources = nullptr;
+    const Artwork* artwork = nullptr;
+    int windowMenuTemplate = 0;
+    int windowMenuControl = 0;
 };
+TestedProgram TheTestedProgram();
 
 QtBackend& TheQtBackend();
 

@@ -22,7 +22,7 @@
 #include "records/ranking_dlg.h"
 #include "records/score_dlg.h"
 #include "res/resource_ids.h"
-#include "tests/qt/fixture.h"
+#include "tests/support/qt_fixture.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {

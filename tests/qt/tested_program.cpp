@@ -1,0 +1,9 @@
+// The backend alone: the tests use their own dialogs only.
+
+#include "tests/support/qt_fixture.h"
+
+namespace kotopen::test {
+
+TestedProgram TheTestedProgram() { return {}; }
+
+}  // namespace kotopen::test
