@@ -98,7 +98,7 @@ LRESULT ButtonDefault(HWND button, UINT message, WPARAM wParam) {
     }
 }
 
-bool IsRadio(const WindowState* s) { return s->kind == ControlKind::Button && (s->style & 0xF) == BS_AUTORADIOBUTTON; }
+bool IsRadio(const WindowState* s) { return s->kind == ControlKind::Button && (s->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON; }
 
 }  // namespace
 

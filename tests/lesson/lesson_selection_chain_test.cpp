@@ -33,7 +33,7 @@ TEST(LessonSelectionChain, BackingOutShowsThePreviousChoicePressed) {
             EXPECT_TRUE(shown().Checked(1004));
             EXPECT_FALSE(shown().Checked(1005));
         },
-        "click 1005",  // a click chooses as the key does
+        Click(IDC_HARD),  // a click chooses as the key does
         [&] {
             EXPECT_EQ(shown().Template(), IDD_MODE);
             EXPECT_EQ(shown().Text(1038), Sjis("むつかしい もんだい"));
@@ -51,9 +51,9 @@ TEST(LessonSelectionChain, BackingOutShowsThePreviousChoicePressed) {
             EXPECT_FALSE(shown().Checked(1006));
             EXPECT_FALSE(shown().Checked(1008));
         },
-        "click 1008",
+        Click(IDC_PRACTICE2),
         [&] { EXPECT_EQ(shown().Text(1039), Sjis("れんしゅう 2")); },
-        "click 1011",
+        Click(IDC_SET2),
         [&] {
             CLessonDlg& d = p.Lesson();
             EXPECT_EQ(shown().Template(), IDD_LESSON);
@@ -62,7 +62,7 @@ TEST(LessonSelectionChain, BackingOutShowsThePreviousChoicePressed) {
             EXPECT_EQ(d.m_nProblemSet, 2);
             EXPECT_EQ(d.m_nBlock, 12);
         },
-        "click 1040",  // a new selection starts with nothing pressed
+        Click(IDC_CHOOSE),  // a new selection starts with nothing pressed
         [&] { EXPECT_FALSE(shown().Checked(1004) || shown().Checked(1005)); },
         "key M",
         [&] { EXPECT_FALSE(shown().Checked(1006) || shown().Checked(1007) || shown().Checked(1008)); },
@@ -73,9 +73,9 @@ TEST(LessonSelectionChain, BackingOutShowsThePreviousChoicePressed) {
 TEST(LessonSelectionChain, CancellingTheDifficultyEndsTheProgram) {
     const std::vector<Step> paths[] = {
         {"key Esc"},
-        {"click 2"},
+        {Click(IDCANCEL)},
         {"key Y", "key Esc", "key Esc"},                                 // back from the mode dialog
-        {"key Y", "key S", "key A", "click 1036", "click 1040", "key Esc"},  // from a running lesson
+        {"key Y", "key S", "key A", Click(IDC_START), Click(IDC_CHOOSE), "key Esc"},  // from a running lesson
     };
     for (const auto& path : paths) {
         HeadlessProgram p;
