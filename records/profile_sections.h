@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "lesson/lesson_catalogue.h"
+#include "engine/lesson_modes.h"
 #include "platform/core/cstring.h"
 
 namespace kotopen {
