@@ -10,6 +10,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/messages.h"
+#include "platform/core/profile_disk.h"
 #include "platform/core/profile_file.h"
 #include "platform/core/profile_lock.h"
 
