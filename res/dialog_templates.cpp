@@ -128,6 +128,4 @@ const DialogTemplate* FindDialogTemplate(int id) {
     return nullptr;
 }
 
-std::span<const DialogTemplate> DialogTemplates() { return kTemplates; }
-
 }  // namespace kotopen

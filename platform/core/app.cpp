@@ -70,10 +70,6 @@ CString CWinApp::GetProfileString(const CString& section, const CString& key, co
     return Profile().GetString(section, key, defaultValue);
 }
 
-int CWinApp::GetProfileInt(const CString& section, const CString& key, int defaultValue) {
-    return Profile().GetInt(section, key, defaultValue);
-}
-
 BOOL CWinApp::WriteProfileString(const CString& section, const CString& key, const CString& value) {
     return Profile().WriteString(section, key, value) ? TRUE : FALSE;
 }

@@ -28,7 +28,6 @@ public:
 
     // Per-user profile, kept in memory and written as a whole by SaveProfile.
     CString GetProfileString(const CString& section, const CString& key, const CString& defaultValue);
-    int GetProfileInt(const CString& section, const CString& key, int defaultValue);
     BOOL WriteProfileString(const CString& section, const CString& key, const CString& value);
     BOOL WriteProfileInt(const CString& section, const CString& key, int value);
     // Forgets every section held in memory; the next SaveProfile writes only what is

@@ -163,17 +163,7 @@ void NotifyParent(HWND control, UINT code) {
                         reinterpret_cast<LPARAM>(control));
 }
 
-void CEdit::SetReadOnly(BOOL readOnly) { SendMessage(EM_SETREADONLY, readOnly ? 1 : 0); }
-
 void CEdit::GetRect(CRect* rect) const { const_cast<CEdit*>(this)->SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(rect)); }
-
-int CButton::GetCheck() const { return m_hWnd != nullptr && m_hWnd->checked ? 1 : 0; }
-
-void CButton::SetCheck(int check) {
-    if (m_hWnd == nullptr || m_hWnd->checked == (check != 0)) return;
-    m_hWnd->checked = check != 0;
-    TheBackend().Update(m_hWnd, StateChange::Check);
-}
 
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const CString& text) {
     m_items.push_back({flags, id, text});

@@ -96,10 +96,6 @@ bool ClickAt(HWND target, CPoint point) {
     return false;
 }
 
-bool MouseMessage(HWND target, UINT message, CPoint point) {
-    return DeliverMessage({target, message, 0, MAKELPARAM(point.x, point.y)}) == Delivery::NativeDefault;
-}
-
 void DeliverTimer(HWND window, UINT id) { DeliverMessage({window, WM_TIMER, id, 0}); }
 
 void SetFocusByUser(HWND target) {

@@ -40,8 +40,6 @@ void ReleaseKey(HWND focus, const KeyStroke& key);
 
 // A left click at a point of the target's client area: button down, then up.
 bool ClickAt(HWND target, CPoint point);
-// A mouse message other than the plain click (double click, right button).
-bool MouseMessage(HWND target, UINT message, CPoint point);
 
 void DeliverTimer(HWND window, UINT id);
 
