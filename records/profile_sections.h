@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/lesson_modes.h"
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 

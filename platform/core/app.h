@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/core/types.h"
 
 namespace kotopen {

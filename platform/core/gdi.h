@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/core/types.h"
 
 namespace kotopen {

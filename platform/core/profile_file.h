@@ -33,7 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 
