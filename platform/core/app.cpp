@@ -78,8 +78,6 @@ BOOL CWinApp::WriteProfileInt(const CString& section, const CString& key, int va
     return Profile().WriteInt(section, key, value) ? TRUE : FALSE;
 }
 
-void CWinApp::ClearProfile() { Profile().Parse({}); }
-
 bool CWinApp::KeepAside(const std::string& target) {
     const std::string stem = target + ".unreadable-" + std::to_string(std::time(nullptr));
     // A hard link keeps the old file in its place until the new one replaces it; where

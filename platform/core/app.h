@@ -30,9 +30,6 @@ public:
     CString GetProfileString(const CString& section, const CString& key, const CString& defaultValue);
     BOOL WriteProfileString(const CString& section, const CString& key, const CString& value);
     BOOL WriteProfileInt(const CString& section, const CString& key, int value);
-    // Forgets every section held in memory; the next SaveProfile writes only what is
-    // written after this.
-    void ClearProfile();
     // Writes the profile to its file atomically; false (reason on standard error) on failure.
     bool SaveProfile();
     // A save that never overwrites what another copy of the program saved in between:
