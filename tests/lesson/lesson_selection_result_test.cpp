@@ -99,7 +99,7 @@ TEST(LessonSelectionResult, NewSelectionLeavesTheWindowIdleAndCleared) {
             EXPECT_EQ(d.m_nPoints, 0);
             EXPECT_EQ(d.m_chNextKey, 0);
             EXPECT_FALSE(TheInputMethod()->IsOpen());  // practice 2 had it on
-            for (int id : {IDC_QUESTION, IDC_HINT, 1024, IDC_MARK})
+            for (int id : {IDC_QUESTION, IDC_HINT, IDC_ANSWER, IDC_MARK})
                 EXPECT_TRUE(d.GetDlgItem(id)->GetWindowText().IsEmpty()) << id;
             EXPECT_EQ(d.GetDlgItem(IDC_POINTS)->GetWindowText(), CString("0"));
             EXPECT_TRUE(d.m_strQuestion.IsEmpty() && d.m_strHint.IsEmpty() && d.m_strMark.IsEmpty());
