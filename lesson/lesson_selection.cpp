@@ -71,6 +71,7 @@ void CLessonDlg::ResetLessonDisplay() {
     constexpr int kHintHeight = 40, kTwoLineHintHeight = 70;
 
     m_nPoints = 0;
+    m_tally.Begin();  // the history counts what the points count
     m_strPoints = "0";
     m_strQuestion.Empty();
     m_strHint.Empty();

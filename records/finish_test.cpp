@@ -54,6 +54,7 @@ void CLessonDlg::FinishTest() {
     const CString unit = Sjis(kind.unit);
     scoreDlg.m_strResult.Format(Sjis(kind.resultLine), m_nPoints);
 
+    WriteHistory(place);
     scoreDlg.DoModal();
 
     for (int i = 0; i < 5; ++i) {
@@ -73,6 +74,7 @@ void CLessonDlg::FinishTest() {
 
     if (rankingDlg.HasNewRecord()) {
         m_strBestName[lesson][rankingDlg.m_nNewRank] = rankingDlg.m_strName[rankingDlg.m_nNewRank];
+        NameHistory(rankingDlg.m_strName[rankingDlg.m_nNewRank]);
         // Saved at once, so a record made is kept whatever happens to the program later;
         // "おわる(Esc)" saves through OnCancel below.
         if (result != IDCANCEL) SaveBestFive();

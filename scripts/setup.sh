@@ -10,6 +10,7 @@ PACKAGES="
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins
   libanthy-dev anthy
+  libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop qt6-translations-l10n
   fonts-ipafont-gothic fonts-noto-cjk
 "
@@ -23,6 +24,7 @@ TEST_PACKAGES="
   clang libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
   libxcb1-dev
+  sqlite3
 "
 
 case "${1:-}" in

@@ -2,6 +2,8 @@
 // CLessonDlg: the program's one main window. It holds every piece of lesson state; each
 // subsystem's operations are members of it, defined in the folder of that subsystem.
 
+#include "history/history_writer.h"
+#include "history/lesson_tally.h"
 #include <vector>
 
 #include "lesson/lesson_catalogue.h"
@@ -97,6 +99,14 @@ public:
     };
     std::vector<RunRecord> m_runRecords;
     void OnCancel() override;
+
+    // The lesson history (records/, on history/): counted in memory while a lesson runs,
+    // written once at its result, the name added when the ranking dialog gives one.
+    LessonTally m_tally;
+    HistoryWriter m_history;
+    std::int64_t m_nHistoryRow = 0;
+    void WriteHistory(int place);
+    void NameHistory(const CString& name);
 
     // Application shell (app/).
     void OnSysCommand(UINT nID, LPARAM lParam);

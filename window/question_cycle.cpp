@@ -122,6 +122,7 @@ void CLessonDlg::OnNext() {
 }
 
 void CLessonDlg::NextQuestion() {
+    if (m_strMark != RightMark()) m_tally.Skipped();
     if (Kind() == LessonKind::Timed) {
         ++m_nQuestion;
     } else {
@@ -141,12 +142,16 @@ BOOL CLessonDlg::JudgeAnswer(CString answer) {
     answer.Replace(Sjis("　"), "");
     if (m_strQuestion.IsEmpty() || answer != m_strQuestion) {
         // The box's own text decides: in practice 1 it holds the letters, not the kana.
-        if (m_editAnswer.GetWindowTextLength() >= m_strQuestion.GetLength()) m_strMark = WrongMark();
+        if (m_editAnswer.GetWindowTextLength() >= m_strQuestion.GetLength()) {
+            if (m_strMark.IsEmpty()) m_tally.Refused();
+            m_strMark = WrongMark();
+        }
         UpdateData(FALSE);
         return FALSE;
     }
 
     m_strMark = RightMark();
+    m_tally.Right();
     m_nPoints += PointsOf(m_strQuestion);
     m_strPoints.Format("%d", m_nPoints);
     EnableWindow(FALSE);  // keeps its look; only input is held off during the pause

@@ -35,11 +35,16 @@ bool TakeHintLetter(CLessonDlg& dlg, unsigned c) {
     const CString letters = HintLetters(dlg.m_strHint);
     const int n = letters.GetLength();
     const int p = dlg.m_nTypedLetters;
-    if (p >= n) return c == 0x0D;  // all typed: only Enter goes on
+    if (p >= n) {  // all typed: only Enter goes on
+        dlg.m_tally.KeyChecked(0x0D, static_cast<unsigned char>(c), c == 0x0D);
+        return c == 0x0D;
+    }
     // A lower-case letter matches the hint's capital; a hint byte of 0x80 or above matches nothing.
     const unsigned expected = static_cast<unsigned char>(letters[p]);
     const bool lowerCase = c >= 0x61 && c <= 0x7A;
-    if (c != (lowerCase ? expected + 0x20 : expected)) return false;
+    const bool matches = c == (lowerCase ? expected + 0x20 : expected);
+    dlg.m_tally.KeyChecked(static_cast<unsigned char>(expected), static_cast<unsigned char>(c), matches);
+    if (!matches) return false;
     if (p == 0) dlg.m_editAnswer.HideCaret();
     dlg.m_nTypedLetters = p + 1;
     dlg.m_chNextKey = p + 1 < n ? letters[p + 1] : static_cast<char>(0x0D);

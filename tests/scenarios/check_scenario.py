@@ -36,7 +36,9 @@ def main() -> int:
     # The run never touches the files of whoever runs it.
     home = tempfile.mkdtemp(prefix="kotopen-scenario-")
     runtime = tempfile.mkdtemp(prefix="kotopen-run-")
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime)
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime,
+               XDG_DATA_HOME=os.path.join(home, "data"))
+    env.pop("KOTOPEN_HISTORY_DIR", None)
     profile = os.path.join(home, "config", "kotopen", "Kotopen.INI")
     if profile_lines:
         os.makedirs(os.path.dirname(profile))

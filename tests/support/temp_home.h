@@ -14,13 +14,16 @@ inline std::string MakeTempFolder(const char* stem) {
     return pattern;
 }
 
-// Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh temporary folder.
+// Points HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and XDG_DATA_HOME (the lesson history)
+// at a fresh temporary folder.
 inline void UsePrivateFolders() {
     const std::string home = MakeTempFolder("kotopen-test");
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     const std::string runtime = MakeTempFolder("kotopen-run");
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    unsetenv("KOTOPEN_HISTORY_DIR");
 }
 
 }  // namespace kotopen::test

@@ -1,0 +1,61 @@
+#pragma once
+// The teacher's view's side of the history: files are opened read-only and read as they
+// were at their last transaction, whoever may be writing them, and nothing is ever made
+// beside them (a file with a write-ahead log is read from a private copy).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "history/lesson_row.h"
+
+namespace kotopen {
+
+// Practice 1's counts of one key, added up over lessons.
+struct KeyTotal {
+    char key = 0;  // a capital for a letter, '\r' for Enter
+    std::int64_t expected = 0;
+    std::int64_t missed = 0;
+};
+
+// How often `typed` was pressed when `key` was the next key.
+struct MissTotal {
+    char key = 0;
+    char typed = 0;
+    std::int64_t count = 0;
+};
+
+// The history files of a folder (every "*.sqlite3"), sorted by name.
+std::vector<std::string> HistoryFilesIn(const std::string& folder, std::string* whyNot);
+
+class HistoryReader {
+public:
+    // Reads the lessons of every file, oldest first. False with a reason when a file
+    // cannot be read as a history; what was read before it is kept.
+    bool Load(const std::vector<std::string>& files, std::string* whyNot);
+
+    const std::vector<std::string>& Files() const { return m_files; }
+    const std::vector<LessonRow>& Lessons() const { return m_lessons; }
+
+    // The key counts of the lessons whose index in Lessons() is marked in `chosen`
+    // (all when it is empty), read on first use.
+    std::vector<KeyTotal> KeyTotals(const std::vector<bool>& chosen);
+    std::vector<MissTotal> MissTotals(const std::vector<bool>& chosen);
+
+private:
+    struct KeyRow {
+        std::uint32_t lesson;  // index in m_lessons
+        char key;
+        char typed;            // 0 in a key count
+        std::int32_t a;        // expected, or the count of a miss
+        std::int32_t b;        // missed
+    };
+    bool LoadKeys(std::string* whyNot);
+
+    std::vector<std::string> m_files;
+    std::vector<LessonRow> m_lessons;
+    std::vector<KeyRow> m_keys;
+    bool m_keysLoaded = false;
+};
+
+}  // namespace kotopen

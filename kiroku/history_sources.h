@@ -1,0 +1,18 @@
+#pragma once
+// Which history files the teacher's view reads: a folder of several machines' files, a
+// single file, or by default this machine's own history (the class folder when
+// KOTOPEN_HISTORY_DIR names one).
+
+#include <string>
+#include <vector>
+
+namespace kotopen::kiroku {
+
+// The files of a folder or the one file named; false with a reason when it cannot be
+// read or holds no history file.
+bool FilesFrom(const std::string& folderOrFile, std::vector<std::string>* files, std::string* whyNot);
+
+// The default: the class folder's files, or the own file if it exists (none yet is no error).
+std::vector<std::string> DefaultFiles();
+
+}  // namespace kotopen::kiroku

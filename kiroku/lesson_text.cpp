@@ -1,0 +1,52 @@
+#include "kiroku/lesson_text.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "lesson/lesson_catalogue.h"
+
+namespace kotopen::kiroku {
+namespace {
+
+template <typename Labels>
+std::string Label(const Labels& labels, int i) {
+    return i >= 0 && static_cast<size_t>(i) < labels.size() ? std::string(labels[static_cast<size_t>(i)]) : "?";
+}
+
+}  // namespace
+
+std::string DifficultyText(const LessonRow& r) { return Label(DifficultyLabelText(), r.difficulty); }
+std::string ModeText(const LessonRow& r) { return Label(ModeLabelText(), r.mode); }
+std::string ProblemSetText(const LessonRow& r) {
+    return r.problemSet >= 0 && r.problemSet < 4 ? Label(ProblemSetLabelText(), r.difficulty * 4 + r.problemSet) : "?";
+}
+
+std::string LessonText(int lesson) {
+    LessonRow r;
+    r.problemSet = lesson % 4;
+    r.mode = lesson / 4 % 3;
+    r.difficulty = lesson / 12;
+    return DifficultyText(r) + " / " + ModeText(r) + " / " + ProblemSetText(r);
+}
+
+std::string EndedText(const LessonRow& r) {
+    const std::time_t local = static_cast<std::time_t>(r.endedUtc + std::int64_t{r.utcOffsetMinutes} * 60);
+    std::tm tm{};
+    gmtime_r(&local, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &tm);
+    return text;
+}
+
+std::string OffsetText(const LessonRow& r) {
+    const int m = r.utcOffsetMinutes < 0 ? -r.utcOffsetMinutes : r.utcOffsetMinutes;
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%02d:%02d", r.utcOffsetMinutes < 0 ? '-' : '+', m / 60 % 100, m % 60);
+    return text;
+}
+
+std::string PlaceText(const LessonRow& r) { return r.place > 0 ? std::to_string(r.place) + "番" : ""; }
+
+std::string ResultText(const LessonRow& r) { return std::to_string(r.result) + r.unit; }
+
+}  // namespace kotopen::kiroku

@@ -1,0 +1,25 @@
+#pragma once
+// How the teacher's view writes a lesson's values: the labels the pupils' program shows,
+// the pupil machine's local time, the place.
+
+#include <string>
+
+#include "history/lesson_row.h"
+
+namespace kotopen::kiroku {
+
+std::string DifficultyText(const LessonRow& r);
+std::string ModeText(const LessonRow& r);
+std::string ProblemSetText(const LessonRow& r);
+// "やさしい もんだい / れんしゅう 1 / あいうえお": one lesson of the 24.
+std::string LessonText(int lesson);
+// The end of the lesson in the local time of its machine, "2026/12/20 13:05".
+std::string EndedText(const LessonRow& r);
+// "+09:00"
+std::string OffsetText(const LessonRow& r);
+// "2番" or empty
+std::string PlaceText(const LessonRow& r);
+// "42点"
+std::string ResultText(const LessonRow& r);
+
+}  // namespace kotopen::kiroku

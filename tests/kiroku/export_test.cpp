@@ -1,0 +1,146 @@
+// The export for spreadsheets and scripts: every row of every machine's file, UTF-8
+// with a signature and Japanese titles; exit status 2 with a message for a bad argument
+// or a source that cannot be read.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "history/history_writer.h"
+#include "kiroku/command_line.h"
+#include "tests/support/temp_home.h"
+
+namespace kotopen::test {
+namespace {
+
+using kiroku::CommandLine;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+LessonRow Row(const std::string& host, const std::string& name, int result) {
+    LessonRow r;
+    r.endedUtc = 1'797'000'000 + result;
+    r.utcOffsetMinutes = 540;
+    r.host = host;
+    r.mode = 1;
+    r.lesson = 4;
+    r.result = result;
+    r.unit = "秒";
+    r.answered = r.right = 10;
+    r.name = name;
+    r.place = name.empty() ? 0 : 1;
+    return r;
+}
+
+// Splits CSV text into records of fields (quotes undone).
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') records.back().back() += '"', ++i;
+            else if (c == '"') quoted = false;
+            else records.back().back() += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            records.back().emplace_back();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            records.emplace_back(1);
+            ++i;
+        } else {
+            records.back().back() += c;
+        }
+    }
+    if (records.back().size() == 1 && records.back()[0].empty()) records.pop_back();
+    return records;
+}
+
+TEST(Export, FolderOfThreeMachinesGivesEveryRowAsUtf8WithJapaneseTitles) {
+    const std::string folder = MakeTempFolder("kotopen-class");
+    const char* const seats[] = {"seat-01", "seat-02", "seat-03"};
+    int rows = 0;
+    for (int s = 0; s < 3; ++s) {
+        HistoryWriter writer(folder + "/" + seats[s] + ".sqlite3");
+        for (int i = 0; i <= s; ++i, ++rows) writer.Write(Row(seats[s], i == 0 ? "たろう, \"じろう\"" : "", 30 + rows), {});
+    }
+    HistoryWriter(folder + "/seat-04.sqlite3").Write(Row("seat-04", "=1+2", 99), {});
+    ++rows;
+    std::ofstream(folder + "/notes.txt") << "not a history";
+    const std::string csv = folder + "/out.csv";
+    ASSERT_EQ(kiroku::RunExport(CommandLine{csv, folder}), 0);
+
+    const std::string text = ReadFile(csv);
+    ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    const auto records = ParseCsv(text.substr(3));
+    ASSERT_EQ(records.size(), static_cast<size_t>(rows) + 1);
+    const std::vector<std::string> titles = {"終わった日時", "時差", "コンピューター", "なまえ", "むずかしさ", "モード", "問題",
+                                             "結果", "単位", "答えた数", "正解", "×", "順位"};
+    EXPECT_EQ(records[0], titles);
+    std::set<std::string> hosts, names;
+    for (size_t i = 1; i < records.size(); ++i) {
+        ASSERT_EQ(records[i].size(), titles.size()) << i;
+        hosts.insert(records[i][2]);
+        names.insert(records[i][3]);
+        EXPECT_EQ(records[i][1], "+09:00");
+        EXPECT_EQ(records[i][5], "れんしゅう 1");
+        EXPECT_EQ(records[i][8], "秒");
+    }
+    EXPECT_EQ(hosts, (std::set<std::string>{"seat-01", "seat-02", "seat-03", "seat-04"}));
+    EXPECT_TRUE(names.count("たろう, \"じろう\""));
+    EXPECT_TRUE(names.count("'=1+2"));  // shown by a spreadsheet, never run as a formula
+    // The local time of the machine: 1797000030 is 2026/12/11 14:40 UTC, 23:40 in Japan.
+    EXPECT_EQ(records[1][0], "2026/12/11 23:40");
+}
+
+TEST(Export, BadArgumentOrUnreadableSourceEndsWithStatusTwoAndAMessage) {
+    const std::string folder = MakeTempFolder("kotopen-bad");
+    const std::string empty = MakeTempFolder("kotopen-empty");
+    const std::string damaged = MakeTempFolder("kotopen-damaged");
+    std::ofstream(damaged + "/seat.sqlite3") << std::string(5000, 'x');
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "知らない引数"},
+        {{"--export-csv"}, "のあとに"},
+        {{"--export-csv", folder + "/a.csv", "--from"}, "のあとに"},
+        {{"--export-csv", folder + "/a.csv", "--from", folder + "/missing"}, "記録を読めません"},
+        {{"--export-csv", folder + "/a.csv", "--from", empty}, "ありません"},
+        {{"--export-csv", folder + "/a.csv", "--from", damaged}, "記録を読めません"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        CommandLine line;
+        std::string why;
+        testing::internal::CaptureStderr();
+        int status = 2;
+        if (!kiroku::ParseCommandLine(c.args, &line, &why)) std::fprintf(stderr, "%s\n", why.c_str());
+        else status = kiroku::RunExport(line);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2) << joined;
+        EXPECT_NE(told.find(c.message), std::string::npos) << joined << ": " << told;
+    }
+}
+
+TEST(Export, UnwritableCsvEndsWithStatusTwo) {
+    const std::string folder = MakeTempFolder("kotopen-class");
+    HistoryWriter(folder + "/seat.sqlite3").Write(Row("seat", "", 1), {});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kiroku::RunExport(CommandLine{folder + "/missing/out.csv", folder}), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("CSV を書けません"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kotopen::test
