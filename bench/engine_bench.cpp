@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/support/bench_main.h"
 #include "engine/hint.h"
 #include "engine/kana_conversion.h"
 #include "platform/core/encoding.h"
@@ -49,9 +50,5 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
     kotopen::RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kotopen::bench::RunBenchmarks(argc, argv);
 }

@@ -150,8 +150,7 @@ void QuietRaise(QtMsgType type, const QMessageLogContext& context, const QString
 }  // namespace kotopen
 
 int main(int argc, char** argv) {
-    // Anthy and the profile write into the home they are given; keep them out of the user's.
-    kotopen::test::UsePrivateFolders();
+    kotopen::bench::UsePrivateFolders();  // before Qt looks at XDG_RUNTIME_DIR
     qputenv("QT_QPA_PLATFORM", "offscreen");
     kotopen::g_qtMessages = qInstallMessageHandler(kotopen::QuietRaise);
     int qtArgc = 1;

@@ -95,6 +95,5 @@ BENCHMARK(BM_ReadHundredThousandLessons)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-    kotopen::test::UsePrivateFolders();
     return kotopen::bench::RunBenchmarks(argc, argv);
 }

@@ -75,7 +75,5 @@ BENCHMARK(BM_AnthyConversion)->Unit(benchmark::kMillisecond);
 }  // namespace kotopen
 
 int main(int argc, char** argv) {
-    // Anthy writes into the home it is given; keep the benchmark out of the user's.
-    kotopen::test::UsePrivateFolders();
     return kotopen::bench::RunBenchmarks(argc, argv);
 }

@@ -168,7 +168,5 @@ BENCHMARK(BM_SpaceConvertsAReading)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace kotopen
 
 int main(int argc, char** argv) {
-    // Anthy and the profile write into the home they are given; keep them out of the user's.
-    kotopen::test::UsePrivateFolders();
     return kotopen::bench::RunBenchmarks(argc, argv);
 }

@@ -55,7 +55,7 @@ BENCHMARK(BM_WeakKeysOverAllLessons)->Unit(benchmark::kMillisecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-    kotopen::test::UsePrivateFolders();
+    kotopen::bench::UsePrivateFolders();  // before Qt looks at XDG_RUNTIME_DIR
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "bench/support/bench_main.h"
 #include "platform/core/app.h"
 #include "platform/core/backend.h"
 #include "platform/headless/headless_backend.h"
@@ -16,14 +16,11 @@ namespace {
 
 using namespace kotopen;
 
-// A lesson window that is never shown, with an application for its profile, in a
-// temporary folder of its own.
+// A lesson window that is never shown, with an application for its profile (in the
+// run's private folders).
 struct Records {
     struct Setup {
         explicit Setup(HeadlessBackend& backend) {
-            char folder[] = "/tmp/kotopen-bench-XXXXXX";
-            if (mkdtemp(folder) == nullptr) std::abort();
-            setenv("XDG_CONFIG_HOME", folder, 1);
             SetBackend(&backend);
             SetResources(&ProgramResources());
         }
@@ -63,4 +60,4 @@ BENCHMARK(BM_SaveBestFive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kotopen::bench::RunBenchmarks(argc, argv); }

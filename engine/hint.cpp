@@ -3,13 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/lesson_modes.h"
 #include "engine/tables.h"
 
 namespace kotopen {
 namespace {
-
-constexpr int kRealTest = 0;
-constexpr int kPractice2 = 2;
 
 CString JoinLines(const CString& first, const CString& second) {
     if (second == first) return first;

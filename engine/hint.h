@@ -1,7 +1,7 @@
 #pragma once
 // The hint under a question: its kana in capital letters, syllable by syllable.
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Typed Latin letters to kana, for practice 1, where the program converts the keys itself.
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 

@@ -10,7 +10,7 @@
 
 #include "engine/replace_step.h"
 #include "engine/set256.h"
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 

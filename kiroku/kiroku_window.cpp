@@ -26,7 +26,7 @@
 #include "kiroku/lessons_model.h"
 #include "kiroku/progress_chart.h"
 #include "kiroku/weak_keys_tab.h"
-#include "platform/core/profile_file.h"
+#include "platform/core/profile_disk.h"
 
 namespace kotopen::kiroku {
 namespace {

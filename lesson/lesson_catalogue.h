@@ -5,14 +5,9 @@
 #include <array>
 #include <string_view>
 
+#include "engine/lesson_modes.h"
+
 namespace kotopen {
-
-enum Difficulty { kEasy = 0, kHard = 1 };
-enum LessonMode { kRealTest = 0, kPractice1 = 1, kPractice2 = 2 };
-
-// Timed lessons count seconds over ten questions in bank order; points lessons draw
-// questions at random for a minute and count points.
-enum class LessonKind { Points, Timed };
 
 const std::array<std::string_view, 2>& DifficultyLabelText();
 const std::array<std::string_view, 3>& ModeLabelText();

@@ -7,7 +7,7 @@ namespace kotopen {
 
 void CLessonDlg::SelectLesson() {
     // A running points lesson is abandoned: its minute must not end it behind the dialogs.
-    KillTimer(2);
+    KillTimer(kMinuteTimer);
 
     // One object per dialog for the whole selection, so going back shows the last choice.
     CDifficultyDlg difficultyDlg(this);

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "lesson/lesson_catalogue.h"
 #include "platform/core/encoding.h"
 
 namespace kotopen {

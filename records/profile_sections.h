@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "lesson/lesson_catalogue.h"
-#include "platform/core/cstring.h"
+#include "engine/lesson_modes.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "lesson/lesson_catalogue.h"
+#include "engine/lesson_modes.h"
 
 namespace kotopen {
 

@@ -18,97 +18,98 @@ constexpr DWORD T = WS_TABSTOP;
 constexpr DWORD kPushLikeRadio = V | BS_AUTORADIOBUTTON | BS_PUSHLIKE;
 
 constexpr std::array kLessonControls = {
-    ControlTemplate{1024, K::Edit, V | T | WS_BORDER | ES_LOWERCASE | ES_AUTOHSCROLL, "", 36, 118, 127, 17},
-    ControlTemplate{1012, K::Static, V | SS_WHITEFRAME, "", 36, 119, 125, 15},
+    ControlTemplate{IDC_ANSWER, K::Edit, V | T | WS_BORDER | ES_LOWERCASE | ES_AUTOHSCROLL, "", 36, 118, 127, 17},
+    ControlTemplate{IDC_ECHO, K::Static, V | SS_WHITEFRAME, "", 36, 119, 125, 15},
     ControlTemplate{IDC_STATIC, K::Static, V | G | SS_LEFT, "こたえ", 7, 120, 22, 9},
-    ControlTemplate{2, K::Button, V | BS_PUSHBUTTON, "おわる(Esc)", 174, 146, 50, 16},
-    ControlTemplate{1003, K::Button, V | BS_DEFPUSHBUTTON, "次へ(Enter)", 173, 52, 52, 16},
-    ControlTemplate{1004, K::Static, V | G | SS_CENTER | SS_CENTERIMAGE, "", 169, 79, 56, 58},
-    ControlTemplate{1008, K::Button, BS_PUSHBUTTON, "次へ", 177, 32, 23, 11},
+    ControlTemplate{IDCANCEL, K::Button, V | BS_PUSHBUTTON, "おわる(Esc)", 174, 146, 50, 16},
+    ControlTemplate{IDC_NEXT, K::Button, V | BS_DEFPUSHBUTTON, "次へ(Enter)", 173, 52, 52, 16},
+    ControlTemplate{IDC_MARK, K::Static, V | G | SS_CENTER | SS_CENTERIMAGE, "", 169, 79, 56, 58},
+    ControlTemplate{IDC_NEXT_HIDDEN, K::Button, BS_PUSHBUTTON, "次へ", 177, 32, 23, 11},
     ControlTemplate{IDC_STATIC, K::Static, V | G | SS_LEFT, "もんだい", 7, 31, 29, 9},
-    ControlTemplate{1005, K::Static, V | G | SS_LEFT | SS_SUNKEN | SS_CENTERIMAGE, "", 36, 29, 127, 16},
-    ControlTemplate{1007, K::Static, G | SS_RIGHT | SS_SUNKEN | SS_CENTERIMAGE, "", 203, 38, 22, 8},
-    ControlTemplate{1010, K::Static, V | G | SS_LEFT | SS_SUNKEN, "", 36, 47, 127, 15},
-    ControlTemplate{1036, K::Button, V | BS_PUSHBUTTON, "スタート(S)", 7, 146, 78, 16},
-    ControlTemplate{1040, K::Button, V | BS_PUSHBUTTON, "問題をえらぶ(&M)", 90, 146, 79, 16},
-    ControlTemplate{1043, K::Static, V | G | SS_LEFT, "Kotopen レッスン", 7, 2, 218, 10},
+    ControlTemplate{IDC_QUESTION, K::Static, V | G | SS_LEFT | SS_SUNKEN | SS_CENTERIMAGE, "", 36, 29, 127, 16},
+    ControlTemplate{IDC_POINTS, K::Static, G | SS_RIGHT | SS_SUNKEN | SS_CENTERIMAGE, "", 203, 38, 22, 8},
+    ControlTemplate{IDC_HINT, K::Static, V | G | SS_LEFT | SS_SUNKEN, "", 36, 47, 127, 15},
+    ControlTemplate{IDC_START, K::Button, V | BS_PUSHBUTTON, "スタート(S)", 7, 146, 78, 16},
+    ControlTemplate{IDC_CHOOSE, K::Button, V | BS_PUSHBUTTON, "問題をえらぶ(&M)", 90, 146, 79, 16},
+    ControlTemplate{IDC_TITLE_LINE, K::Static, V | G | SS_LEFT, "Kotopen レッスン", 7, 2, 218, 10},
     ControlTemplate{IDC_STATIC, K::Static, V | G | SS_LEFT, "ヒント", 7, 49, 23, 8},
-    ControlTemplate{1042, K::Static, V | G | SS_RIGHT, "Static", 7, 12, 218, 12},
+    ControlTemplate{IDC_LESSON_LINE, K::Static, V | G | SS_RIGHT, "Static", 7, 12, 218, 12},
 };
 
 constexpr std::array kAboutControls = {
     ControlTemplate{IDC_STATIC, K::Icon, V | SS_ICON, "128", 11, 17, 20, 20},
     ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "Kotopen Version 1.0", 40, 10, 119, 8},
-    ControlTemplate{1, K::Button, V | T | G | BS_DEFPUSHBUTTON, "OK", 178, 7, 50, 14},
+    ControlTemplate{IDOK, K::Button, V | T | G | BS_DEFPUSHBUTTON, "OK", 178, 7, 50, 14},
 };
 
 constexpr std::array kDifficultyControls = {
-    ControlTemplate{2, K::Button, V | T | BS_PUSHBUTTON, "れっすんをおわる(Esc)", 21, 108, 139, 14},
+    ControlTemplate{IDCANCEL, K::Button, V | T | BS_PUSHBUTTON, "れっすんをおわる(Esc)", 21, 108, 139, 14},
     ControlTemplate{IDC_STATIC, K::Static, V | SS_CENTER, "どのレッスンをしますか？", 7, 15, 166, 8},
-    ControlTemplate{1004, K::Button, kPushLikeRadio | G, "やさしい もんだい(Y)", 21, 49, 139, 14},
-    ControlTemplate{1005, K::Button, kPushLikeRadio, "むつかしい もんだい(M)", 21, 73, 139, 14},
+    ControlTemplate{IDC_EASY, K::Button, kPushLikeRadio | G, "やさしい もんだい(Y)", 21, 49, 139, 14},
+    ControlTemplate{IDC_HARD, K::Button, kPushLikeRadio, "むつかしい もんだい(M)", 21, 73, 139, 14},
     ControlTemplate{IDC_STATIC, K::GroupBox, V | G | BS_GROUPBOX, "どちらか、えらんでください", 7, 31, 166, 69},
     ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "Kotopen レッスン", 7, 2, 142, 8},
 };
 
 constexpr std::array kModeControls = {
-    ControlTemplate{2, K::Button, V | T | BS_PUSHBUTTON, "もどる(Esc)", 30, 108, 121, 14},
+    ControlTemplate{IDCANCEL, K::Button, V | T | BS_PUSHBUTTON, "もどる(Esc)", 30, 108, 121, 14},
     ControlTemplate{IDC_STATIC, K::GroupBox, V | BS_GROUPBOX, "どれをしますか", 7, 25, 166, 79},
-    ControlTemplate{1006, K::Button, kPushLikeRadio | G, "ほんばんテスト(H)", 30, 83, 121, 14},
-    ControlTemplate{1007, K::Button, kPushLikeRadio, "れんしゅう１(F)", 30, 41, 121, 14},
-    ControlTemplate{1008, K::Button, kPushLikeRadio, "れんしゅう２(S)", 30, 62, 121, 14},
-    ControlTemplate{1038, K::Static, V | G | SS_CENTER, "やさしい もんだい", 7, 7, 166, 8},
+    ControlTemplate{IDC_REAL_TEST, K::Button, kPushLikeRadio | G, "ほんばんテスト(H)", 30, 83, 121, 14},
+    ControlTemplate{IDC_PRACTICE1, K::Button, kPushLikeRadio, "れんしゅう１(F)", 30, 41, 121, 14},
+    ControlTemplate{IDC_PRACTICE2, K::Button, kPushLikeRadio, "れんしゅう２(S)", 30, 62, 121, 14},
+    ControlTemplate{IDC_DIFFICULTY_LABEL, K::Static, V | G | SS_CENTER, "やさしい もんだい", 7, 7, 166, 8},
 };
 
 constexpr std::array kProblemSetControls = {
-    ControlTemplate{2, K::Button, V | T | BS_PUSHBUTTON, "もどる(Esc)", 33, 108, 115, 14},
+    ControlTemplate{IDCANCEL, K::Button, V | T | BS_PUSHBUTTON, "もどる(Esc)", 33, 108, 115, 14},
     ControlTemplate{IDC_STATIC, K::GroupBox, V | BS_GROUPBOX, "もんだい", 7, 23, 166, 82},
-    ControlTemplate{1009, K::Button, kPushLikeRadio | G, "あいうえお(A)", 33, 33, 115, 14},
-    ControlTemplate{1010, K::Button, kPushLikeRadio, "がぎぐげご(G)", 33, 51, 115, 14},
-    ControlTemplate{1011, K::Button, kPushLikeRadio, "ひらがな(H)", 33, 69, 115, 14},
-    ControlTemplate{1012, K::Button, kPushLikeRadio, "漢字カタカナ(K)", 33, 87, 115, 14},
-    ControlTemplate{1038, K::Static, V | G | SS_CENTER, "やさしい もんだい", 7, 7, 82, 8},
-    ControlTemplate{1039, K::Static, V | G | SS_CENTER, "れんしゅう １", 91, 7, 82, 8},
+    ControlTemplate{IDC_SET0, K::Button, kPushLikeRadio | G, "あいうえお(A)", 33, 33, 115, 14},
+    ControlTemplate{IDC_SET1, K::Button, kPushLikeRadio, "がぎぐげご(G)", 33, 51, 115, 14},
+    ControlTemplate{IDC_SET2, K::Button, kPushLikeRadio, "ひらがな(H)", 33, 69, 115, 14},
+    ControlTemplate{IDC_SET3, K::Button, kPushLikeRadio, "漢字カタカナ(K)", 33, 87, 115, 14},
+    ControlTemplate{IDC_DIFFICULTY_LABEL, K::Static, V | G | SS_CENTER, "やさしい もんだい", 7, 7, 82, 8},
+    ControlTemplate{IDC_MODE_LABEL, K::Static, V | G | SS_CENTER, "れんしゅう １", 91, 7, 82, 8},
 };
 
 constexpr std::array kScoreControls = {
     ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "せいせき", 7, 7, 130, 8},
-    ControlTemplate{1005, K::Static, V | SS_CENTER, "点", 7, 34, 130, 13},
-    ControlTemplate{1033, K::Static, V | SS_CENTER, "もうすこし がんばろう", 7, 58, 130, 10},
-    ControlTemplate{1, K::Button, V | T | BS_PUSHBUTTON, "OK(Enter)", 51, 88, 43, 13},
+    ControlTemplate{IDC_RESULT, K::Static, V | SS_CENTER, "点", 7, 34, 130, 13},
+    ControlTemplate{IDC_PRAISE, K::Static, V | SS_CENTER, "もうすこし がんばろう", 7, 58, 130, 10},
+    ControlTemplate{IDOK, K::Button, V | T | BS_PUSHBUTTON, "OK(Enter)", 51, 88, 43, 13},
 };
 
 constexpr DWORD kNameBox = V | T | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL;
 constexpr std::array kRankingControls = {
-    ControlTemplate{1, K::Button, V | T | BS_DEFPUSHBUTTON, "同じ問題(&O)", 69, 109, 58, 14},
-    ControlTemplate{1019, K::Button, V | T | BS_PUSHBUTTON, "問題を選ぶ(&M)", 7, 109, 58, 14},
-    ControlTemplate{2, K::Button, V | T | BS_PUSHBUTTON, "おわる(Esc)", 131, 109, 42, 14},
+    ControlTemplate{IDOK, K::Button, V | T | BS_DEFPUSHBUTTON, "同じ問題(&O)", 69, 109, 58, 14},
+    ControlTemplate{IDC_CHOOSE_PROBLEMS, K::Button, V | T | BS_PUSHBUTTON, "問題を選ぶ(&M)", 7, 109, 58, 14},
+    ControlTemplate{IDCANCEL, K::Button, V | T | BS_PUSHBUTTON, "おわる(Esc)", 131, 109, 42, 14},
     ControlTemplate{IDC_STATIC, K::GroupBox, V | BS_GROUPBOX | BS_CENTER, "ベスト５", 44, 32, 92, 70},
-    ControlTemplate{1045, K::Static, V | SS_CENTER, "がぎぐげご", 92, 18, 74, 8},
-    ControlTemplate{1046, K::Static, V | SS_CENTER, "やさしいレッスン", 7, 7, 166, 8},
-    ControlTemplate{1044, K::Static, V | SS_CENTER, "ほんばんテスト", 14, 18, 74, 8},
+    ControlTemplate{IDC_RANK_SET, K::Static, V | SS_CENTER, "がぎぐげご", 92, 18, 74, 8},
+    ControlTemplate{IDC_RANK_DIFFICULTY, K::Static, V | SS_CENTER, "やさしいレッスン", 7, 7, 166, 8},
+    ControlTemplate{IDC_RANK_MODE, K::Static, V | SS_CENTER, "ほんばんテスト", 14, 18, 74, 8},
     ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "1", 51, 45, 8, 8},
     ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "2", 51, 56, 8, 8},
     ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "3", 51, 67, 8, 8},
     ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "4", 51, 78, 8, 8},
     ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "5", 51, 89, 8, 8},
-    ControlTemplate{1034, K::Edit, WS_DISABLED | WS_BORDER, "", 7, 43, 7, 12},
-    ControlTemplate{1027, K::Static, V | SS_RIGHT, "Static", 104, 45, 26, 8},
-    ControlTemplate{1028, K::Static, V | SS_RIGHT, "Static", 104, 56, 26, 8},
-    ControlTemplate{1029, K::Static, V | SS_RIGHT, "Static", 104, 67, 26, 8},
-    ControlTemplate{1030, K::Static, V | SS_RIGHT, "Static", 104, 78, 26, 8},
-    ControlTemplate{1031, K::Static, V | SS_RIGHT, "Static", 104, 89, 26, 8},
-    ControlTemplate{1022, K::Edit, kNameBox, "", 59, 45, 44, 12},
-    ControlTemplate{1024, K::Edit, kNameBox, "", 59, 67, 44, 12},
-    ControlTemplate{1025, K::Edit, kNameBox, "", 59, 78, 44, 12},
-    ControlTemplate{1023, K::Edit, kNameBox, "", 60, 56, 44, 12},
-    ControlTemplate{1026, K::Edit, kNameBox, "", 59, 89, 44, 12},
+    ControlTemplate{IDC_NEW_RANK, K::Edit, WS_DISABLED | WS_BORDER, "", 7, 43, 7, 12},
+    ControlTemplate{IDC_VALUE1, K::Static, V | SS_RIGHT, "Static", 104, 45, 26, 8},
+    ControlTemplate{IDC_VALUE1 + 1, K::Static, V | SS_RIGHT, "Static", 104, 56, 26, 8},
+    ControlTemplate{IDC_VALUE1 + 2, K::Static, V | SS_RIGHT, "Static", 104, 67, 26, 8},
+    ControlTemplate{IDC_VALUE1 + 3, K::Static, V | SS_RIGHT, "Static", 104, 78, 26, 8},
+    ControlTemplate{IDC_VALUE1 + 4, K::Static, V | SS_RIGHT, "Static", 104, 89, 26, 8},
+    ControlTemplate{IDC_NAME1, K::Edit, kNameBox, "", 59, 45, 44, 12},
+    ControlTemplate{IDC_NAME1 + 2, K::Edit, kNameBox, "", 59, 67, 44, 12},
+    ControlTemplate{IDC_NAME1 + 3, K::Edit, kNameBox, "", 59, 78, 44, 12},
+    ControlTemplate{IDC_NAME1 + 1, K::Edit, kNameBox, "", 60, 56, 44, 12},
+    ControlTemplate{IDC_NAME1 + 4, K::Edit, kNameBox, "", 59, 89, 44, 12},
 };
 
 constexpr DWORD kPopupNoTitle = WS_POPUP | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT;
 
 constexpr std::array kTemplates = {
-    DialogTemplate{IDD_LESSON, 0x920000C0, WS_EX_APPWINDOW, "", 232, 171, "ＭＳ Ｐゴシック", 16, kLessonControls},
+    DialogTemplate{IDD_LESSON, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW,
+                   "", 232, 171, "ＭＳ Ｐゴシック", 16, kLessonControls},
     DialogTemplate{IDD_ABOUTBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
                    "Kotopenのﾊﾞｰｼﾞｮﾝ情報", 235, 55, "ＭＳ Ｐゴシック", 9, kAboutControls},
     DialogTemplate{IDD_DIFFICULTY, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kDifficultyControls},
@@ -126,7 +127,5 @@ const DialogTemplate* FindDialogTemplate(int id) {
         if (t.id == id) return &t;
     return nullptr;
 }
-
-std::span<const DialogTemplate> DialogTemplates() { return kTemplates; }
 
 }  // namespace kotopen

@@ -7,8 +7,8 @@
 #include "platform/core/app.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
+#include "platform/core/key_names.h"
 #include "tools/json_writer.h"
-#include "tools/key_names.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen::sim {

@@ -18,6 +18,13 @@ public:
     explicit CLessonDlg(CWnd* pParent = nullptr);
     ~CLessonDlg() override;
 
+    // The window's timers.
+    enum Timer : UINT {
+        kSecondsTimer = 1,  // a timed lesson's clock
+        kMinuteTimer = 2,   // the end of a points lesson
+        kPauseTimer = 3,    // the end of the pause after a right answer
+    };
+
     // Members, in declaration order.
     int m_nProblemSet = 0;
     CString m_strDifficultyLabels[2];

@@ -9,11 +9,6 @@
 namespace kotopen {
 namespace {
 
-enum LessonTimer : UINT {
-    kSecondsTimer = 1,  // a timed lesson's clock
-    kMinuteTimer = 2,   // the end of a points lesson
-    kPauseTimer = 3,    // the end of the pause after a right answer
-};
 constexpr UINT kSecondMs = 1000;
 constexpr UINT kMinuteMs = 60000;
 constexpr UINT kPauseMs = 500;

@@ -8,7 +8,15 @@
 
 namespace kotopen::bench {
 
+// Points HOME and the XDG folders at fresh ones under $TMPDIR (else /tmp), once a run. A
+// benchmark that makes a QApplication calls it first; RunBenchmarks calls it in any case.
+inline void UsePrivateFolders() {
+    static const bool made = (test::UsePrivateFolders(), true);
+    (void)made;
+}
+
 inline int RunBenchmarks(int argc, char** argv) {
+    UsePrivateFolders();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

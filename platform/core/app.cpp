@@ -10,6 +10,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/messages.h"
+#include "platform/core/profile_disk.h"
 #include "platform/core/profile_file.h"
 #include "platform/core/profile_lock.h"
 
@@ -69,10 +70,6 @@ CString CWinApp::GetProfileString(const CString& section, const CString& key, co
     return Profile().GetString(section, key, defaultValue);
 }
 
-int CWinApp::GetProfileInt(const CString& section, const CString& key, int defaultValue) {
-    return Profile().GetInt(section, key, defaultValue);
-}
-
 BOOL CWinApp::WriteProfileString(const CString& section, const CString& key, const CString& value) {
     return Profile().WriteString(section, key, value) ? TRUE : FALSE;
 }
@@ -80,8 +77,6 @@ BOOL CWinApp::WriteProfileString(const CString& section, const CString& key, con
 BOOL CWinApp::WriteProfileInt(const CString& section, const CString& key, int value) {
     return Profile().WriteInt(section, key, value) ? TRUE : FALSE;
 }
-
-void CWinApp::ClearProfile() { Profile().Parse({}); }
 
 bool CWinApp::KeepAside(const std::string& target) {
     const std::string stem = target + ".unreadable-" + std::to_string(std::time(nullptr));

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/core/types.h"
 
 namespace kotopen {
@@ -28,12 +28,8 @@ public:
 
     // Per-user profile, kept in memory and written as a whole by SaveProfile.
     CString GetProfileString(const CString& section, const CString& key, const CString& defaultValue);
-    int GetProfileInt(const CString& section, const CString& key, int defaultValue);
     BOOL WriteProfileString(const CString& section, const CString& key, const CString& value);
     BOOL WriteProfileInt(const CString& section, const CString& key, int value);
-    // Forgets every section held in memory; the next SaveProfile writes only what is
-    // written after this.
-    void ClearProfile();
     // Writes the profile to its file atomically; false (reason on standard error) on failure.
     bool SaveProfile();
     // A save that never overwrites what another copy of the program saved in between:

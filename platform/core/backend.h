@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/core/gdi.h"
 #include "platform/core/window_state.h"
 

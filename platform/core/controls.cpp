@@ -12,13 +12,6 @@
 namespace kotopen {
 namespace {
 
-thread_local bool t_nativeDefault = false;
-
-bool IsInputMessage(UINT m) {
-    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP ||
-           (m >= WM_MOUSEMOVE && m <= WM_RBUTTONUP);
-}
-
 // Byte offset of the character before `at` in code-page-932 text.
 int PreviousCharacter(const CString& text, int at) {
     int i = 0;
@@ -105,15 +98,9 @@ LRESULT ButtonDefault(HWND button, UINT message, WPARAM wParam) {
     }
 }
 
-bool IsRadio(const WindowState* s) { return s->kind == ControlKind::Button && (s->style & 0xF) == BS_AUTORADIOBUTTON; }
+bool IsRadio(const WindowState* s) { return s->kind == ControlKind::Button && (s->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON; }
 
 }  // namespace
-
-bool TakeNativeDefault() {
-    const bool n = t_nativeDefault;
-    t_nativeDefault = false;
-    return n;
-}
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SYSCHAR) {
@@ -124,10 +111,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (m_hWnd == nullptr || m_hWnd->isDialog) return 0;
     if (message == EM_SETREADONLY || message == EM_GETRECT) return EditDefault(m_hWnd, message, wParam, lParam);
-    if (IsInputMessage(message) && TheBackend().NativeInputDefaults()) {
-        t_nativeDefault = true;
-        return 0;
-    }
+    // WM_SYSCHAR was answered above: it never reaches a control's widget.
+    if (IsInputMessage(message) && TheBackend().NativeInputDefaults()) return kLeftToNativeWidget;
     switch (m_hWnd->kind) {
         case ControlKind::Edit: return EditDefault(m_hWnd, message, wParam, lParam);
         case ControlKind::Button: return ButtonDefault(m_hWnd, message, wParam);
@@ -178,17 +163,7 @@ void NotifyParent(HWND control, UINT code) {
                         reinterpret_cast<LPARAM>(control));
 }
 
-void CEdit::SetReadOnly(BOOL readOnly) { SendMessage(EM_SETREADONLY, readOnly ? 1 : 0); }
-
 void CEdit::GetRect(CRect* rect) const { const_cast<CEdit*>(this)->SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(rect)); }
-
-int CButton::GetCheck() const { return m_hWnd != nullptr && m_hWnd->checked ? 1 : 0; }
-
-void CButton::SetCheck(int check) {
-    if (m_hWnd == nullptr || m_hWnd->checked == (check != 0)) return;
-    m_hWnd->checked = check != 0;
-    TheBackend().Update(m_hWnd, StateChange::Check);
-}
 
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const CString& text) {
     m_items.push_back({flags, id, text});

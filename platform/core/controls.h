@@ -9,17 +9,12 @@ namespace kotopen {
 
 class CEdit : public CWnd {
 public:
-    void SetReadOnly(BOOL readOnly = TRUE);
     void GetRect(CRect* rect) const;  // the formatting rectangle, in the box's client coordinates
 };
 
 class CStatic : public CWnd {};
 
-class CButton : public CWnd {
-public:
-    int GetCheck() const;
-    void SetCheck(int check);
-};
+class CButton : public CWnd {};
 
 class CMenu {
 public:

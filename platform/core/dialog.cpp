@@ -36,7 +36,7 @@ bool CanTakeFocus(const WindowState* s) {
 
 WindowState* DefaultButton(WindowState* dialog) {
     for (auto& c : dialog->children)
-        if (c->kind == ControlKind::Button && (c->style & 0xF) == BS_DEFPUSHBUTTON) return c.get();
+        if (c->kind == ControlKind::Button && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return c.get();
     return nullptr;
 }
 

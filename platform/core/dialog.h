@@ -31,7 +31,6 @@ public:
     virtual int DoModal();
     void EndDialog(int result);
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
-    int TemplateId() const { return m_nIDTemplate; }
 
     virtual BOOL OnInitDialog();
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -4,18 +4,16 @@
 
 namespace kotopen {
 
-bool TakeNativeDefault();  // controls.cpp
-
 namespace {
+
+bool IsEditBox(const WindowState* s) { return s != nullptr && !s->isDialog && s->kind == ControlKind::Edit; }
+
+}  // namespace
 
 bool IsInputMessage(UINT m) {
     return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP ||
            m == WM_SYSCHAR || (m >= WM_MOUSEMOVE && m <= WM_RBUTTONUP);
 }
-
-bool IsEditBox(const WindowState* s) { return s != nullptr && !s->isDialog && s->kind == ControlKind::Edit; }
-
-}  // namespace
 
 char CharacterMessageOf(const KeyStroke& key) {
     if (key.ctrl && key.alt) return 0;
@@ -59,9 +57,8 @@ Delivery DeliverMessage(MSG msg) {
     if (input && (!top->enabled || !msg.hwnd->enabled)) return Delivery::Handled;
     CWnd* target = CWnd::FromHandle(msg.hwnd);
     if (target == nullptr) return Delivery::Swallowed;
-    TakeNativeDefault();
-    target->WindowProc(msg.message, msg.wParam, msg.lParam);
-    return TakeNativeDefault() ? Delivery::NativeDefault : Delivery::Handled;
+    const LRESULT result = target->WindowProc(msg.message, msg.wParam, msg.lParam);
+    return input && result == kLeftToNativeWidget ? Delivery::NativeDefault : Delivery::Handled;
 }
 
 bool PressKey(HWND focus, const KeyStroke& key) {
@@ -97,10 +94,6 @@ bool ClickAt(HWND target, CPoint point) {
     if (d == Delivery::NativeDefault) return true;
     DeliverMessage({target, WM_LBUTTONUP, 0, at});
     return false;
-}
-
-bool MouseMessage(HWND target, UINT message, CPoint point) {
-    return DeliverMessage({target, message, 0, MAKELPARAM(point.x, point.y)}) == Delivery::NativeDefault;
 }
 
 void DeliverTimer(HWND window, UINT id) { DeliverMessage({window, WM_TIMER, id, 0}); }

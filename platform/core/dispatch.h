@@ -17,6 +17,15 @@ enum class Delivery {
 
 Delivery DeliverMessage(MSG msg);
 
+// Keys, characters and mouse buttons: the messages a disabled window or a modal dialog
+// beneath keeps from its controls, and that a backend's own widget may handle.
+bool IsInputMessage(UINT message);
+
+// What a control's DefWindowProc answers for input that the backend's own widget handles
+// (native input defaults); WindowProc passes it up, and DeliverMessage reports it as
+// Delivery::NativeDefault. No handler of an input message answers it.
+constexpr LRESULT kLeftToNativeWidget = -2;
+
 // The character message a key makes, 0 for none: its character, or with Ctrl the
 // control character (Ctrl+A 0x01 ... Ctrl+Z 0x1A, Ctrl+Backspace 0x7F).
 constexpr char kCopyCharacter = 0x03;   // Ctrl+C
@@ -31,8 +40,6 @@ void ReleaseKey(HWND focus, const KeyStroke& key);
 
 // A left click at a point of the target's client area: button down, then up.
 bool ClickAt(HWND target, CPoint point);
-// A mouse message other than the plain click (double click, right button).
-bool MouseMessage(HWND target, UINT message, CPoint point);
 
 void DeliverTimer(HWND window, UINT id);
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 

@@ -72,12 +72,6 @@ COLORREF CDC::SetTextColor(COLORREF color) {
     return old;
 }
 
-COLORREF CDC::SetBkColor(COLORREF color) {
-    const COLORREF old = m_bkColor;
-    m_bkColor = color;
-    return old;
-}
-
 void CDC::Record(DrawOp op) {
     if (m_target == nullptr || m_topLevel == nullptr) return;  // a memory context shows nothing
     CRect area = m_target == m_topLevel ? CRect{0, 0, m_topLevel->rect.Width(), m_topLevel->rect.Height()}

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/core/types.h"
 
 namespace kotopen {
@@ -90,7 +90,6 @@ public:
     CBitmap* SelectObject(CBitmap* bitmap);
     CFont* SelectObject(CFont* font);
     COLORREF SetTextColor(COLORREF color);
-    COLORREF SetBkColor(COLORREF color);
     BOOL TextOut(int x, int y, const CString& text);
     void FillSolidRect(const CRect& rect, COLORREF color);
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, UINT rop);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/core/messages.h"
 #include "platform/core/window_state.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/profile_file.h"
+#include "platform/core/profile_disk.h"
 
 namespace kotopen {
 

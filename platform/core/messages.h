@@ -8,25 +8,17 @@ namespace kotopen {
 // Window messages.
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_SETFOCUS = 0x0007;
-constexpr UINT WM_KILLFOCUS = 0x0008;
-constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_ICONERASEBKGND = 0x0027;
-constexpr UINT WM_SETFONT = 0x0030;
-constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
-constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
-constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
 constexpr UINT WM_IME_COMPOSITION = 0x010F;
-constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
@@ -52,7 +44,6 @@ constexpr int IDC_STATIC = -1;
 constexpr UINT SC_MINIMIZE = 0xF020;
 constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_RESTORE = 0xF120;
-constexpr UINT ID_HELP = 0xE146;
 
 // Window and control styles.
 constexpr DWORD WS_POPUP = 0x80000000;
@@ -70,12 +61,14 @@ constexpr DWORD DS_MODALFRAME = 0x80;
 constexpr DWORD ES_LOWERCASE = 0x0010;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_READONLY = 0x0800;
+constexpr DWORD BS_TYPEMASK = 0xF;  // the button type: one of the values below
 constexpr DWORD BS_PUSHBUTTON = 0x0;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
 constexpr DWORD BS_GROUPBOX = 0x7;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 constexpr DWORD BS_CENTER = 0x300;
 constexpr DWORD BS_PUSHLIKE = 0x1000;
+constexpr DWORD SS_TYPEMASK = 0x1F;  // the static type: one of the values below
 constexpr DWORD SS_LEFT = 0x0;
 constexpr DWORD SS_CENTER = 0x1;
 constexpr DWORD SS_RIGHT = 0x2;
@@ -129,7 +122,6 @@ constexpr UINT MF_SEPARATOR = 0x800;
 
 // Input method manager.
 constexpr DWORD GCS_COMPSTR = 0x0008;
-constexpr DWORD GCS_RESULTSTR = 0x0800;
 constexpr DWORD NI_COMPOSITIONSTR = 0x0015;
 constexpr DWORD CPS_COMPLETE = 0x0001;
 constexpr DWORD CPS_CANCEL = 0x0004;
@@ -143,6 +135,5 @@ constexpr LONG IMM_ERROR_GENERAL = -2;
 
 // Show commands.
 constexpr int SW_HIDE = 0;
-constexpr int SW_SHOW = 5;
 
 }  // namespace kotopen

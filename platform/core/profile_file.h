@@ -33,10 +33,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 
+// Load and Save, the file on disk, are defined in profile_disk.cpp; the grammar, on bytes
+// in memory, in profile_file.cpp.
 class ProfileFile {
 public:
     enum class LoadStatus { Missing, Read, Unreadable };
@@ -135,19 +137,5 @@ private:
 // character, the low 32 bits kept. "42A" is 42, "B42" is 0, "0x1A" is 0; the empty text
 // gives the default.
 int ProfileInt(std::string_view text, int defaultValue);
-
-// $XDG_CONFIG_HOME/kotopen/Kotopen.INI, or ~/.config/kotopen/Kotopen.INI when that is
-// unset or not absolute; the home folder is $HOME, else the password file's. Empty if
-// no home folder is known.
-std::string DefaultProfilePath();
-
-// Creates the folder and any missing folder above it, each 0700. False with a reason
-// when it is not there afterwards.
-bool MakePrivateFolders(const std::string& folder, std::string* whyNot);
-
-// Where a save of the profile at `path` writes: the path itself, or, when it is a link,
-// the file it leads to, if that (or, not there yet, its folder) is the user's own. A link
-// that leads elsewhere is replaced by the file, and `why` says why.
-std::string SaveTargetOf(const std::string& path, std::string* why);
 
 }  // namespace kotopen

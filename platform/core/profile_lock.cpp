@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/profile_file.h"
+#include "platform/core/profile_disk.h"
 
 namespace kotopen {
 namespace {

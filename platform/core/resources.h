@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/core/types.h"
 
 namespace kotopen {

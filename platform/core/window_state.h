@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/core/gdi.h"
 #include "platform/core/resources.h"
 #include "platform/core/types.h"

@@ -107,7 +107,6 @@ BOOL CWnd::ShowWindow(int command) {
     return wasVisible;
 }
 
-BOOL CWnd::IsWindowVisible() const { return m_hWnd != nullptr && m_hWnd->visible ? TRUE : FALSE; }
 
 BOOL CWnd::IsIconic() const { return m_hWnd != nullptr && m_hWnd->TopLevel()->minimised ? TRUE : FALSE; }
 
@@ -133,7 +132,6 @@ CWnd* CWnd::GetDlgItem(int id) const {
     return FromHandle(m_hWnd->Child(id));
 }
 
-int CWnd::GetDlgCtrlID() const { return m_hWnd != nullptr ? m_hWnd->id : 0; }
 
 CWnd* CWnd::GetParent() const { return m_hWnd != nullptr ? FromHandle(m_hWnd->parent) : nullptr; }
 
@@ -141,11 +139,6 @@ void CWnd::SetFont(CFont* font, BOOL) {
     if (m_hWnd == nullptr) return;
     m_hWnd->font = font != nullptr && font->IsCreated() ? font : nullptr;
     TheBackend().Update(m_hWnd, StateChange::Font);
-}
-
-CFont* CWnd::GetFont() const {
-    if (m_hWnd == nullptr) return nullptr;
-    return m_hWnd->font != nullptr ? m_hWnd->font : &m_hWnd->TopLevel()->dialogFont;
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/core/gdi.h"
 #include "platform/core/messages.h"
 #include "platform/core/types.h"
@@ -68,15 +68,12 @@ public:
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;
     BOOL ShowWindow(int command);
-    BOOL IsWindowVisible() const;
     BOOL IsIconic() const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
     CWnd* GetDlgItem(int id) const;
-    int GetDlgCtrlID() const;
     CWnd* GetParent() const;
     void SetFont(CFont* font, BOOL redraw = TRUE);
-    CFont* GetFont() const;
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
     void GetClientRect(CRect* rect) const;
     void GetWindowRect(CRect* rect) const;  // in the top-level window's client coordinates
@@ -114,10 +111,6 @@ private:
 const MSG* CurrentMessage();
 
 // Map entries, typed by handler.
-template <class T>
-MessageMapEntry OnMessageEntry(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM)) {
-    return {false, message, 0, [fn](CWnd* w, WPARAM wp, LPARAM lp) { return (static_cast<T*>(w)->*fn)(wp, lp); }};
-}
 template <class T>
 MessageMapEntry OnCommandEntry(int id, void (T::*fn)()) {
     return {true, BN_CLICKED, id, [fn](CWnd* w, WPARAM, LPARAM) { (static_cast<T*>(w)->*fn)(); return LRESULT{0}; }};

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 struct anthy_context;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 

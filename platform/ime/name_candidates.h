@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 

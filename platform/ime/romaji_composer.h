@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/ime/romaji_table.h"
 
 namespace kotopen {

@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <vector>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 class QLabel;
 

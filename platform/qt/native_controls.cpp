@@ -125,14 +125,14 @@ protected:
 
 Qt::Alignment StaticAlignment(DWORD style) {
     Qt::Alignment a = Qt::AlignLeft;
-    if ((style & 0xF) == SS_CENTER) a = Qt::AlignHCenter;
-    if ((style & 0xF) == SS_RIGHT) a = Qt::AlignRight;
+    if ((style & SS_TYPEMASK) == SS_CENTER) a = Qt::AlignHCenter;
+    if ((style & SS_TYPEMASK) == SS_RIGHT) a = Qt::AlignRight;
     return a | ((style & SS_CENTERIMAGE) != 0 ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
 void ApplyState(QWidget* widget, const WindowState* control, StateChange what);
 
-bool IsPushLikeRadio(DWORD style) { return (style & 0xF) == BS_AUTORADIOBUTTON && (style & BS_PUSHLIKE) != 0; }
+bool IsPushLikeRadio(DWORD style) { return (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON && (style & BS_PUSHLIKE) != 0; }
 
 QWidget* MakeWidget(const WindowState* control, QWidget* client) {
     switch (control->kind) {
@@ -156,7 +156,7 @@ QWidget* MakeWidget(const WindowState* control, QWidget* client) {
         case ControlKind::Icon: return new IconStatic(client);
         case ControlKind::Static: break;
     }
-    if ((control->style & 0x1F) == SS_WHITEFRAME) return new WhiteFrame(client);
+    if ((control->style & SS_TYPEMASK) == SS_WHITEFRAME) return new WhiteFrame(client);
     auto* label = new QLabel(client);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(StaticAlignment(control->style));

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 namespace kotopen {
 

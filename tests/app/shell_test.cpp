@@ -66,7 +66,7 @@ TEST(Shell, EndCommandSavesTheRecordsAndEndsTheProgram) {
 TEST(Shell, EnterNeverClosesTheLessonWindow) {
     test::HeadlessProgram program;
     bool open = false;
-    program.Run(After(kChooseALesson, {"key Enter", "click 1036", "key Enter", "key Enter",
+    program.Run(After(kChooseALesson, {"key Enter", test::Click(IDC_START), "key Enter", "key Enter",
                                        [&] { open = program.Active() == program.Lesson().GetSafeHwnd(); }}));
     EXPECT_TRUE(open);
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 #include "platform/core/encoding.h"
 
 namespace kotopen {

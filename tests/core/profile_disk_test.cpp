@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/encoding.h"
+#include "platform/core/profile_disk.h"
 #include "platform/core/profile_file.h"
 #include "tests/core/profile_sample.h"
 #include "tests/support/temp_home.h"

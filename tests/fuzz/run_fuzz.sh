@@ -23,7 +23,7 @@ ${CXX_FUZZ:-clang++} -std=c++20 -g -O1 -Wall -Wextra \
     -I"$root" \
     "$here/profile_fuzz.cpp" \
     "$root/platform/core/profile_file.cpp" \
-    "$root/platform/core/cstring.cpp" \
+    "$root/platform/core/c_string.cpp" \
     "$root/platform/core/encoding.cpp" \
     -o "$out/profile_fuzz"
 

@@ -11,6 +11,7 @@
 #include "platform/core/controls.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
+#include "platform/core/key_names.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/ime/builtin_input_method.h"
 #include "platform/ime/kana_kanji_converter.h"
@@ -45,32 +46,17 @@ public:
     std::function<void()> onComposition;
 };
 
-// Keys written as text: letters stand for themselves, <Name> for a named key.
+// Keys written as text: letters stand for themselves, <Name> for a key by its name
+// ("Enter", "Shift+Left", "Ctrl+A").
 std::vector<KeyStroke> Keys(std::string_view script) {
-    struct Named {
-        std::string_view name;
-        KeyStroke key;
-    };
-    static const Named named[] = {
-        {"Space", {VK_SPACE, ' '}},       {"Enter", {VK_RETURN, '\r'}},  {"Esc", {VK_ESCAPE, 0x1B}},
-        {"Backspace", {VK_BACK, 0x08}},   {"Up", {VK_UP, 0}},           {"Down", {VK_DOWN, 0}},
-        {"Left", {VK_LEFT, 0}},           {"Right", {VK_RIGHT, 0}},     {"F7", {VK_F7, 0}},
-        {"S-Left", {VK_LEFT, 0, true}},   {"S-Right", {VK_RIGHT, 0, true}},
-        {"Tab", {VK_TAB, '\t'}},          {"C-a", {'A', 'a', false, true}},
-    };
     std::vector<KeyStroke> keys;
     for (size_t i = 0; i < script.size(); ++i) {
         if (script[i] == '<') {
             const size_t end = script.find('>', i);
             const std::string_view name = script.substr(i + 1, end - i - 1);
-            bool found = false;
-            for (const Named& n : named) {
-                if (n.name == name) {
-                    keys.push_back(n.key);
-                    found = true;
-                }
-            }
-            EXPECT_TRUE(found) << name;
+            const auto key = KeyByName(name);
+            EXPECT_TRUE(key.has_value()) << name;
+            if (key) keys.push_back(*key);
             i = end;
             continue;
         }
@@ -168,13 +154,13 @@ TEST_F(BuiltinInputMethodTest, TypingComposesAndCommitsAsAJapaneseInputMethodDoe
         // F7 makes katakana, of the whole composition or of the current segment.
         {kConverting, "neko<F7>", "", "ネコ"},
         {kConverting, "terebi<F7><Enter>", "テレビ", ""},
-        {kConverting, "kainiiku<Space><S-Left><S-Left><Right><F7>", "", "買いにイク"},
+        {kConverting, "kainiiku<Space><Shift+Left><Shift+Left><Right><F7>", "", "買いにイク"},
         // Shift+arrows resize the current segment; the arrows move between segments.
-        {kConverting, "kainiiku<Space><S-Left>", "", "かいにい区"},
-        {kConverting, "kainiiku<Space><S-Left><S-Left>", "", "買いに行く"},
-        {kConverting, "kainiiku<Space><S-Left><S-Left><Right><S-Right>", "", "買いに行く"},
+        {kConverting, "kainiiku<Space><Shift+Left>", "", "かいにい区"},
+        {kConverting, "kainiiku<Space><Shift+Left><Shift+Left>", "", "買いに行く"},
+        {kConverting, "kainiiku<Space><Shift+Left><Shift+Left><Right><Shift+Right>", "", "買いに行く"},
         // Keys with Ctrl are the program's.
-        {kConverting, "ne<C-a>", "", "ね"},
+        {kConverting, "ne<Ctrl+A>", "", "ね"},
     };
     for (const TypingCase& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -197,10 +183,10 @@ TEST_F(BuiltinInputMethodTest, TakesOnlyKeysThatMeanSomethingToIt) {
     } cases[] = {
         {"", "a", true},        {"", "A", true},          {"", "5", true},       {"", "-", true},
         {"", "<Space>", false}, {"", "<Enter>", false},   {"", "<Esc>", false},  {"", "<Backspace>", false},
-        {"", "<Left>", false},  {"", "<Down>", false},    {"", "<F7>", false},   {"", "<C-a>", false},
+        {"", "<Left>", false},  {"", "<Down>", false},    {"", "<F7>", false},   {"", "<Ctrl+A>", false},
         {"ne", "<Space>", true}, {"ne", "<Enter>", true}, {"ne", "<Esc>", true}, {"ne", "<Backspace>", true},
-        {"ne", "<Up>", true},   {"ne", "<Down>", true},   {"ne", "<Left>", true}, {"ne", "<S-Right>", true},
-        {"ne", "<F7>", true},   {"ne", "<Tab>", false},   {"ne", "<C-a>", false},
+        {"ne", "<Up>", true},   {"ne", "<Down>", true},   {"ne", "<Left>", true}, {"ne", "<Shift+Right>", true},
+        {"ne", "<F7>", true},   {"ne", "<Tab>", false},   {"ne", "<Ctrl+A>", false},
     };
     UseModes(kConverting);
     for (const auto& c : cases) {
@@ -334,7 +320,7 @@ TEST_F(BuiltinInputMethodTest, DigitChoosesTheCandidateOfThatNumberOnThePageShow
 
 TEST_F(BuiltinInputMethodTest, DigitChoosesForTheCurrentSegmentAndMovesToTheNext) {
     UseModes(kConverting);
-    Type("kainiiku<Space><S-Left><S-Left><Space>");
+    Type("kainiiku<Space><Shift+Left><Shift+Left><Space>");
     const CompositionView before = backend.Composition();
     ASSERT_GT(before.candidates.size(), 1u);
     ASSERT_EQ(before.segmentStart, 0);
@@ -367,7 +353,7 @@ TEST_F(BuiltinInputMethodTest, ABoxForANameOffersNamesFirstAndOtherBoxesTheDicti
 // Nothing resized is committed here: Anthy would learn the cut for the other tests.
 TEST_F(BuiltinInputMethodTest, SegmentsShowWhichOneIsBeingConverted) {
     UseModes(kConverting);
-    Type("kainiiku<Space><S-Left><S-Left>");
+    Type("kainiiku<Space><Shift+Left><Shift+Left>");
     EXPECT_EQ(backend.Composition().segmentStart, 0);
     EXPECT_EQ(backend.Composition().segmentEnd, 6);  // 買いに
     Type("<Right>");

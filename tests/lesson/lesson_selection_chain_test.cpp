@@ -22,38 +22,38 @@ TEST(LessonSelectionChain, BackingOutShowsThePreviousChoicePressed) {
     const bool ended = p.Run({
         [&] {
             EXPECT_EQ(shown().Template(), IDD_DIFFICULTY);
-            EXPECT_FALSE(shown().Checked(1004));
-            EXPECT_FALSE(shown().Checked(1005));
+            EXPECT_FALSE(shown().Checked(IDC_EASY));
+            EXPECT_FALSE(shown().Checked(IDC_HARD));
         },
         "key Y",
-        [&] { EXPECT_EQ(shown().Text(1038), Sjis("やさしい もんだい")); },
+        [&] { EXPECT_EQ(shown().Text(IDC_DIFFICULTY_LABEL), Sjis("やさしい もんだい")); },
         "key Esc",
         [&] {
             EXPECT_EQ(shown().Template(), IDD_DIFFICULTY);
-            EXPECT_TRUE(shown().Checked(1004));
-            EXPECT_FALSE(shown().Checked(1005));
+            EXPECT_TRUE(shown().Checked(IDC_EASY));
+            EXPECT_FALSE(shown().Checked(IDC_HARD));
         },
-        "click 1005",  // a click chooses as the key does
+        Click(IDC_HARD),  // a click chooses as the key does
         [&] {
             EXPECT_EQ(shown().Template(), IDD_MODE);
-            EXPECT_EQ(shown().Text(1038), Sjis("むつかしい もんだい"));
+            EXPECT_EQ(shown().Text(IDC_DIFFICULTY_LABEL), Sjis("むつかしい もんだい"));
             EXPECT_EQ(shown().window->focus->id, 2);
         },
         "key F",
         [&] {
             EXPECT_EQ(shown().Template(), IDD_PROBLEM_SET);
-            EXPECT_EQ(shown().Text(1039), Sjis("れんしゅう 1"));
+            EXPECT_EQ(shown().Text(IDC_MODE_LABEL), Sjis("れんしゅう 1"));
         },
         "key Esc",
         [&] {
             EXPECT_EQ(shown().Template(), IDD_MODE);
-            EXPECT_TRUE(shown().Checked(1007));
-            EXPECT_FALSE(shown().Checked(1006));
-            EXPECT_FALSE(shown().Checked(1008));
+            EXPECT_TRUE(shown().Checked(IDC_PRACTICE1));
+            EXPECT_FALSE(shown().Checked(IDC_REAL_TEST));
+            EXPECT_FALSE(shown().Checked(IDC_PRACTICE2));
         },
-        "click 1008",
-        [&] { EXPECT_EQ(shown().Text(1039), Sjis("れんしゅう 2")); },
-        "click 1011",
+        Click(IDC_PRACTICE2),
+        [&] { EXPECT_EQ(shown().Text(IDC_MODE_LABEL), Sjis("れんしゅう 2")); },
+        Click(IDC_SET2),
         [&] {
             CLessonDlg& d = p.Lesson();
             EXPECT_EQ(shown().Template(), IDD_LESSON);
@@ -62,10 +62,13 @@ TEST(LessonSelectionChain, BackingOutShowsThePreviousChoicePressed) {
             EXPECT_EQ(d.m_nProblemSet, 2);
             EXPECT_EQ(d.m_nBlock, 12);
         },
-        "click 1040",  // a new selection starts with nothing pressed
-        [&] { EXPECT_FALSE(shown().Checked(1004) || shown().Checked(1005)); },
+        Click(IDC_CHOOSE),  // a new selection starts with nothing pressed
+        [&] { EXPECT_FALSE(shown().Checked(IDC_EASY) || shown().Checked(IDC_HARD)); },
         "key M",
-        [&] { EXPECT_FALSE(shown().Checked(1006) || shown().Checked(1007) || shown().Checked(1008)); },
+        [&] {
+            EXPECT_FALSE(shown().Checked(IDC_REAL_TEST) || shown().Checked(IDC_PRACTICE1) ||
+                         shown().Checked(IDC_PRACTICE2));
+        },
     });
     EXPECT_FALSE(ended);
 }
@@ -73,9 +76,9 @@ TEST(LessonSelectionChain, BackingOutShowsThePreviousChoicePressed) {
 TEST(LessonSelectionChain, CancellingTheDifficultyEndsTheProgram) {
     const std::vector<Step> paths[] = {
         {"key Esc"},
-        {"click 2"},
+        {Click(IDCANCEL)},
         {"key Y", "key Esc", "key Esc"},                                 // back from the mode dialog
-        {"key Y", "key S", "key A", "click 1036", "click 1040", "key Esc"},  // from a running lesson
+        {"key Y", "key S", "key A", Click(IDC_START), Click(IDC_CHOOSE), "key Esc"},  // from a running lesson
     };
     for (const auto& path : paths) {
         HeadlessProgram p;
@@ -117,8 +120,8 @@ TEST(LessonSelectionChain, ProblemSetDialogOffersTheSetsOfTheMode) {
     struct Case {
         const char* difficulty;
         const char* mode;
-        const char* buttons[4];  // texts of 1009 to 1012; null for a hidden button
-        const char* labels[2];   // 1038, 1039
+        const char* buttons[4];  // texts of IDC_SET0 to IDC_SET3; null for a hidden button
+        const char* labels[2];   // IDC_DIFFICULTY_LABEL, IDC_MODE_LABEL
     };
     const Case cases[] = {
         {"Y", "H", {"あいうえお(A)", nullptr, "ひらがな(H)", "漢字カタカナ(K)"}, {"やさしい もんだい", "ほんばん テスト"}},
@@ -136,13 +139,13 @@ TEST(LessonSelectionChain, ProblemSetDialogOffersTheSetsOfTheMode) {
             EXPECT_EQ(shown.window->owner, p.Lesson().GetSafeHwnd());
             EXPECT_EQ(shown.window->focus->id, 2);  // the back button
             for (int i = 0; i < 4; ++i) {
-                EXPECT_EQ(shown.Visible(1009 + i), c.buttons[i] != nullptr) << c.mode << i;
+                EXPECT_EQ(shown.Visible(IDC_SET0 + i), c.buttons[i] != nullptr) << c.mode << i;
                 if (c.buttons[i] != nullptr) {
-                    EXPECT_EQ(shown.Text(1009 + i), Sjis(c.buttons[i])) << c.mode << i;
+                    EXPECT_EQ(shown.Text(IDC_SET0 + i), Sjis(c.buttons[i])) << c.mode << i;
                 }
             }
-            EXPECT_EQ(shown.Text(1038), Sjis(c.labels[0]));
-            EXPECT_EQ(shown.Text(1039), Sjis(c.labels[1]));
+            EXPECT_EQ(shown.Text(IDC_DIFFICULTY_LABEL), Sjis(c.labels[0]));
+            EXPECT_EQ(shown.Text(IDC_MODE_LABEL), Sjis(c.labels[1]));
         }}));
     }
 }

@@ -80,7 +80,7 @@ TEST(LessonSelectionResult, HintBoxIsTallerInPractice2) {
 TEST(LessonSelectionResult, NewSelectionLeavesTheWindowIdleAndCleared) {
     HeadlessProgram p;
     const bool ended = p.Run({
-        "key Y", "key S", "key A", "click 1036",
+        "key Y", "key S", "key A", Click(IDC_START),
         [&] {
             // Something of the running lesson in every field that the reset clears.
             CLessonDlg& d = p.Lesson();
@@ -90,7 +90,7 @@ TEST(LessonSelectionResult, NewSelectionLeavesTheWindowIdleAndCleared) {
             d.m_strMark = Sjis("×");
             d.UpdateData(FALSE);
         },
-        "click 1040", "key M", "key H", "key H",
+        Click(IDC_CHOOSE), "key M", "key H", "key H",
         [&] {
             CLessonDlg& d = p.Lesson();
             EXPECT_EQ(CWnd::GetFocus(), &d.m_btnStart);
@@ -99,7 +99,7 @@ TEST(LessonSelectionResult, NewSelectionLeavesTheWindowIdleAndCleared) {
             EXPECT_EQ(d.m_nPoints, 0);
             EXPECT_EQ(d.m_chNextKey, 0);
             EXPECT_FALSE(TheInputMethod()->IsOpen());  // practice 2 had it on
-            for (int id : {IDC_QUESTION, IDC_HINT, 1024, IDC_MARK})
+            for (int id : {IDC_QUESTION, IDC_HINT, IDC_ANSWER, IDC_MARK})
                 EXPECT_TRUE(d.GetDlgItem(id)->GetWindowText().IsEmpty()) << id;
             EXPECT_EQ(d.GetDlgItem(IDC_POINTS)->GetWindowText(), CString("0"));
             EXPECT_TRUE(d.m_strQuestion.IsEmpty() && d.m_strHint.IsEmpty() && d.m_strMark.IsEmpty());
@@ -118,16 +118,16 @@ TEST(LessonSelectionResult, ChoosingProblemsStopsTheMinuteButNotTheSecondsClock)
         const char* keys;
         UINT stopped, running;  // 0: none
     };
-    for (const Case& c : {Case{"YHA", 2, 0}, Case{"YSA", 0, 1}}) {
+    for (const Case& c : {Case{"YHA", CLessonDlg::kMinuteTimer, 0}, Case{"YSA", 0, CLessonDlg::kSecondsTimer}}) {
         HeadlessProgram p;
         auto timer = [&](UINT id) { return p.backend.TimerRunning(p.Lesson().GetSafeHwnd(), id); };
         std::vector<Step> steps = KeysFor(c.keys);
-        steps.push_back("click 1036");
-        steps.push_back("click 1040");
+        steps.push_back(Click(IDC_START));
+        steps.push_back(Click(IDC_CHOOSE));
         steps.push_back("advance 61000");
         steps.push_back([&] {
             EXPECT_EQ(p.Active()->templateId, IDD_DIFFICULTY) << c.keys;
-            EXPECT_FALSE(timer(2)) << c.keys;
+            EXPECT_FALSE(timer(CLessonDlg::kMinuteTimer)) << c.keys;
             if (c.running != 0) {
                 EXPECT_TRUE(timer(c.running)) << c.keys;
                 EXPECT_EQ(p.Lesson().m_nSeconds, 61) << c.keys;  // the abandoned lesson's clock

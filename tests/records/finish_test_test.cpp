@@ -115,7 +115,7 @@ TEST_F(FinishTest, SameProblemsOnlyResetsTheWindow) {
         EXPECT_EQ(ToUtf8(p.Lesson().m_strBestName[9][0]), "taro");
     }));
     Append(steps, CloseScore());
-    Append(steps, {LatinInput(p), "type taro", "click 1", [&] { dialogsSeen.push_back(TemplateOf(p.Active())); }});
+    Append(steps, {LatinInput(p), "type taro", Click(IDOK), [&] { dialogsSeen.push_back(TemplateOf(p.Active())); }});
     EXPECT_FALSE(p.Run(steps));
     EXPECT_EQ(dialogsSeen, std::vector<int>{IDD_LESSON}) << "no choice dialog in between";
     EXPECT_TRUE(SavedLine("や,れ2,がぎ", "name1=taro"));
@@ -133,7 +133,7 @@ TEST_F(FinishTest, ChooseProblemsRunsTheSelectionBeforeTheReset) {
         EXPECT_EQ(ToUtf8(p.Lesson().m_strBestName[0][0]), "hana") << "the name stays with the lesson it was made in";
     }));
     Append(steps, CloseScore());
-    Append(steps, {LatinInput(p), "type hana", "click 1019", [&] { dialogAfterRanking = TemplateOf(p.Active()); }});
+    Append(steps, {LatinInput(p), "type hana", Click(IDC_CHOOSE_PROBLEMS), [&] { dialogAfterRanking = TemplateOf(p.Active()); }});
     Append(steps, ChooseLesson("MSH"));
     EXPECT_FALSE(p.Run(steps));
     EXPECT_EQ(dialogAfterRanking, IDD_DIFFICULTY);

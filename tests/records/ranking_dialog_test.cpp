@@ -91,7 +91,7 @@ TEST_F(RankingDialog, WithoutANewRecordEveryNameBoxIsReadOnlyAndItClosesAtOnce) 
             EXPECT_EQ(TextOf(r, IDC_NEW_RANK), "6");
             EXPECT_EQ(FocusId(r), IDOK) << "the first tab stop";
         });
-        Append(steps, {"click 1022", "type ka", [&] {
+        Append(steps, {Click(IDC_NAME1), "type ka", [&] {
                            EXPECT_EQ(TextOf(p.Active(), IDC_NAME1), "") << closer;
                            EXPECT_EQ(ToUtf8(p.backend.Composition().text), "") << closer;
                        },

@@ -27,6 +27,9 @@ namespace kotopen::test {
 
 using Step = std::variant<std::string, std::function<void()>>;
 
+// The script command that clicks the control `id` of the active window.
+inline Step Click(int id) { return Step(std::in_place_index<0>, "click " + std::to_string(id)); }
+
 class HeadlessProgram {
 public:
     HeadlessProgram() {

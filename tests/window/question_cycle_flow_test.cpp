@@ -15,7 +15,7 @@ const std::vector<Step> kEasyRealTestSet0 = {"key Y", "key H", "key A"};   // po
 
 void RunLesson(HeadlessProgram& p, const std::vector<Step>& selection, std::vector<Step> steps) {
     std::vector<Step> all = selection;
-    all.push_back("click 1036");
+    all.push_back(Click(IDC_START));
     all.insert(all.end(), steps.begin(), steps.end());
     EXPECT_FALSE(p.Run(all)) << "the program ended before the last step";
 }
@@ -42,8 +42,8 @@ TEST(QuestionCycleFlow, StartPutsUpTheFirstQuestionAndTheClockOfTheLessonKind) {
                           EXPECT_EQ(d.m_nQuestion, 0) << c.name;
                       }
                       EXPECT_EQ(d.m_nDrawCount, c.timed ? 0 : 1) << c.name;
-                      EXPECT_EQ(TimerRunning(p, 1), c.timed) << c.name;
-                      EXPECT_EQ(TimerRunning(p, 2), !c.timed) << c.name;
+                      EXPECT_EQ(TimerRunning(p, CLessonDlg::kSecondsTimer), c.timed) << c.name;
+                      EXPECT_EQ(TimerRunning(p, CLessonDlg::kMinuteTimer), !c.timed) << c.name;
                       EXPECT_TRUE(d.GetDlgItem(IDC_NEXT)->IsWindowEnabled()) << c.name;
                       EXPECT_EQ(CWnd::GetFocus(), &d.m_editAnswer) << c.name;
                   }});
@@ -60,7 +60,7 @@ TEST(QuestionCycleFlow, NextInAPointsLessonSkipsWithoutJudging) {
                   d.m_editAnswer.GetSafeHwnd()->text = d.m_strQuestion;
                   d.m_strMark = Sjis("×");
               },
-              "click 1003",
+              Click(IDC_NEXT),
               [&] {
                   CLessonDlg& d = p.Lesson();
                   EXPECT_NE(d.m_nQuestion, first);  // drawn without repeats
@@ -98,21 +98,21 @@ TEST(QuestionCycleFlow, PointsLessonOnFortyWordsShows39DifferentOnesThenStartsAf
 TEST(QuestionCycleFlow, NextInATimedLessonKeepsTheQuestionWhileTheAnswerIsWrong) {
     HeadlessProgram p;
     RunLesson(p, kEasyPractice2Set0,
-              {"click 1003",
+              {Click(IDC_NEXT),
                [&] {
                    CLessonDlg& d = p.Lesson();
                    EXPECT_EQ(d.m_nQuestion, 0);
                    EXPECT_TRUE(d.m_strMark.IsEmpty());  // an empty box is not "×"
                    d.m_editAnswer.SetWindowText("aiueoaiueo");  // as long as "あいうえお"
                },
-               "click 1003",
+               Click(IDC_NEXT),
                [&] {
                    CLessonDlg& d = p.Lesson();
                    EXPECT_EQ(d.m_nQuestion, 0);
                    EXPECT_EQ(d.m_strMark, Sjis("×"));
                    EXPECT_EQ(d.m_strAnswer, CString("aiueoaiueo"));
                    EXPECT_EQ(CWnd::GetFocus(), &d.m_editAnswer);
-                   EXPECT_FALSE(TimerRunning(p, 3));
+                   EXPECT_FALSE(TimerRunning(p, CLessonDlg::kPauseTimer));
                }});
 }
 
@@ -128,10 +128,10 @@ TEST(QuestionCycleFlow, RightAnswerPausesHalfASecondAndEnterBeepsMeanwhile) {
                        question = d.m_nQuestion;
                        EXPECT_TRUE(Answer(d, d.m_strQuestion));
                        EXPECT_FALSE(d.IsWindowEnabled());
-                       EXPECT_TRUE(TimerRunning(p, 3));
+                       EXPECT_TRUE(TimerRunning(p, CLessonDlg::kPauseTimer));
                        beeps = p.backend.Beeps();
                    },
-                   "key Enter", "click 1003", "advance 499",
+                   "key Enter", Click(IDC_NEXT), "advance 499",
                    [&] {
                        CLessonDlg& d = p.Lesson();
                        EXPECT_EQ(p.backend.Beeps(), beeps + 1);  // Enter beeps; a click does not arrive
@@ -143,7 +143,7 @@ TEST(QuestionCycleFlow, RightAnswerPausesHalfASecondAndEnterBeepsMeanwhile) {
                    [&] {
                        CLessonDlg& d = p.Lesson();
                        EXPECT_TRUE(d.IsWindowEnabled());
-                       EXPECT_FALSE(TimerRunning(p, 3));
+                       EXPECT_FALSE(TimerRunning(p, CLessonDlg::kPauseTimer));
                        EXPECT_NE(d.m_nQuestion, question);
                        EXPECT_EQ(d.m_strQuestion, BankQuestion(d));
                        EXPECT_TRUE(d.m_strMark.IsEmpty());
@@ -176,7 +176,7 @@ TEST(QuestionCycleFlow, TimedLessonEndsHalfASecondAfterTheTenthRightAnswerWithIt
                    }
                    p.backend.Advance(499);
                    EXPECT_EQ(p.Active(), d.GetSafeHwnd());
-                   EXPECT_TRUE(TimerRunning(p, 1));
+                   EXPECT_TRUE(TimerRunning(p, CLessonDlg::kSecondsTimer));
                    EXPECT_EQ(d.m_nPoints, 93);  // the points of slots 0 to 9, not yet replaced
                },
                "advance 1",
@@ -185,9 +185,9 @@ TEST(QuestionCycleFlow, TimedLessonEndsHalfASecondAfterTheTenthRightAnswerWithIt
                    ExpectEndedOnce(p);
                    EXPECT_EQ(d.m_nSeconds, 11);
                    EXPECT_EQ(d.m_nPoints, 11);
-                   EXPECT_FALSE(TimerRunning(p, 1));
-                   EXPECT_FALSE(TimerRunning(p, 2));
-                   EXPECT_FALSE(TimerRunning(p, 3));
+                   EXPECT_FALSE(TimerRunning(p, CLessonDlg::kSecondsTimer));
+                   EXPECT_FALSE(TimerRunning(p, CLessonDlg::kMinuteTimer));
+                   EXPECT_FALSE(TimerRunning(p, CLessonDlg::kPauseTimer));
                    EXPECT_EQ(d.m_nQuestion, 9);  // no question after the tenth
                },
                "advance 5000",
@@ -209,13 +209,13 @@ TEST(QuestionCycleFlow, TenthAnswerAcceptedByNextItselfEndsTheLessonOnce) {
                    // The right answer reaches the box unnoticed; Next judges and accepts it.
                    d.m_editAnswer.GetSafeHwnd()->text = d.m_strQuestion;
                },
-               "advance 300", "click 1003",
+               "advance 300", Click(IDC_NEXT),
                [&] {
                    CLessonDlg& d = p.Lesson();
                    ExpectEndedOnce(p);
                    EXPECT_EQ(d.m_nPoints, 4);  // 4.8 s counted
                    EXPECT_TRUE(d.IsWindowEnabled());
-                   EXPECT_FALSE(TimerRunning(p, 3));
+                   EXPECT_FALSE(TimerRunning(p, CLessonDlg::kPauseTimer));
                },
                "advance 2000",
                [&] {
@@ -238,7 +238,7 @@ TEST(QuestionCycleFlow, StartAgainRestartsIndexAndClockButKeepsPointsMarkAndAnsw
                    EXPECT_EQ(d.m_nQuestion, 2);
                    Answer(d, CString("sasisusesoxx"));  // "×"
                },
-               "click 1036",
+               Click(IDC_START),
                [&] {
                    CLessonDlg& d = p.Lesson();
                    EXPECT_EQ(d.m_nQuestion, 0);
@@ -263,19 +263,19 @@ TEST(QuestionCycleFlow, StartAgainInAPointsLessonRestartsTheMinuteAndTheHistory)
                    points = d.m_nPoints;
                    EXPECT_GT(points, 0);
                },
-               "advance 500", "click 1003", "click 1036",
+               "advance 500", Click(IDC_NEXT), Click(IDC_START),
                [&] {
                    CLessonDlg& d = p.Lesson();
                    EXPECT_EQ(d.m_nDrawCount, 1);
                    EXPECT_EQ(d.m_nPoints, points);
                },
                "advance 59999",  // 30.5 s after the first minute would have ended
-               [&] { EXPECT_TRUE(TimerRunning(p, 2)); },
+               [&] { EXPECT_TRUE(TimerRunning(p, CLessonDlg::kMinuteTimer)); },
                "advance 1",
                [&] {
                    CLessonDlg& d = p.Lesson();
                    ExpectEndedOnce(p);
-                   EXPECT_FALSE(TimerRunning(p, 2));
+                   EXPECT_FALSE(TimerRunning(p, CLessonDlg::kMinuteTimer));
                    EXPECT_EQ(d.m_nPoints, points);
                    EXPECT_TRUE(d.IsWindowEnabled());
                }});
@@ -295,8 +295,8 @@ TEST(QuestionCycleFlow, MinuteEndingInsideThePausePutsUpNoFurtherQuestion) {
                [&] {
                    CLessonDlg& d = p.Lesson();
                    ExpectEndedOnce(p);
-                   EXPECT_FALSE(TimerRunning(p, 2));
-                   EXPECT_FALSE(TimerRunning(p, 3));
+                   EXPECT_FALSE(TimerRunning(p, CLessonDlg::kMinuteTimer));
+                   EXPECT_FALSE(TimerRunning(p, CLessonDlg::kPauseTimer));
                    EXPECT_TRUE(d.IsWindowEnabled());
                    // The input method went off before the score dialog opened.
                    EXPECT_FALSE(TheInputMethod()->IsOpen());

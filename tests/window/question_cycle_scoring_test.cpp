@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/encoding.h"
+#include "res/resource_ids.h"
 #include "tests/window/lesson_driving.h"
 
 namespace kotopen::test {
@@ -37,8 +38,9 @@ TEST(QuestionCycleScoring, RightAnswerScoresEachCharacterByItsBytes) {
             d.m_nPoints = 0;
             EXPECT_TRUE(d.JudgeAnswer(Sjis(c.question))) << c.question;
             EXPECT_EQ(d.m_nPoints, c.points) << c.question;
-            EXPECT_EQ(d.GetDlgItem(1007)->GetWindowText(), CString(std::to_string(c.points).c_str())) << c.question;
-            EXPECT_EQ(d.GetDlgItem(1004)->GetWindowText(), Sjis("〇")) << c.question;
+            EXPECT_EQ(d.GetDlgItem(IDC_POINTS)->GetWindowText(), CString(std::to_string(c.points).c_str()))
+                << c.question;
+            EXPECT_EQ(d.GetDlgItem(IDC_MARK)->GetWindowText(), Sjis("〇")) << c.question;
         }
     });
 }
@@ -98,11 +100,11 @@ TEST(QuestionCycleScoring, WrongMarkComesWithTheQuestionsByteLengthAndStaysUntil
         for (const Typed& s : typed) {
             Answer(d, Sjis(s.box));
             EXPECT_EQ(d.m_strMark, Sjis(s.mark)) << s.box;
-            EXPECT_EQ(d.GetDlgItem(1004)->GetWindowText(), Sjis(s.mark)) << s.box;
+            EXPECT_EQ(d.GetDlgItem(IDC_MARK)->GetWindowText(), Sjis(s.mark)) << s.box;
         }
         p.backend.Advance(500);  // the next question clears the mark
         EXPECT_TRUE(d.m_strMark.IsEmpty());
-        EXPECT_TRUE(d.GetDlgItem(1004)->GetWindowText().IsEmpty());
+        EXPECT_TRUE(d.GetDlgItem(IDC_MARK)->GetWindowText().IsEmpty());
     });
 }
 

@@ -124,7 +124,7 @@ TEST(PracticeOneTyping, AcceptedKanaReplaceTheLettersAndKeepTheFocus) {
 TEST(PracticeOneTyping, StartAgainClearsTheLettersAndTheirEcho) {
     HeadlessProgram program;
     program.Run(Join({StartEasyLesson(test::kPractice1Key, 'a'),
-                      {PutUpQuestion(program, "かきくけこ"), "type kak", "click 1036", std::function<void()>([&] {
+                      {PutUpQuestion(program, "かきくけこ"), "type kak", test::Click(IDC_START), std::function<void()>([&] {
                            const CLessonDlg& d = program.Lesson();
                            EXPECT_EQ(ToUtf8(d.m_editAnswer.GetWindowText()), "");
                            EXPECT_EQ(LastDrawing(d), nullptr);

@@ -1,4 +1,4 @@
-#include "platform/core/cstring.h"
+#include "platform/core/c_string.h"
 
 #include <cstdarg>
 #include <cstdio>

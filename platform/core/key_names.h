@@ -1,12 +1,13 @@
 #pragma once
-// Keys by the names kotopen-sim's scripts use, as a Japanese keyboard delivers them.
+// Keys by name, as a Japanese keyboard delivers them: the names kotopen-sim's scripts
+// and the tests use.
 
 #include <optional>
 #include <string_view>
 
 #include "platform/core/input_method.h"
 
-namespace kotopen::sim {
+namespace kotopen {
 
 // One printable ASCII character, or a named key ("Enter", "Esc", "Space", "Backspace",
 // "Tab", "Left", "Right", "Up", "Down", "Shift", "F7", "Insert", "Delete"), either of
@@ -17,4 +18,4 @@ std::optional<KeyStroke> KeyByName(std::string_view name);
 // The key that types a printable ASCII character on a Japanese keyboard.
 std::optional<KeyStroke> KeyForCharacter(char c);
 
-}  // namespace kotopen::sim
+}  // namespace kotopen

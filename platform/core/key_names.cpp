@@ -1,10 +1,10 @@
-#include "tools/key_names.h"
+#include "platform/core/key_names.h"
 
 #include <array>
 
 #include "platform/core/jis_keyboard.h"
 
-namespace kotopen::sim {
+namespace kotopen {
 namespace {
 
 struct NamedKey {
@@ -57,4 +57,4 @@ std::optional<KeyStroke> KeyByName(std::string_view name) {
     return std::nullopt;
 }
 
-}  // namespace kotopen::sim
+}  // namespace kotopen

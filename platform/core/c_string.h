@@ -29,7 +29,6 @@ public:
     const std::string& Bytes() const { return m_bytes; }
     std::string_view View() const { return m_bytes; }
 
-    int Compare(const CString& other) const { return m_bytes.compare(other.m_bytes); }
     friend bool operator==(const CString& a, const CString& b) { return a.m_bytes == b.m_bytes; }
     friend bool operator!=(const CString& a, const CString& b) { return a.m_bytes != b.m_bytes; }
     friend bool operator<(const CString& a, const CString& b) { return a.m_bytes < b.m_bytes; }
