@@ -10,6 +10,8 @@
 //   first_window --cpus 3,5 PROGRAM [ARGS...]
 // runs the program on those processors only; this watcher stays free to run anywhere, so
 // that its own wake-up does not wait for the processor the program keeps busy.
+//   first_window --smaps FILE PROGRAM [ARGS...]
+// also copies the program's /proc/PID/smaps to FILE when its memory is read.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
     int first = 1;
     bool endAtMap = false;
     bool pinned = false;
+    const char* smapsCopy = nullptr;
     cpu_set_t cpus;
     for (; first < argc && argv[first][0] == '-'; ++first) {
         if (std::strcmp(argv[first], "--end-at-map") == 0) {
@@ -90,12 +93,14 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[first], "--cpus") == 0 && first + 1 < argc && ParseCpus(argv[first + 1], &cpus)) {
             pinned = true;
             ++first;
+        } else if (std::strcmp(argv[first], "--smaps") == 0 && first + 1 < argc) {
+            smapsCopy = argv[++first];
         } else {
             break;
         }
     }
     if (first >= argc || argv[first][0] == '-')
-        return Fail("usage: first_window [--end-at-map] [--cpus LIST] PROGRAM [ARGS...]");
+        return Fail("usage: first_window [--end-at-map] [--cpus LIST] [--smaps FILE] PROGRAM [ARGS...]");
 
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(x)) return Fail("no X display");
@@ -146,6 +151,10 @@ int main(int argc, char** argv) {
     }
     usleep(500 * 1000);
     const long resident = ResidentKiB(pid);
+    if (smapsCopy != nullptr) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+        std::ofstream(smapsCopy) << in.rdbuf();
+    }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     std::printf("%.1f %.1f %ld\n", mapped - start, cpu, resident);

@@ -1,6 +1,7 @@
 #include "platform/qt/beep_sound.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,41 @@ void Append32(QByteArray& out, quint32 v) {
     const quint32 le = qToLittleEndian(v);
     out.append(reinterpret_cast<const char*>(&le), 4);
 }
+
+// libcanberra, opened by the sound thread rather than linked: linked, it and the libraries
+// it needs would be loaded and relocated before the first window.
+struct Canberra {
+    decltype(&ca_context_create) create = nullptr;
+    decltype(&ca_context_change_props) changeProps = nullptr;
+    decltype(&ca_context_open) open = nullptr;
+    decltype(&ca_context_cache) cache = nullptr;
+    decltype(&ca_context_play) play = nullptr;
+    decltype(&ca_context_destroy) destroy = nullptr;
+
+    // Null where the library or one of its functions is missing. Opened once and kept:
+    // the sound server's driver it loads stays loaded anyway.
+    static const Canberra* Open() {
+        static const Canberra* const opened = []() -> const Canberra* {
+            void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+            if (library == nullptr) return nullptr;
+            static Canberra c;
+            const bool found = Bind(library, "ca_context_create", c.create) &&
+                               Bind(library, "ca_context_change_props", c.changeProps) &&
+                               Bind(library, "ca_context_open", c.open) && Bind(library, "ca_context_cache", c.cache) &&
+                               Bind(library, "ca_context_play", c.play) &&
+                               Bind(library, "ca_context_destroy", c.destroy);
+            return found ? &c : nullptr;
+        }();
+        return opened;
+    }
+
+private:
+    template <typename Function>
+    static bool Bind(void* library, const char* name, Function& function) {
+        function = reinterpret_cast<Function>(dlsym(library, name));
+        return function != nullptr;
+    }
+};
 
 }  // namespace
 
@@ -78,43 +114,43 @@ struct BeepSound::Player {
     }
 
     void Run() {
+        const Canberra* ca = Canberra::Open();
         ca_context* context = nullptr;
-        if (ca_context_create(&context) != CA_SUCCESS) {
+        if (ca == nullptr || ca->create(&context) != CA_SUCCESS) {
             state = State::Unavailable;
             return;
         }
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Kotopen", CA_PROP_APPLICATION_ID, "kotopen",
-                                nullptr);
-        if (ca_context_open(context) != CA_SUCCESS) {
-            ca_context_destroy(context);
+        ca->changeProps(context, CA_PROP_APPLICATION_NAME, "Kotopen", CA_PROP_APPLICATION_ID, "kotopen", nullptr);
+        if (ca->open(context) != CA_SUCCESS) {
+            ca->destroy(context);
             state = State::Unavailable;
             return;
         }
         QTemporaryFile toneFile(QDir::tempPath() + QStringLiteral("/kotopen-beep-XXXXXX.wav"));
-        bool useTone = ca_context_cache(context, CA_PROP_EVENT_ID, kBellEvent, nullptr) == CA_ERROR_NOTFOUND;
-        if (useTone) CacheTone(context, toneFile);
+        bool useTone = ca->cache(context, CA_PROP_EVENT_ID, kBellEvent, nullptr) == CA_ERROR_NOTFOUND;
+        if (useTone) CacheTone(*ca, context, toneFile);
         state = State::Ready;
         while (WaitForBeep()) {
-            if (!useTone && ca_context_play(context, 0, CA_PROP_EVENT_ID, kBellEvent, CA_PROP_CANBERRA_CACHE_CONTROL,
-                                            kKeepOnServer, nullptr) == CA_ERROR_NOTFOUND) {
+            if (!useTone && ca->play(context, 0, CA_PROP_EVENT_ID, kBellEvent, CA_PROP_CANBERRA_CACHE_CONTROL,
+                                     kKeepOnServer, nullptr) == CA_ERROR_NOTFOUND) {
                 useTone = true;
-                CacheTone(context, toneFile);
+                CacheTone(*ca, context, toneFile);
             }
             if (useTone && toneFile.isOpen())
-                ca_context_play(context, 0, CA_PROP_EVENT_ID, kToneEvent, CA_PROP_MEDIA_FILENAME,
-                                toneFile.fileName().toLocal8Bit().constData(), CA_PROP_CANBERRA_CACHE_CONTROL,
-                                kKeepOnServer, nullptr);
+                ca->play(context, 0, CA_PROP_EVENT_ID, kToneEvent, CA_PROP_MEDIA_FILENAME,
+                         toneFile.fileName().toLocal8Bit().constData(), CA_PROP_CANBERRA_CACHE_CONTROL, kKeepOnServer,
+                         nullptr);
         }
-        ca_context_destroy(context);
+        ca->destroy(context);
     }
 
-    static void CacheTone(ca_context* context, QTemporaryFile& file) {
+    static void CacheTone(const Canberra& ca, ca_context* context, QTemporaryFile& file) {
         if (!file.open() || file.write(ToneWav()) < 0 || !file.flush()) {
             file.close();
             return;
         }
-        ca_context_cache(context, CA_PROP_EVENT_ID, kToneEvent, CA_PROP_MEDIA_FILENAME,
-                         file.fileName().toLocal8Bit().constData(), nullptr);
+        ca.cache(context, CA_PROP_EVENT_ID, kToneEvent, CA_PROP_MEDIA_FILENAME,
+                 file.fileName().toLocal8Bit().constData(), nullptr);
     }
 };
 

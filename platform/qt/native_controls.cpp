@@ -18,6 +18,7 @@ namespace kotopen {
 namespace {
 
 constexpr char kStateProperty[] = "kotopenWindow";
+constexpr char kFitPending[] = "kotopenFitPending";
 constexpr int kIconSize = 32;
 
 // A push button whose clicks are the framework's: Enter and mnemonics are not Qt's.
@@ -205,7 +206,23 @@ const CFont& ControlFont(const WindowState* control) {
 }
 
 void FitControlText(QWidget* widget, const WindowState* control, const QString& composing) {
-    FitWidgetText(widget, ResolveFont(ControlFont(control)), composing);
+    const QFont font = ResolveFont(ControlFont(control));
+    // A window not on screen is measured when it shows: the lesson window is made behind
+    // the choice dialogs, and measuring its large texts would keep the first one waiting.
+    if (!widget->window()->isVisible() && composing.isEmpty()) {
+        if (widget->font() != font) widget->setFont(font);
+        widget->setProperty(kFitPending, true);
+        return;
+    }
+    FitWidgetText(widget, font, composing);
+}
+
+void FitPendingControlTexts(QWidget* window) {
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->property(kFitPending).toBool()) continue;
+        widget->setProperty(kFitPending, QVariant());
+        if (const WindowState* control = StateOf(widget)) FitControlText(widget, control);
+    }
 }
 
 void ApplyControlState(QWidget* widget, const WindowState* control, StateChange what) {

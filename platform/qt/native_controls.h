@@ -24,6 +24,9 @@ void ApplyControlState(QWidget* widget, const WindowState* control, StateChange 
 // The control's font on its widget, narrowed where its text (with `composing` in an edit
 // box) would not fit.
 void FitControlText(QWidget* widget, const WindowState* control, const QString& composing = {});
+// Fits the controls of `window` whose texts or fonts changed while it was not on screen
+// (FitControlText leaves them to this); called as the window shows.
+void FitPendingControlTexts(QWidget* window);
 
 // Where a focused push button draws its dotted focus frame, in its own coordinates.
 QRect FocusFrameRect(const QRect& button);

@@ -157,6 +157,8 @@ void NativeDialog::Detach() {
 bool NativeDialog::event(QEvent* event) {
     // The application has the program's icon now (see QtBackend).
     if (event->type() == QEvent::ApplicationWindowIconChange) ApplyState(StateChange::Icon);
+    // Sent before the window is mapped, so it shows with its texts fitted.
+    if (event->type() == QEvent::Show) FitPendingControlTexts(this);
     return QDialog::event(event);
 }
 
