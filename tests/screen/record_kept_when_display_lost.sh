@@ -19,20 +19,7 @@ lesson_section() {
 "$KOTOPEN" 2>"$WORK/run.log" &
 APP=$!
 PIDS="$PIDS $APP"
-seen=""
-for key in y s a; do
-  dialog=$(wait_for_new_window "$APP" "$seen") || fail "no choice dialog for key $key: $(cat "$WORK/run.log")"
-  seen="$seen $dialog"
-  xdotool key "$key"
-done
-LESSON=$(wait_for_new_window "$APP" "$seen") || fail "the lesson window did not appear"
-seen="$seen $LESSON"
-xdotool key s
-for answer in aiueo kakikukeko sasisuseso tatituteto naninuneno hahihuheho mamimumemo yaiyuyeyo rarirurero; do
-  answer_question "$LESSON" "$answer" || fail "the answer $answer was not marked right, or the next question did not follow"
-done
-xdotool type --delay 12 wawiuwewo
-SCORE=$(wait_for_new_window "$APP" "$seen") || fail "no score dialog after the tenth answer"
+play_kana_rows_to_score "$WORK/run.log"
 if [ -n "${KOTOPEN_SCREENSHOT_DIR:-}" ] && command -v import >/dev/null; then
   import -window root "$KOTOPEN_SCREENSHOT_DIR/display-lost-score.png" 2>/dev/null || true
 fi

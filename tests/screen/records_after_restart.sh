@@ -23,24 +23,7 @@ run_lesson() {
   "$KOTOPEN" 2>"$WORK/$1.log" &
   APP=$!
   PIDS="$PIDS $APP"
-  # Difficulty, mode and problem set, each by its key.
-  seen=""
-  for key in y s a; do
-    dialog=$(wait_for_new_window "$APP" "$seen") || fail "no choice dialog for key $key: $(cat "$WORK/$1.log")"
-    seen="$seen $dialog"
-    xdotool key "$key"
-  done
-  LESSON=$(wait_for_new_window "$APP" "$seen") || fail "the lesson window did not appear"
-  seen="$seen $LESSON"
-
-  xdotool key s
-  for answer in aiueo kakikukeko sasisuseso tatituteto naninuneno hahihuheho mamimumemo yaiyuyeyo rarirurero; do
-    answer_question "$LESSON" "$answer" || fail "the answer $answer was not marked right, or the next question did not follow"
-  done
-  xdotool type --delay 12 wawiuwewo
-
-  SCORE=$(wait_for_new_window "$APP" "$seen") || fail "no score dialog after the tenth answer"
-  seen="$seen $SCORE"
+  play_kana_rows_to_score "$WORK/$1.log"
   sleep 2.5  # the score dialog refuses OK for its first two seconds
   xdotool key Return
   RANKING=$(wait_for_new_window "$APP" "$seen") || fail "no ranking dialog after the score dialog"
