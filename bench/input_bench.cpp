@@ -118,10 +118,9 @@ BENCHMARK(BM_Practice1KeyToJudgedAnswer)->UseManualTime()->Unit(benchmark::kMicr
 // the result. The first conversion, which loads the dictionary, is not counted.
 void BM_SpaceConvertsAReading(benchmark::State& state) {
     HeadlessBackend backend;
-    SetBackend(&backend);
     auto owned = std::make_unique<BuiltinInputMethod>();
     BuiltinInputMethod& im = *owned;
-    InstallInputMethod(std::move(owned));
+    Framework framework(backend, ProgramResources(), std::move(owned));
     WindowState dialog;
     dialog.isDialog = true;
     WindowState edit;
@@ -156,8 +155,6 @@ void BM_SpaceConvertsAReading(benchmark::State& state) {
         im.ProcessKey(&edit, escape);
     }
     im.EditDetached(&edit);
-    InstallInputMethod(nullptr);
-    SetBackend(nullptr);
 }
 BENCHMARK(BM_SpaceConvertsAReading)->UseManualTime()->Unit(benchmark::kMillisecond);
 

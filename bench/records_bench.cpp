@@ -7,7 +7,7 @@
 
 #include "bench/support/bench_main.h"
 #include "platform/core/app.h"
-#include "platform/core/backend.h"
+#include "platform/core/framework.h"
 #include "platform/headless/headless_backend.h"
 #include "res/program_resources.h"
 #include "window/lesson_dlg.h"
@@ -19,14 +19,8 @@ using namespace kotopen;
 // A lesson window that is never shown, with an application for its profile (in the
 // run's private folders).
 struct Records {
-    struct Setup {
-        explicit Setup(HeadlessBackend& backend) {
-            SetBackend(&backend);
-            SetResources(&ProgramResources());
-        }
-    };
     HeadlessBackend backend;
-    Setup setup{backend};
+    Framework framework{backend, ProgramResources()};
     CWinApp app;
     CLessonDlg dlg;
 };
