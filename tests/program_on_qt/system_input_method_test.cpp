@@ -17,54 +17,20 @@
 #include "platform/core/encoding.h"
 #include "platform/qt/system_input_method.h"
 #include "res/resource_ids.h"
+#include "tests/program_on_qt/lesson_on_qt.h"
 #include "tests/support/qt_fixture.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {
 namespace {
 
-void Press(HWND window, int key) {
-    QWidget* target = QtBackend::WidgetOf(window->focus != nullptr ? window->focus : window);
-    ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, static_cast<Qt::Key>(key));
-}
-
 class SystemInputMethodLesson : public testing::Test {
 protected:
     void SetUp() override { InstallInputMethod(std::make_unique<SystemInputMethod>()); }
     void TearDown() override { InstallInputMethod(nullptr); }
 
-    // Runs the program: the choice dialogs answered with `keys` (difficulty, mode, problem
-    // set), the lesson started with S, `body` run in it, and the program ended with its
-    // button "おわる(Esc)" (practice 1 refuses the Esc key).
-    void RunLesson(const std::string& keys, const std::function<void(CLessonDlg&)>& body) {
-        static constexpr int kChoiceDialogs[] = {IDD_DIFFICULTY, IDD_MODE, IDD_PROBLEM_SET};
-        CLessonApp app;
-        size_t chosen = 0;
-        QTimer driver;
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            HWND active = ActiveWindow();
-            if (active == nullptr || active->ending) return;
-            if (chosen < keys.size()) {
-                if (active->templateId == kChoiceDialogs[chosen]) Press(active, std::toupper(keys[chosen++]));
-                return;
-            }
-            if (active->templateId != IDD_LESSON) return;
-            driver.stop();
-            Press(active, Qt::Key_S);
-            auto& lesson = *dynamic_cast<CLessonDlg*>(app.m_pMainWnd);
-            body(lesson);
-            PressButton(lesson.GetDlgItem(IDCANCEL)->GetSafeHwnd());
-        });
-        // Should a dialog not come, Esc steps back out of the program.
-        QTimer watchdog;
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            ADD_FAILURE() << "the lesson did not run through";
-            if (ActiveWindow() != nullptr) Press(ActiveWindow(), Qt::Key_Escape);
-        });
-        driver.start(0);
-        watchdog.start(10000);
-        app.Run();
+    static void RunLesson(const std::string& keys, const std::function<void(CLessonDlg&)>& body) {
+        test::RunLesson(keys, body);
     }
 
     static QLineEdit* AnswerBox(CLessonDlg& lesson) {

@@ -22,6 +22,7 @@
 #include "records/ranking_dlg.h"
 #include "records/score_dlg.h"
 #include "res/resource_ids.h"
+#include "tests/program_on_qt/lesson_on_qt.h"
 #include "tests/support/qt_fixture.h"
 #include "window/lesson_dlg.h"
 
@@ -97,44 +98,11 @@ std::string Overflows(HWND window) {
     return found;
 }
 
-void Press(HWND window, int key) {
-    QWidget* target = QtBackend::WidgetOf(window->focus != nullptr ? window->focus : window);
-    ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, static_cast<Qt::Key>(key));
-}
-
-// Runs the program: each choice dialog checked, then answered with its key from `keys`
-// (difficulty, mode, problem set); the lesson started with S, `body` run in it, and the
-// program ended with "おわる(Esc)".
+// The program into a lesson, each choice dialog checked on the way.
 void RunLesson(const std::string& keys, const std::function<void(CLessonDlg&)>& body) {
-    static constexpr int kChoiceDialogs[] = {IDD_DIFFICULTY, IDD_MODE, IDD_PROBLEM_SET};
-    CLessonApp app;
-    size_t chosen = 0;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        HWND active = ActiveWindow();
-        if (active == nullptr || active->ending) return;
-        if (chosen < keys.size()) {
-            if (active->templateId != kChoiceDialogs[chosen]) return;
-            EXPECT_EQ(Overflows(active), "") << "choice dialog " << active->templateId << " before key " << keys[chosen];
-            Press(active, std::toupper(keys[chosen++]));
-            return;
-        }
-        if (active->templateId != IDD_LESSON) return;
-        driver.stop();
-        Press(active, Qt::Key_S);
-        auto& lesson = *dynamic_cast<CLessonDlg*>(app.m_pMainWnd);
-        body(lesson);
-        PressButton(lesson.GetDlgItem(IDCANCEL)->GetSafeHwnd());
+    test::RunLesson(keys, body, [](HWND dialog, char key) {
+        EXPECT_EQ(Overflows(dialog), "") << "choice dialog " << dialog->templateId << " before key " << key;
     });
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "the lesson " << keys << " did not run through";
-        if (ActiveWindow() != nullptr) Press(ActiveWindow(), Qt::Key_Escape);
-    });
-    driver.start(0);
-    watchdog.start(20000);
-    app.Run();
 }
 
 TEST(TextFit, EveryQuestionsHintQuestionAndAnswerFitTheLessonWindow) {
