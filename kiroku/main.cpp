@@ -2,14 +2,13 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 #include <cstdio>
 
 #include "kiroku/command_line.h"
 #include "kiroku/kiroku_window.h"
+#include "platform/qt/translations.h"
 
 int main(int argc, char** argv) {
     using namespace kotopen::kiroku;
@@ -32,9 +31,7 @@ int main(int argc, char** argv) {
     // Japanese throughout, whatever the desktop's language: Qt's own dialogs (the folder and
     // file choosers) and the calendar too.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    kotopen::InstallQtJapaneseTranslations();
     // Sized for a teacher's screen, read from a step away.
     QFont font = QApplication::font();
     font.setPointSizeF(std::max(12.0, font.pointSizeF()));
