@@ -4,7 +4,11 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
@@ -21,18 +25,26 @@
 namespace kotopen {
 namespace {
 
-// Drawing the program's icon at all its sizes takes longer than the rest of the first
-// window: the first window shows and paints without it, and every window gets it at
-// once afterwards, from the application.
-class IconAfterFirstPaint : public QObject {
+// Calls a function once, at the first event of the given kinds the application sees.
+class AtFirstEvent : public QObject {
 public:
+    AtFirstEvent(std::initializer_list<QEvent::Type> types, std::function<void()> then)
+        : m_types(types), m_then(std::move(then)) {
+        qApp->installEventFilter(this);
+    }
+    ~AtFirstEvent() override { qApp->removeEventFilter(this); }
+
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
+        if (m_then && std::find(m_types.begin(), m_types.end(), event->type()) != m_types.end()) {
             qApp->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, [] { QApplication::setWindowIcon(ProgramIcon()); });
+            QTimer::singleShot(0, this, std::exchange(m_then, {}));
         }
         return false;
     }
+
+private:
+    std::vector<QEvent::Type> m_types;
+    std::function<void()> m_then;
 };
 
 }  // namespace
@@ -40,16 +52,25 @@ public:
 QtBackend::QtBackend() : m_logBeeps(qEnvironmentVariableIsSet("KOTOPEN_TEST_LOG_BEEPS")) {
     // The program's windows come and go between its dialogs; only the program ends it.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QApplication::windowIcon().isNull()) {
-        m_iconAfterFirstPaint = std::make_unique<IconAfterFirstPaint>();
-        qApp->installEventFilter(m_iconAfterFirstPaint.get());
-    }
     qApp->installEventFilter(&m_filter);
+    // Drawing the program's icon at all its sizes takes longer than the rest of the first
+    // window: the first window shows and paints without it, and every window gets it at
+    // once afterwards, from the application.
+    if (QApplication::windowIcon().isNull())
+        m_iconAfterFirstPaint = std::make_unique<AtFirstEvent>(std::initializer_list{QEvent::Paint},
+                                                               [] { QApplication::setWindowIcon(ProgramIcon()); });
+    // The sound server is reached in the background once the pupil first presses a key or
+    // a button: the choice dialogs come before any key is refused, so the connection is
+    // made in time, and a start that only shows a window loads none of the sound
+    // libraries. A beep before it connects (one answering that first key) waits for it.
+    m_soundAtFirstInput = std::make_unique<AtFirstEvent>(
+        std::initializer_list{QEvent::KeyPress, QEvent::MouseButtonPress, QEvent::TouchBegin}, [this] {
+            if (!m_silent) m_sound.Prepare();
+        });
 }
 
 QtBackend::~QtBackend() {
     qApp->removeEventFilter(&m_filter);
-    if (m_iconAfterFirstPaint) qApp->removeEventFilter(m_iconAfterFirstPaint.get());
     for (auto& [key, timer] : m_timers) delete timer;
 }
 
@@ -90,8 +111,6 @@ void QtBackend::ShowDialog(HWND dialog) {
     if (native == nullptr) return;
     native->ShowModal(WidgetOf(native->Owner()));
     if (m_answerLaterCopies) kotopen::AnswerLaterCopies();
-    // Once the first window is up, the sound server is reached in the background.
-    if (!m_silent) QTimer::singleShot(0, qApp, [this] { m_sound.Prepare(); });
 }
 
 void QtBackend::Update(HWND window, StateChange what) {

@@ -68,6 +68,7 @@ private:
     bool m_answerLaterCopies = false;
     std::map<std::pair<HWND, UINT>, QTimer*> m_timers;
     std::unique_ptr<QObject> m_iconAfterFirstPaint;  // sets the program's icon after the first paint
+    std::unique_ptr<QObject> m_soundAtFirstInput;    // connects the sound at the first key or button
     std::unique_ptr<CandidatePopup> m_candidates;
     HWND m_candidatesFor = nullptr;
 };

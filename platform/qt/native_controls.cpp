@@ -196,7 +196,7 @@ QWidget* CreateControlWidget(WindowState* control, QWidget* client) {
     Bind(widget, control);
     control->native = widget;
     for (StateChange what : {StateChange::Rect, StateChange::Font, StateChange::Text, StateChange::Enabled,
-                             StateChange::ReadOnly, StateChange::Check, StateChange::Visible})
+                             StateChange::ReadOnly, StateChange::Check, StateChange::Caret, StateChange::Visible})
         ApplyControlState(widget, control, what);
     return widget;
 }
