@@ -2,7 +2,7 @@
 # Time from start to the first window mapped, processor time by then, and resident memory
 # half a second later, for Kotopen and for a minimal Qt 6 dialog program (the floor, the
 # last argument), on a private Xvfb display with a session bus. The programs run in turn,
-# one run of each per round, 7 rounds; the medians are compared with the floor's.
+# one run of each per round, 7 rounds (--runs); the medians are compared with the floor's.
 #   bench/startup/measure_startup.sh [--cores N] [--runs N] build/kotopen build/bench/minimal_qt_dialog
 # More than one program may come before the floor (a build before a change and after it).
 # --cores N pins the programs, the display server and the session bus to the same N
@@ -52,11 +52,19 @@ run_once() {
   "$probe" $pin "$1" >>"$2" || { echo "$1 showed no window" >&2; exit 1; }
 }
 
+# Every other round runs the programs in the opposite order, so that whatever the first
+# or the last run of a round meets (a cache just filled, the display server just busy)
+# falls on each program alike.
 round=0
 while [ $round -lt "$runs" ]; do
   n=0
+  order=""
   for p in "$@"; do
     n=$((n + 1))
+    if [ $((round % 2)) -eq 0 ]; then order="$order $n"; else order="$n $order"; fi
+  done
+  for n in $order; do
+    eval "p=\${$n}"
     run_once "$p" "$WORK/runs.$n"
   done
   round=$((round + 1))
@@ -65,7 +73,7 @@ done
 # Median of column $2 of file $1.
 median() { awk -v c="$2" '{ print $c }' "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "cores: ${cores:-all}${list:+ (processors $list)}, medians of $runs, one run of each in turn"
+echo "cores: ${cores:-all}${list:+ (processors $list)}, medians of $runs, one run of each in turn, every other round in reverse"
 last=$#
 n=0
 for p in "$@"; do

@@ -1,6 +1,7 @@
 #include "platform/qt/fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <array>
 #include <string_view>
@@ -24,6 +25,14 @@ constexpr std::string_view kLastResort = "Noto Sans CJK JP";
 
 QString Family(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+// Whether a face is installed itself. Asked for a face that is not, Qt has fontconfig sort
+// every font for a stand-in, once for each script a text uses, before it takes the
+// substitute that comes next in the list anyway.
+bool IsInstalled(const QString& family) {
+    static const QStringList installed = QFontDatabase::families();
+    return installed.contains(family, Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 QFont ResolveFont(int pointSizeTenths, const CString& face) {
@@ -33,7 +42,7 @@ QFont ResolveFont(int pointSizeTenths, const CString& face) {
         if (requested == s.face) substitute = s.substitute;
     QFont font;
     QStringList families;
-    if (!requested.empty()) families << Family(requested);
+    if (!requested.empty() && IsInstalled(Family(requested))) families << Family(requested);
     families << Family(substitute) << Family(kLastResort);
     font.setFamilies(families);
     font.setPointSizeF(pointSizeTenths > 0 ? pointSizeTenths / 10.0 : 9.0);
