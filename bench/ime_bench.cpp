@@ -1,6 +1,9 @@
-// The built-in input method's costs: composing one typed key, and one kana-kanji
-// conversion once Anthy has done its first.
+// The built-in input method's costs: composing one typed key, one kana-kanji conversion
+// once Anthy has done its first, and the first conversion of a run.
 #include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -49,6 +52,26 @@ void BM_ComposerPerKey(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposerPerKey);
 
+// The pupil's first Space of a run: Anthy opened and started, then the first conversion.
+// Each one runs in a new process of its own (its fork and exit included), as Anthy is
+// started once per process (so it comes before the benchmarks that start it here).
+void BM_FirstConversionOfARun(benchmark::State& state) {
+    const CString reading = Sjis("はじめて");
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            KanaKanjiConverter converter;
+            converter.Begin(reading);
+            _exit(converter.HasDictionary() && converter.SegmentCount() > 0 ? 0 : 1);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("Anthy did not convert in a new process");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_FirstConversionOfARun)->Unit(benchmark::kMillisecond);
 
 // Begin reads every segment's candidates, which is what Space costs the pupil.
 void BM_AnthyConversion(benchmark::State& state) {
@@ -70,6 +93,7 @@ void BM_AnthyConversion(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AnthyConversion)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 }  // namespace kotopen

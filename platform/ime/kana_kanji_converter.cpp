@@ -1,6 +1,5 @@
 #include "platform/ime/kana_kanji_converter.h"
 
-#include <anthy/anthy.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "platform/core/encoding.h"
+#include "platform/ime/anthy_library.h"
 #include "platform/ime/katakana.h"
 #include "platform/ime/name_candidates.h"
 
@@ -29,20 +29,26 @@ std::string UserHome() {
 
 // Anthy keeps one set of dictionaries per process; it is started once and never stopped.
 // It would take its user folder from the password file, so it is told the home first.
-bool StartAnthy() {
-    static const bool started = [] {
+// Null where it is not installed or cannot start.
+const AnthyLibrary* StartAnthy() {
+    static const AnthyLibrary* const started = []() -> const AnthyLibrary* {
+        const AnthyLibrary* anthy = AnthyLibrary::Open();
+        if (anthy == nullptr) return nullptr;
         const std::string home = UserHome();
-        if (!home.empty()) anthy_conf_override("HOME", home.c_str());
-        return anthy_init() == 0;
+        if (!home.empty()) anthy->confOverride("HOME", home.c_str());
+        return anthy->init() == 0 ? anthy : nullptr;
     }();
     return started;
 }
 
+// Only called once a context exists, so Anthy has started.
+const AnthyLibrary& Anthy() { return *StartAnthy(); }
+
 std::optional<CString> ReadCandidate(anthy_context_t context, int segment, int candidate) {
-    const int length = anthy_get_segment(context, segment, candidate, nullptr, 0);
+    const int length = Anthy().getSegment(context, segment, candidate, nullptr, 0);
     if (length < 0) return std::nullopt;
     std::string utf8(static_cast<size_t>(length) + 1, '\0');
-    const int got = anthy_get_segment(context, segment, candidate, utf8.data(), length + 1);
+    const int got = Anthy().getSegment(context, segment, candidate, utf8.data(), length + 1);
     if (got < 0) return std::nullopt;
     utf8.resize(static_cast<size_t>(got));
     return TryFromUtf8(utf8);
@@ -53,23 +59,24 @@ const std::vector<CString> kNoCandidates;
 }  // namespace
 
 KanaKanjiConverter::KanaKanjiConverter() {
-    if (!StartAnthy()) return;
-    m_context = anthy_create_context();
-    if (m_context != nullptr && anthy_context_set_encoding(m_context, ANTHY_UTF8_ENCODING) != ANTHY_UTF8_ENCODING) {
-        anthy_release_context(m_context);
+    const AnthyLibrary* anthy = StartAnthy();
+    if (anthy == nullptr) return;
+    m_context = anthy->createContext();
+    if (m_context != nullptr && anthy->setEncoding(m_context, ANTHY_UTF8_ENCODING) != ANTHY_UTF8_ENCODING) {
+        anthy->releaseContext(m_context);
         m_context = nullptr;
     }
 }
 
 KanaKanjiConverter::~KanaKanjiConverter() {
-    if (m_context != nullptr) anthy_release_context(m_context);
+    if (m_context != nullptr) Anthy().releaseContext(m_context);
 }
 
 void KanaKanjiConverter::Begin(const CString& kana, CandidateOrder order) {
     Cancel();
     if (kana.IsEmpty()) return;
     m_order = order;
-    if (m_context != nullptr && anthy_set_string(m_context, ToUtf8(kana).c_str()) == 0) {
+    if (m_context != nullptr && Anthy().setString(m_context, ToUtf8(kana).c_str()) == 0) {
         m_byAnthy = true;
         if (order == CandidateOrder::Names) CutIntoNames(kana);
         ReadSegmentsFrom(0);
@@ -87,8 +94,8 @@ void KanaKanjiConverter::CutIntoNames(const CString& kana) {
     for (size_t i = 0; i < parts.size(); ++i) {
         const int segment = static_cast<int>(i);
         anthy_segment_stat stat{};
-        if (anthy_get_segment_stat(m_context, segment, &stat) != 0) return;
-        if (stat.seg_len != parts[i]) anthy_resize_segment(m_context, segment, parts[i] - stat.seg_len);
+        if (Anthy().getSegmentStat(m_context, segment, &stat) != 0) return;
+        if (stat.seg_len != parts[i]) Anthy().resizeSegment(m_context, segment, parts[i] - stat.seg_len);
     }
 }
 
@@ -107,7 +114,7 @@ void KanaKanjiConverter::PutInNameOrder(Segment& s) {
 KanaKanjiConverter::Segment KanaKanjiConverter::ReadSegment(int segment) const {
     Segment s;
     anthy_segment_stat stat{};
-    if (anthy_get_segment_stat(m_context, segment, &stat) != 0) stat = {};
+    if (Anthy().getSegmentStat(m_context, segment, &stat) != 0) stat = {};
     s.length = stat.seg_len;
     s.reading = ReadCandidate(m_context, segment, NTH_UNCONVERTED_CANDIDATE).value_or(CString());
     for (int c = 0; c < stat.nr_candidate; ++c) {
@@ -126,7 +133,7 @@ KanaKanjiConverter::Segment KanaKanjiConverter::ReadSegment(int segment) const {
 
 void KanaKanjiConverter::ReadSegmentsFrom(int first) {
     anthy_conv_stat stat{};
-    if (anthy_get_stat(m_context, &stat) != 0) stat = {};
+    if (Anthy().getStat(m_context, &stat) != 0) stat = {};
     m_segments.resize(static_cast<size_t>(std::min(first, stat.nr_segment)));
     for (int i = first; i < stat.nr_segment; ++i) m_segments.push_back(ReadSegment(i));
     m_current = std::clamp(m_current, 0, std::max(0, SegmentCount() - 1));
@@ -170,9 +177,9 @@ void KanaKanjiConverter::MoveCandidate(int step) {
 void KanaKanjiConverter::Resize(int delta) {
     if (!m_byAnthy || delta == 0) return;
     const int before = m_segments[static_cast<size_t>(m_current)].length;
-    anthy_resize_segment(m_context, m_current, delta);
+    Anthy().resizeSegment(m_context, m_current, delta);
     anthy_segment_stat stat{};
-    if (anthy_get_segment_stat(m_context, m_current, &stat) == 0 && stat.seg_len == before) return;
+    if (Anthy().getSegmentStat(m_context, m_current, &stat) == 0 && stat.seg_len == before) return;
     ReadSegmentsFrom(m_current);
 }
 
@@ -195,7 +202,7 @@ void KanaKanjiConverter::KatakanaWhole() {
         int rest = 0;
         for (size_t i = 1; i < m_segments.size(); ++i) rest += m_segments[i].length;
         m_current = 0;
-        anthy_resize_segment(m_context, 0, rest);
+        Anthy().resizeSegment(m_context, 0, rest);
         ReadSegmentsFrom(0);
     }
     // Should Anthy refuse to make one segment, every segment turns to katakana instead.
@@ -217,7 +224,7 @@ CString KanaKanjiConverter::Commit() {
     if (m_byAnthy) {
         for (int i = 0; i < SegmentCount(); ++i) {
             const Segment& s = m_segments[static_cast<size_t>(i)];
-            anthy_commit_segment(m_context, i, s.numbers[static_cast<size_t>(s.chosen)]);
+            Anthy().commitSegment(m_context, i, s.numbers[static_cast<size_t>(s.chosen)]);
         }
     }
     Cancel();

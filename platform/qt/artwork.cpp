@@ -16,7 +16,10 @@ QIcon ProgramIcon() {
     if (g_artwork == nullptr) return QIcon();
     static const QIcon icon = [] {
         QIcon made;
-        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        // The sizes window managers show a window's icon at. Larger pictures (menus,
+        // software centres) come from the installed icon theme, and a 256-pixel one
+        // would keep another 256 KiB for the whole run.
+        for (int size : {16, 24, 32, 48, 64, 128}) {
             QPixmap pixmap(size, size);
             pixmap.fill(Qt::transparent);
             QPainter p(&pixmap);

@@ -1,7 +1,6 @@
 #include "platform/qt/beep_sound.h"
 
 #include <canberra.h>
-#include <dlfcn.h>
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +12,8 @@
 #include <mutex>
 #include <numbers>
 #include <thread>
+
+#include "platform/core/opened_library.h"
 
 namespace kotopen {
 namespace {
@@ -52,24 +53,18 @@ struct Canberra {
     // the sound server's driver it loads stays loaded anyway.
     static const Canberra* Open() {
         static const Canberra* const opened = []() -> const Canberra* {
-            void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+            void* library = OpenLibrary("libcanberra.so.0");
             if (library == nullptr) return nullptr;
             static Canberra c;
-            const bool found = Bind(library, "ca_context_create", c.create) &&
-                               Bind(library, "ca_context_change_props", c.changeProps) &&
-                               Bind(library, "ca_context_open", c.open) && Bind(library, "ca_context_cache", c.cache) &&
-                               Bind(library, "ca_context_play", c.play) &&
-                               Bind(library, "ca_context_destroy", c.destroy);
+            const bool found = BindFunction(library, "ca_context_create", c.create) &&
+                               BindFunction(library, "ca_context_change_props", c.changeProps) &&
+                               BindFunction(library, "ca_context_open", c.open) &&
+                               BindFunction(library, "ca_context_cache", c.cache) &&
+                               BindFunction(library, "ca_context_play", c.play) &&
+                               BindFunction(library, "ca_context_destroy", c.destroy);
             return found ? &c : nullptr;
         }();
         return opened;
-    }
-
-private:
-    template <typename Function>
-    static bool Bind(void* library, const char* name, Function& function) {
-        function = reinterpret_cast<Function>(dlsym(library, name));
-        return function != nullptr;
     }
 };
 

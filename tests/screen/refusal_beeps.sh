@@ -3,7 +3,7 @@
 # sink: in practice 1, thirty wrong letters typed 300 ms apart are each refused with a
 # beep, and the sink's monitor records thirty separate tones. Twice: with the sound
 # theme's bell, and with no sound theme, where the program's own 880 Hz tone sounds.
-# Until the first key, no sound library is loaded.
+# Until the first key, no sound library is loaded, and no Anthy.
 set -u
 KOTOPEN=$1
 SOURCE_DIR=$2
@@ -38,9 +38,13 @@ refuse_keys() {
     dialog=$(wait_for_new_window "$APP" "$seen") || fail "no choice dialog for key $key: $(cat "$WORK/$1.log")"
     seen="$seen $dialog"
     sleep 0.3  # a key sent before the window has the focus is lost
-    # A start that only shows a window loads no sound library; the first key connects.
+    # A start that only shows a window loads no sound library (the first key connects)
+    # and no Anthy (the first conversion opens it).
     if [ "$key" = y ] && grep -q libcanberra "/proc/$APP/maps"; then
       fail "the sound was loaded before the first key"
+    fi
+    if [ "$key" = y ] && grep -q libanthy "/proc/$APP/maps"; then
+      fail "Anthy was loaded before the first conversion"
     fi
     xdotool key "$key"
   done
