@@ -1,7 +1,6 @@
 #include "history/history_reader.h"
 
 #include <dirent.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+
+#include "history/sqlite_library.h"
 
 namespace kotopen {
 namespace {
@@ -97,15 +98,18 @@ public:
             m_why = "not a file";
             return;
         }
+        if (SqliteLibrary::Open(&m_why) == nullptr) return;
         const bool inPlace = mode == Mode::Immutable;
-        const int code = sqlite3_open_v2((UriOf(path) + (inPlace ? "?mode=ro&immutable=1" : "")).c_str(), &m_db,
+        const int code = Sqlite().openV2((UriOf(path) + (inPlace ? "?mode=ro&immutable=1" : "")).c_str(), &m_db,
                                          (inPlace ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI |
                                              SQLITE_OPEN_NOMUTEX,
                                          nullptr);
         if (code != SQLITE_OK) Fail();
-        else sqlite3_busy_timeout(m_db, 2000);
+        else Sqlite().busyTimeout(m_db, 2000);
     }
-    ~ReadOnlyDatabase() { sqlite3_close(m_db); }
+    ~ReadOnlyDatabase() {
+        if (m_db != nullptr) Sqlite().close(m_db);
+    }
     ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
     ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
 
@@ -116,18 +120,18 @@ public:
     // Runs the query, calling `row` for each result; false (reason kept) on an error.
     bool Query(const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) return Fail();
+        if (Sqlite().prepareV2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) return Fail();
         int step;
-        while ((step = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
-        sqlite3_finalize(stmt);
+        while ((step = Sqlite().step(stmt)) == SQLITE_ROW) row(stmt);
+        Sqlite().finalize(stmt);
         return step == SQLITE_DONE || Fail();
     }
-    bool Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || Fail(); }
+    bool Exec(const char* sql) { return Sqlite().exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || Fail(); }
 
 private:
     bool Fail() {
-        m_code = m_db != nullptr ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN;
-        m_why = m_db != nullptr ? sqlite3_errmsg(m_db) : "cannot open";
+        m_code = m_db != nullptr ? Sqlite().extendedErrcode(m_db) : SQLITE_CANTOPEN;
+        m_why = m_db != nullptr ? Sqlite().errmsg(m_db) : "cannot open";
         return false;
     }
 
@@ -137,8 +141,8 @@ private:
 };
 
 std::string Text(sqlite3_stmt* s, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    return text != nullptr ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+    const auto* text = reinterpret_cast<const char*>(Sqlite().columnText(s, column));
+    return text != nullptr ? std::string(text, static_cast<size_t>(Sqlite().columnBytes(s, column))) : std::string();
 }
 
 char KeyChar(sqlite3_stmt* s, int column) {
@@ -156,20 +160,20 @@ bool ReadLessons(ReadOnlyDatabase& db, int source, std::vector<LessonRow>& into,
     if (!db.Ok() || !db.Exec("BEGIN")) return false;
     const bool ok = db.Query(kLessonsQuery, [&](sqlite3_stmt* s) {
         LessonRow r;
-        r.id = sqlite3_column_int64(s, 0);
-        r.endedUtc = sqlite3_column_int64(s, 1);
-        r.utcOffsetMinutes = sqlite3_column_int(s, 2);
+        r.id = Sqlite().columnInt64(s, 0);
+        r.endedUtc = Sqlite().columnInt64(s, 1);
+        r.utcOffsetMinutes = Sqlite().columnInt(s, 2);
         r.host = Text(s, 3);
-        r.difficulty = sqlite3_column_int(s, 4);
-        r.mode = sqlite3_column_int(s, 5);
-        r.problemSet = sqlite3_column_int(s, 6);
-        r.lesson = sqlite3_column_int(s, 7);
-        r.result = sqlite3_column_int(s, 8);
+        r.difficulty = Sqlite().columnInt(s, 4);
+        r.mode = Sqlite().columnInt(s, 5);
+        r.problemSet = Sqlite().columnInt(s, 6);
+        r.lesson = Sqlite().columnInt(s, 7);
+        r.result = Sqlite().columnInt(s, 8);
         r.unit = Text(s, 9);
-        r.answered = sqlite3_column_int(s, 10);
-        r.right = sqlite3_column_int(s, 11);
-        r.refused = sqlite3_column_int(s, 12);
-        r.place = sqlite3_column_int(s, 13);
+        r.answered = Sqlite().columnInt(s, 10);
+        r.right = Sqlite().columnInt(s, 11);
+        r.refused = Sqlite().columnInt(s, 12);
+        r.place = Sqlite().columnInt(s, 13);
         r.name = Text(s, 14);
         r.source = source;
         into.push_back(std::move(r));
@@ -290,13 +294,13 @@ bool HistoryReader::LoadKeys(std::string* whyNot) {
                 return db.Exec("BEGIN") &&
                        db.Query("SELECT lesson_id, key, expected, missed FROM key_counts",
                                 [&](sqlite3_stmt* s) {
-                                    add(sqlite3_column_int64(s, 0), KeyChar(s, 1), 0, sqlite3_column_int(s, 2),
-                                        sqlite3_column_int(s, 3));
+                                    add(Sqlite().columnInt64(s, 0), KeyChar(s, 1), 0, Sqlite().columnInt(s, 2),
+                                        Sqlite().columnInt(s, 3));
                                 }) &&
                        db.Query("SELECT lesson_id, key, typed, count FROM key_misses",
                                 [&](sqlite3_stmt* s) {
-                                    add(sqlite3_column_int64(s, 0), KeyChar(s, 1), KeyChar(s, 2),
-                                        sqlite3_column_int(s, 3), 0);
+                                    add(Sqlite().columnInt64(s, 0), KeyChar(s, 1), KeyChar(s, 2),
+                                        Sqlite().columnInt(s, 3), 0);
                                 }) &&
                        db.Exec("COMMIT");
             },

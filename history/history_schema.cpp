@@ -1,8 +1,8 @@
 #include "history/history_schema.h"
 
-#include <sqlite3.h>
-
 #include <span>
+
+#include "history/sqlite_library.h"
 
 namespace kotopen {
 namespace {
@@ -38,9 +38,9 @@ constexpr int kCurrentVersion = static_cast<int>(std::size(kMigrations));
 
 bool Exec(sqlite3* db, const char* sql, std::string* whyNot) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    if (whyNot != nullptr) *whyNot = message != nullptr ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
+    if (Sqlite().exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    if (whyNot != nullptr) *whyNot = message != nullptr ? message : Sqlite().errmsg(db);
+    Sqlite().free(message);
     return false;
 }
 
@@ -50,17 +50,17 @@ int CurrentSchemaVersion() { return kCurrentVersion; }
 
 int SchemaVersionOf(sqlite3* db) {
     sqlite3_stmt* table = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE name='schema_version'", -1, &table,
+    if (Sqlite().prepareV2(db, "SELECT count(*) FROM sqlite_schema WHERE name='schema_version'", -1, &table,
                            nullptr) != SQLITE_OK)
         return -1;
-    const bool has = sqlite3_step(table) == SQLITE_ROW && sqlite3_column_int(table, 0) > 0;
-    sqlite3_finalize(table);
+    const bool has = Sqlite().step(table) == SQLITE_ROW && Sqlite().columnInt(table, 0) > 0;
+    Sqlite().finalize(table);
     if (!has) return 0;
     sqlite3_stmt* version = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT max(version) FROM schema_version", -1, &version, nullptr) != SQLITE_OK)
+    if (Sqlite().prepareV2(db, "SELECT max(version) FROM schema_version", -1, &version, nullptr) != SQLITE_OK)
         return -1;
-    const int v = sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int(version, 0) : -1;
-    sqlite3_finalize(version);
+    const int v = Sqlite().step(version) == SQLITE_ROW ? Sqlite().columnInt(version, 0) : -1;
+    Sqlite().finalize(version);
     return v;
 }
 
@@ -74,7 +74,7 @@ bool MigrateSchema(sqlite3* db, std::string* whyNot) {
         if (version < 0 || version > kCurrentVersion) {
             Exec(db, "ROLLBACK", nullptr);
             if (whyNot != nullptr)
-                *whyNot = version < 0 ? std::string("the version table cannot be read: ") + sqlite3_errmsg(db)
+                *whyNot = version < 0 ? std::string("the version table cannot be read: ") + Sqlite().errmsg(db)
                                       : "the file is of a later version (" + std::to_string(version) + ")";
             return false;
         }

@@ -1,6 +1,5 @@
 #include "history/history_writer.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 
 #include "history/history_location.h"
 #include "history/history_schema.h"
+#include "history/sqlite_library.h"
 
 namespace kotopen {
 namespace {
@@ -38,29 +38,29 @@ struct Failure {
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) : m_db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) Throw();
+        if (Sqlite().prepareV2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) Throw();
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    ~Statement() { Sqlite().finalize(m_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     Statement& Bind(int i, std::int64_t v) {
-        sqlite3_bind_int64(m_stmt, i, v);
+        Sqlite().bindInt64(m_stmt, i, v);
         return *this;
     }
     Statement& Bind(int i, const std::string& v) {
-        sqlite3_bind_text(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        Sqlite().bindText(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Statement& BindNull(int i) {
-        sqlite3_bind_null(m_stmt, i);
+        Sqlite().bindNull(m_stmt, i);
         return *this;
     }
     void Run() {
-        if (sqlite3_step(m_stmt) != SQLITE_DONE) Throw();
-        sqlite3_reset(m_stmt);
+        if (Sqlite().step(m_stmt) != SQLITE_DONE) Throw();
+        Sqlite().reset(m_stmt);
     }
-    [[noreturn]] void Throw() const { throw Failure{sqlite3_extended_errcode(m_db), sqlite3_errmsg(m_db)}; }
+    [[noreturn]] void Throw() const { throw Failure{Sqlite().extendedErrcode(m_db), Sqlite().errmsg(m_db)}; }
 
 private:
     sqlite3* m_db;
@@ -68,8 +68,8 @@ private:
 };
 
 void Exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw Failure{sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
+    if (Sqlite().exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Failure{Sqlite().extendedErrcode(db), Sqlite().errmsg(db)};
 }
 
 std::string Stamp() {
@@ -94,23 +94,25 @@ std::string SetAside(const std::string& path) {
 // to the disk (synchronous=FULL), so a lesson whose score dialog was shown survives a
 // power cut, not only a crash of the program.
 sqlite3* Open(const std::string& path) {
+    std::string noLibrary;
+    if (SqliteLibrary::Open(&noLibrary) == nullptr) throw Failure{SQLITE_CANTOPEN, noLibrary};
     sqlite3* db = nullptr;
     const int opened =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Sqlite().openV2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
-        Failure f{db != nullptr ? sqlite3_extended_errcode(db) : opened,
-                  db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(opened)};
-        sqlite3_close(db);
+        Failure f{db != nullptr ? Sqlite().extendedErrcode(db) : opened,
+                  db != nullptr ? Sqlite().errmsg(db) : Sqlite().errstr(opened)};
+        Sqlite().close(db);
         throw f;
     }
     try {
-        sqlite3_busy_timeout(db, kBusyMs);
+        Sqlite().busyTimeout(db, kBusyMs);
         Exec(db, "PRAGMA journal_mode=WAL");
         Exec(db, "PRAGMA synchronous=FULL");
         std::string why;
-        if (!MigrateSchema(db, &why)) throw Failure{sqlite3_extended_errcode(db), why};
+        if (!MigrateSchema(db, &why)) throw Failure{Sqlite().extendedErrcode(db), why};
     } catch (...) {
-        sqlite3_close(db);
+        Sqlite().close(db);
         throw;
     }
     return db;
@@ -128,7 +130,8 @@ void HistoryWriter::Fail(const std::string& why) {
 HistoryWriter::~HistoryWriter() { Close(); }
 
 void HistoryWriter::Close() {
-    sqlite3_close(m_db);  // the last connection folds the log into the file
+    if (m_db == nullptr) return;
+    Sqlite().close(m_db);  // the last connection folds the log into the file
     m_db = nullptr;
 }
 
@@ -154,7 +157,7 @@ bool HistoryWriter::WithDatabase(Work work) {
             m_lastError.clear();
             return true;
         } catch (const Failure& f) {
-            if (m_db != nullptr) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (m_db != nullptr) Sqlite().exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             // Opened afresh next time: the disk may have room again, the file be back.
             Close();
             if (attempt == 0 && IsDamage(f.code)) {
@@ -186,7 +189,7 @@ std::int64_t HistoryWriter::Write(const LessonRow& row, const LessonTally& tally
         if (row.place > 0) lesson.Bind(13, row.place); else lesson.BindNull(13);
         if (!row.name.empty()) lesson.Bind(14, row.name); else lesson.BindNull(14);
         lesson.Run();
-        id = sqlite3_last_insert_rowid(db);
+        id = Sqlite().lastInsertRowid(db);
         Statement key(db, "INSERT INTO key_counts(lesson_id, key, expected, missed) VALUES(?,?,?,?)");
         for (const auto& [k, count] : tally.Keys())
             key.Bind(1, id).Bind(2, std::string(1, k)).Bind(3, count.expected).Bind(4, count.missed).Run();

@@ -1,0 +1,43 @@
+#pragma once
+// libsqlite3, opened when a history file is first opened rather than linked: linked, it
+// would be loaded and relocated at every start of the pupils' program, which writes its
+// history only at the first result. Only its header is used at build time.
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace kotopen {
+
+struct SqliteLibrary {
+    decltype(&sqlite3_open_v2) openV2 = nullptr;
+    decltype(&sqlite3_close) close = nullptr;
+    decltype(&sqlite3_busy_timeout) busyTimeout = nullptr;
+    decltype(&sqlite3_exec) exec = nullptr;
+    decltype(&sqlite3_free) free = nullptr;
+    decltype(&sqlite3_errmsg) errmsg = nullptr;
+    decltype(&sqlite3_errstr) errstr = nullptr;
+    decltype(&sqlite3_extended_errcode) extendedErrcode = nullptr;
+    decltype(&sqlite3_last_insert_rowid) lastInsertRowid = nullptr;
+    decltype(&sqlite3_prepare_v2) prepareV2 = nullptr;
+    decltype(&sqlite3_step) step = nullptr;
+    decltype(&sqlite3_reset) reset = nullptr;
+    decltype(&sqlite3_finalize) finalize = nullptr;
+    decltype(&sqlite3_bind_int64) bindInt64 = nullptr;
+    decltype(&sqlite3_bind_text) bindText = nullptr;
+    decltype(&sqlite3_bind_null) bindNull = nullptr;
+    decltype(&sqlite3_column_int) columnInt = nullptr;
+    decltype(&sqlite3_column_int64) columnInt64 = nullptr;
+    decltype(&sqlite3_column_text) columnText = nullptr;
+    decltype(&sqlite3_column_bytes) columnBytes = nullptr;
+
+    // Null where the library or one of its functions is missing, with the reason in
+    // *whyNot. Opened at the first call and kept for the rest of the run.
+    static const SqliteLibrary* Open(std::string* whyNot = nullptr);
+};
+
+// The library, for code that only runs on a database already open, and so with the
+// library loaded.
+inline const SqliteLibrary& Sqlite() { return *SqliteLibrary::Open(); }
+
+}  // namespace kotopen
