@@ -1,6 +1,6 @@
 #include "history/sqlite_library.h"
 
-#include <dlfcn.h>
+#include "platform/core/opened_library.h"
 
 namespace kotopen {
 namespace {
@@ -9,9 +9,9 @@ constexpr char kLibrary[] = "libsqlite3.so.0";
 
 template <typename Function>
 bool Bind(void* library, const char* name, Function& function, std::string* whyNot) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (function == nullptr) *whyNot = std::string(kLibrary) + " has no " + name;
-    return function != nullptr;
+    if (BindFunction(library, name, function)) return true;
+    *whyNot = std::string(kLibrary) + " has no " + name;
+    return false;
 }
 
 }  // namespace
@@ -19,7 +19,7 @@ bool Bind(void* library, const char* name, Function& function, std::string* whyN
 const SqliteLibrary* SqliteLibrary::Open(std::string* whyNot) {
     static std::string why;
     static const SqliteLibrary* const opened = []() -> const SqliteLibrary* {
-        void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+        void* library = OpenLibrary(kLibrary);
         if (library == nullptr) {
             const char* error = dlerror();
             why = error != nullptr ? error : std::string(kLibrary) + " cannot be loaded";

@@ -1,8 +1,6 @@
 #include "platform/ime/romaji_table.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/core/encoding.h"
 
@@ -19,15 +17,10 @@ std::vector<RomajiTable::Rule> Load(std::span<const RomajiRule> rules) {
 
 }  // namespace
 
+// The standard rules are data of the program's own, checked by its tests
+// (RomajiRules.StandardTableIsSound) rather than again at every start.
 const RomajiTable& RomajiTable::Standard() {
-    static const RomajiTable table = [] {
-        const auto problems = FindRomajiRuleProblems(RomajiRules(), RomajiFinishingRules());
-        if (!problems.empty()) {
-            for (const std::string& p : problems) std::fprintf(stderr, "kotopen: romaji rule %s\n", p.c_str());
-            std::abort();
-        }
-        return RomajiTable(RomajiRules(), RomajiFinishingRules());
-    }();
+    static const RomajiTable table(RomajiRules(), RomajiFinishingRules());
     return table;
 }
 
