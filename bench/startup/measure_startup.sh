@@ -2,7 +2,8 @@
 # Time from start to the first window mapped, processor time by then, and resident memory
 # half a second later, for Kotopen and for a minimal Qt 6 dialog program (the floor, the
 # last argument), on a private Xvfb display with a session bus. The programs run in turn,
-# one run of each per round, 7 rounds (--runs); the medians are compared with the floor's.
+# one run of each per round, 7 rounds (--runs); the medians are compared with the floor's,
+# and so is each run with the floor's run of the same round.
 #   bench/startup/measure_startup.sh [--cores N] [--runs N] build/kotopen build/bench/minimal_qt_dialog
 # More than one program may come before the floor (a build before a change and after it).
 # --cores N pins the programs, the display server and the session bus to the same N
@@ -87,5 +88,10 @@ for p in "$@"; do
         -v c="$(median "$WORK/runs.$n" 2)" -v d="$(median "$WORK/runs.$last" 2)" \
         -v e="$(median "$WORK/runs.$n" 3)" -v f="$(median "$WORK/runs.$last" 3)" \
         'BEGIN { printf "   %.2fx time, %.2fx processor, %.2fx memory\n", a / b, c / d, e / f }'
+    # The two runs of a round are next to each other in time, so their ratio is spared
+    # most of what a busy or throttled machine does to both.
+    paste "$WORK/runs.$n" "$WORK/runs.$last" | awk '{ print $1 / $4, $2 / $5, $3 / $6 }' >"$WORK/ratios.$n"
+    printf '%-36s %-58s %.2fx time, %.2fx processor, %.2fx memory\n' "" "and the median of its ratios to the floor's run of each round:" \
+      "$(median "$WORK/ratios.$n" 1)" "$(median "$WORK/ratios.$n" 2)" "$(median "$WORK/ratios.$n" 3)"
   fi
 done

@@ -90,11 +90,14 @@ CSize QtBackend::FontBaseUnits(const CFont& font) {
 }
 
 void QtBackend::CreateNative(HWND dialog) {
-    // The dialog beneath stands in for an owner the program did not name.
-    new NativeDialog(dialog, dialog->owner != nullptr ? dialog->owner : ActiveWindow());
+    // The dialog beneath stands in for an owner the program did not name. The window is
+    // made when the dialog first shows: the lesson window is made behind the choice
+    // dialogs, and nothing of it is needed before.
+    m_ownersOfUnmade[dialog] = dialog->owner != nullptr ? dialog->owner : ActiveWindow();
 }
 
 void QtBackend::DestroyNative(HWND dialog) {
+    m_ownersOfUnmade.erase(dialog);
     StopTimers(dialog);
     if (m_candidatesFor != nullptr && m_candidatesFor->TopLevel() == dialog) {
         m_candidates->hide();
@@ -107,6 +110,10 @@ void QtBackend::DestroyNative(HWND dialog) {
 }
 
 void QtBackend::ShowDialog(HWND dialog) {
+    if (const auto unmade = m_ownersOfUnmade.find(dialog); unmade != m_ownersOfUnmade.end()) {
+        new NativeDialog(dialog, unmade->second);
+        m_ownersOfUnmade.erase(unmade);
+    }
     NativeDialog* native = DialogOf(dialog);
     if (native == nullptr) return;
     native->ShowModal(WidgetOf(native->Owner()));

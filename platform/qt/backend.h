@@ -67,6 +67,7 @@ private:
     bool m_logBeeps;  // KOTOPEN_TEST_LOG_BEEPS is set: each beep is written to standard error
     bool m_answerLaterCopies = false;
     std::map<std::pair<HWND, UINT>, QTimer*> m_timers;
+    std::map<HWND, HWND> m_ownersOfUnmade;  // dialogs whose window is made when they first show
     std::unique_ptr<QObject> m_iconAfterFirstPaint;  // sets the program's icon after the first paint
     std::unique_ptr<QObject> m_soundAtFirstInput;    // connects the sound at the first key or button
     std::unique_ptr<CandidatePopup> m_candidates;

@@ -207,8 +207,8 @@ const CFont& ControlFont(const WindowState* control) {
 
 void FitControlText(QWidget* widget, const WindowState* control, const QString& composing) {
     const QFont font = ResolveFont(ControlFont(control));
-    // A window not on screen is measured when it shows: the lesson window is made behind
-    // the choice dialogs, and measuring its large texts would keep the first one waiting.
+    // A window not yet on screen is measured once, when it shows, with the texts its
+    // dialog gave its controls meanwhile.
     if (!widget->window()->isVisible() && composing.isEmpty()) {
         if (widget->font() != font) widget->setFont(font);
         widget->setProperty(kFitPending, true);

@@ -58,16 +58,11 @@ NativeDialog::NativeDialog(WindowState* dialog, WindowState* owner)
     m_client->setFocusPolicy(Qt::NoFocus);
     Bind(m_client, dialog);
     dialog->native = this;
+    for (auto& child : dialog->children) CreateControlWidget(child.get(), m_client);
     m_overlay = new PaintOverlay(dialog, m_client);
+    m_overlay->raise();
     ApplyState(StateChange::Text);
     ApplyState(StateChange::Icon);
-}
-
-void NativeDialog::MakeControls() {
-    if (m_controlsMade || m_dialog == nullptr) return;
-    m_controlsMade = true;
-    for (auto& child : m_dialog->children) CreateControlWidget(child.get(), m_client);
-    m_overlay->raise();
 }
 
 NativeDialog* NativeDialog::Of(const QWidget* widget) {
@@ -123,7 +118,6 @@ void NativeDialog::ShowModal(QWidget* owner) {
     QScreen* screen = ownerShows ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = ownerShows ? owner->frameGeometry() : screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
-    MakeControls();
     setWindowModality(Qt::ApplicationModal);
     winId();
     if (ownerShows) windowHandle()->setTransientParent(owner->windowHandle());

@@ -45,17 +45,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // The controls' widgets are made from the framework's state when the dialog first
-    // shows: the lesson window is made long before, behind the choice dialogs, and its
-    // widgets would keep the first window waiting.
-    void MakeControls();
-
     WindowState* m_dialog;
     WindowState* m_owner;  // the window it opened over, if any
     int m_frame;  // width of the frame drawn around a dialog without a title bar
     QWidget* m_client;
     PaintOverlay* m_overlay;
-    bool m_controlsMade = false;
     QEventLoop* m_loop = nullptr;
 };
 
