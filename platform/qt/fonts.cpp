@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <array>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "platform/core/encoding.h"
@@ -27,10 +29,15 @@ QString Family(std::string_view utf8) { return QString::fromUtf8(utf8.data(), st
 
 // Whether a face is installed itself. Asked for a face that is not, Qt has fontconfig sort
 // every font for a stand-in, once for each script a text uses, before it takes the
-// substitute that comes next in the list anyway.
-bool IsInstalled(const QString& family) {
-    static const QStringList installed = QFontDatabase::families();
-    return installed.contains(family, Qt::CaseInsensitive);
+// substitute that comes next in the list anyway. Each face is looked up once: texts are
+// fitted, and their font resolved, at every key typed.
+bool IsInstalled(const std::string& face) {
+    static std::map<std::string, bool> known;
+    const auto found = known.find(face);
+    if (found != known.end()) return found->second;
+    const bool installed = QFontDatabase::families().contains(Family(face), Qt::CaseInsensitive);
+    known.emplace(face, installed);
+    return installed;
 }
 
 }  // namespace
@@ -42,7 +49,7 @@ QFont ResolveFont(int pointSizeTenths, const CString& face) {
         if (requested == s.face) substitute = s.substitute;
     QFont font;
     QStringList families;
-    if (!requested.empty() && IsInstalled(Family(requested))) families << Family(requested);
+    if (!requested.empty() && IsInstalled(requested)) families << Family(requested);
     families << Family(substitute) << Family(kLastResort);
     font.setFamilies(families);
     font.setPointSizeF(pointSizeTenths > 0 ? pointSizeTenths / 10.0 : 9.0);
