@@ -98,11 +98,12 @@ constexpr std::array kRankingControls = {
     ControlTemplate{IDC_VALUE1 + 2, K::Static, V | SS_RIGHT, "Static", 104, 67, 26, 8},
     ControlTemplate{IDC_VALUE1 + 3, K::Static, V | SS_RIGHT, "Static", 104, 78, 26, 8},
     ControlTemplate{IDC_VALUE1 + 4, K::Static, V | SS_RIGHT, "Static", 104, 89, 26, 8},
-    ControlTemplate{IDC_NAME1, K::Edit, kNameBox, "", 59, 45, 44, 12},
-    ControlTemplate{IDC_NAME1 + 2, K::Edit, kNameBox, "", 59, 67, 44, 12},
-    ControlTemplate{IDC_NAME1 + 3, K::Edit, kNameBox, "", 59, 78, 44, 12},
-    ControlTemplate{IDC_NAME1 + 1, K::Edit, kNameBox, "", 60, 56, 44, 12},
-    ControlTemplate{IDC_NAME1 + 4, K::Edit, kNameBox, "", 59, 89, 44, 12},
+    // One column on the rows' pitch: the boxes line up and none covers the next one's frame.
+    ControlTemplate{IDC_NAME1, K::Edit, kNameBox, "", 59, 45, 44, 11},
+    ControlTemplate{IDC_NAME1 + 2, K::Edit, kNameBox, "", 59, 67, 44, 11},
+    ControlTemplate{IDC_NAME1 + 3, K::Edit, kNameBox, "", 59, 78, 44, 11},
+    ControlTemplate{IDC_NAME1 + 1, K::Edit, kNameBox, "", 59, 56, 44, 11},
+    ControlTemplate{IDC_NAME1 + 4, K::Edit, kNameBox, "", 59, 89, 44, 11},
 };
 
 constexpr DWORD kPopupNoTitle = WS_POPUP | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT;

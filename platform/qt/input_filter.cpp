@@ -33,8 +33,9 @@ QWidget* BoundWidget(QWidget* w) {
     return w != nullptr && StateOf(w) != nullptr ? w : nullptr;
 }
 
+// A box only to be read takes no focus.
 bool TakesFocusOnClick(const WindowState* s) {
-    return !s->isDialog && (s->kind == ControlKind::Edit || s->kind == ControlKind::Button);
+    return !s->isDialog && ((s->kind == ControlKind::Edit && !s->readOnly) || s->kind == ControlKind::Button);
 }
 
 }  // namespace
