@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/app.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
 #include "platform/qt/artwork.h"
@@ -185,10 +186,18 @@ void QtBackend::Beep() {
 }
 
 void QtBackend::MessageBox(HWND owner, const CString& text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Kotopen"), ToQString(text), QMessageBox::NoButton,
-                    WidgetOf(owner));
-    box.setFont(UiFont());
+    // A child reads it in the font of the window it answers, with the program's icon, and
+    // nothing to do with it but read and close it.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kotopen"), ToQString(text), QMessageBox::NoButton,
+                    WidgetOf(owner),
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setFont(owner != nullptr ? ResolveFont(owner->TopLevel()->dialogFont) : UiFont());
+    const QIcon icon = QApplication::windowIcon().isNull() ? ProgramIcon() : QApplication::windowIcon();
+    box.setWindowIcon(icon);
+    box.setIconPixmap(icon.pixmap(GetSystemMetrics(SM_CXICON)));
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    // Its size is fixed before it maps, so that no window manager offers to maximise it.
+    box.setFixedSize(box.sizeHint());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
