@@ -189,8 +189,7 @@ void QtBackend::MessageBox(HWND owner, const CString& text) {
     // A child reads it in the font of the window it answers, with the program's icon, and
     // nothing to do with it but read and close it.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kotopen"), ToQString(text), QMessageBox::NoButton,
-                    WidgetOf(owner),
-                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+                    WidgetOf(owner));
     box.setFont(owner != nullptr ? ResolveFont(owner->TopLevel()->dialogFont) : UiFont());
     const QIcon icon = QApplication::windowIcon().isNull() ? ProgramIcon() : QApplication::windowIcon();
     box.setWindowIcon(icon);
@@ -199,6 +198,8 @@ void QtBackend::MessageBox(HWND owner, const CString& text) {
     // Its size is fixed before it maps, so that no window manager offers to maximise it.
     box.setFixedSize(box.sizeHint());
     box.setWindowModality(Qt::ApplicationModal);
+    // Last: the constructor and the modality each put back hints of their own.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.exec();
 }
 

@@ -31,7 +31,7 @@ TEST(QtMessageBox, ShowsItsTextInTheDialogsFontWithTheProgramsIconAndOneButton) 
             EXPECT_EQ(box->font().pointSizeF(), 20.0);
             const Qt::WindowFlags flags = box->windowFlags();
             // Only the decorations asked for: a title with a close button.
-            EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+            EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << std::hex << flags.toInt();
             EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
             EXPECT_TRUE(flags & Qt::WindowTitleHint);
             EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
