@@ -25,6 +25,7 @@ TEST_PACKAGES="
   dpkg-dev debhelper lintian desktop-file-utils appstream
   libxcb1-dev
   sqlite3
+  at-spi2-core python3-pyatspi
 "
 
 case "${1:-}" in

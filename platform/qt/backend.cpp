@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "platform/core/app.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/candidate_popup.h"
 #include "platform/qt/edit_box.h"
@@ -54,6 +56,7 @@ QtBackend::QtBackend() : m_logBeeps(qEnvironmentVariableIsSet("KOTOPEN_TEST_LOG_
     // The program's windows come and go between its dialogs; only the program ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(&m_filter);
+    InstallAccessibleInterfaces();
     // Drawing the program's icon at all its sizes takes longer than the rest of the first
     // window: the first window shows and paints without it, and every window gets it at
     // once afterwards, from the application.
@@ -201,6 +204,11 @@ void QtBackend::MessageBox(HWND owner, const CString& text) {
     // Last: the constructor and the modality each put back hints of their own.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.exec();
+}
+
+void QtBackend::Sleep(UINT milliseconds) {
+    ++m_waits;
+    QThread::msleep(milliseconds);
 }
 
 void QtBackend::ShowComposition(HWND edit, const CompositionView& view) {
