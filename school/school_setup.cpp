@@ -4,6 +4,7 @@
 
 #include "school/file_io.h"
 #include "school/school_location.h"
+#include "school/text_values.h"
 
 namespace kotopen::school {
 namespace {
@@ -30,6 +31,8 @@ std::optional<SettingsFile> ReadSettings(const std::string& path, std::vector<st
 }
 
 }  // namespace
+
+PupilClass ClassOf(const Pupil& pupil) { return {pupil.grade, ClassKey(pupil.classText)}; }
 
 Settings SchoolSetup::SettingsFor(const PupilClass& pupil) const {
     return Settings(machine ? &*machine : nullptr, school ? &*school : nullptr, pupil);

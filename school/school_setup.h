@@ -30,6 +30,9 @@ struct SchoolSetup {
     const Pupil* PupilOfLogin(const std::string& login) const;
 };
 
+// The grade and class of a pupil of the class list, for the settings.
+PupilClass ClassOf(const Pupil& pupil);
+
 // Reads everything, waiting as long as the files take.
 SchoolSetup ReadSchoolSetup();
 
