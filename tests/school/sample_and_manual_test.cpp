@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -19,8 +18,7 @@ namespace kotopen::school {
 namespace {
 
 std::string SourceFile(const std::string& path) {
-    const char* root = std::getenv("KOTOPEN_SOURCE_DIR");
-    std::ifstream in(std::string(root != nullptr ? root : ".") + "/" + path, std::ios::binary);
+    std::ifstream in(std::string(KOTOPEN_SOURCE_ROOT) + "/" + path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
     std::stringstream text;
     text << in.rdbuf();
