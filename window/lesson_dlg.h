@@ -2,6 +2,7 @@
 // CLessonDlg: the program's one main window. It holds every piece of lesson state; each
 // subsystem's operations are members of it, defined in the folder of that subsystem.
 
+#include <optional>
 #include <vector>
 
 #include "catalogue/lesson_catalogue.h"
@@ -9,6 +10,7 @@
 #include "history/lesson_tally.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
+#include "school/school_setup.h"
 #include "window/answer_edit.h"
 
 namespace kotopen {
@@ -63,6 +65,17 @@ public:
     const Lesson& ChosenLesson() const;
     int LessonNumber() const { return ChosenLesson().number; }
     void DrawQuestion();
+
+    // The school's settings and who is typing (lesson/, on school/): read off the window's
+    // thread from the constructor on, in effect from the first dialog on. Without settings
+    // files everything is built in and nothing changes.
+    school::SchoolSetupLoad m_schoolLoad;
+    school::SchoolSetup m_school;
+    school::Settings m_settings;
+    // The pupil typing: the login's own line of the class list, or the one chosen in the
+    // who-is-typing dialog; empty when not known. Every lesson of the run carries it.
+    std::optional<school::Pupil> m_pupil;
+    void TakeSchoolSetup();
 
     // Lesson selection (lesson/).
     void SelectLesson();
