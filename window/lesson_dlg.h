@@ -70,9 +70,10 @@ public:
     school::SchoolSetupLoad m_schoolLoad;
     school::SchoolSetup m_school;
     school::Settings m_settings;
-    // The pupil typing: the login's own line of the class list, or the one chosen in the
-    // who-is-typing dialog; empty when not known. Every lesson of the run carries it.
-    std::optional<school::Pupil> m_pupil;
+    // The pupil chosen in the who-is-typing dialog of a shared login (grade, class,
+    // number, name, reading and login as the class list has them); empty when not asked
+    // or "なまえを えらばない". Every lesson of the run carries it.
+    std::optional<school::Pupil> m_chosenPupil;
     void TakeSchoolSetup();
 
     // Lesson selection (lesson/).
