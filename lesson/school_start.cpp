@@ -14,7 +14,7 @@ void CLessonDlg::TakeSchoolSetup() {
     for (const std::string& line : m_school.complaints) std::fprintf(stderr, "kotopen: %s\n", line.c_str());
     const std::string login = school::CurrentLogin();
     const std::optional<school::PupilClass> loginClass = m_school.ClassOfLogin(login);
-    m_settings = m_school.SettingsFor(loginClass.value_or(school::PupilClass{}));
+    ApplySettings(m_school.SettingsFor(loginClass.value_or(school::PupilClass{})));
 
     // A pupil's own login needs no question; without a class list there is none to ask.
     const bool ownLogin = m_school.PupilOfLogin(login) != nullptr;
@@ -23,7 +23,16 @@ void CLessonDlg::TakeSchoolSetup() {
     whoDlg.DoModal();
     if (whoDlg.m_nChosen < 0) return;
     m_chosenPupil = m_school.names->pupils[static_cast<size_t>(whoDlg.m_nChosen)];
-    m_settings = m_school.SettingsFor(school::ClassOf(*m_chosenPupil));
+    ApplySettings(m_school.SettingsFor(school::ClassOf(*m_chosenPupil)));
+}
+
+void CLessonDlg::ApplySettings(const school::Settings& settings) {
+    m_settings = settings;
+    std::vector<std::string> unknown;
+    m_lessonsOffered = LessonsOffered(settings.List("lessons"), &unknown);
+    for (const std::string& name : unknown) {
+        std::fprintf(stderr, "kotopen: lessons = %s: そういう名前のレッスンはありません\n", name.c_str());
+    }
 }
 
 }  // namespace kotopen

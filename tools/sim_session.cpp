@@ -140,6 +140,12 @@ std::string SimSession::Show() const {
         for (const auto& c : active->children)
             if (c->id != -1) j.Key(std::to_string(c->id)).String(Utf8(c->text));
     j.EndObject();
+    // The controls with an id that are hidden, in template order.
+    j.Key("hidden").BeginArray();
+    if (active != nullptr)
+        for (const auto& c : active->children)
+            if (c->id != -1 && !c->visible) j.Number(c->id);
+    j.EndArray();
     j.Key("focus");
     if (active != nullptr && active->focus != nullptr) {
         j.Number(active->focus->id);

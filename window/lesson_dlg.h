@@ -8,6 +8,7 @@
 #include "catalogue/lesson_catalogue.h"
 #include "history/history_writer.h"
 #include "history/lesson_tally.h"
+#include "lesson/lessons_offered.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
 #include "school/school_setup.h"
@@ -76,7 +77,9 @@ public:
     // number, name, reading and login as the class list has them); empty when not asked
     // or "なまえを えらばない". Every lesson of the run carries it.
     std::optional<school::Pupil> m_chosenPupil;
+    LessonsOffered m_lessonsOffered;  // the `lessons` setting for this pupil
     void TakeSchoolSetup();
+    void ApplySettings(const school::Settings& settings);
 
     // Lesson selection (lesson/).
     void SelectLesson();
