@@ -48,7 +48,8 @@ if not japanese or not english:
 for page in japanese:
     with open(page, encoding="utf-8") as f:
         source = f.read()
-    meant = set(re.findall(r"(?=(\S \S))", source))
+    # (font changes aside, which set no character)
+    meant = set(re.findall(r"(?=(\S \S))", re.sub(r"\\f(?:[BIRP]|\[[^]]*\])", "", source)))
     shown, _ = render(page, 4000)
     for line in shown.splitlines():
         for pair in re.findall(r"(?=(\S \S))", line):
