@@ -26,6 +26,7 @@ TEST_PACKAGES="
   libxcb1-dev
   sqlite3
   at-spi2-core python3-pyatspi
+  groff-base
 "
 
 case "${1:-}" in
