@@ -154,27 +154,63 @@ constexpr const char* kLessonsQuery =
     "SELECT id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
     " answered, right_count, refused, coalesce(place, 0), coalesce(name, '') FROM lessons ORDER BY id";
 
+// One value of a row, checked against its range; out of it, `bad` is set and `otherwise`
+// taken.
+int Checked(sqlite3_stmt* s, int column, std::int64_t least, std::int64_t most, bool* bad, int otherwise = 0) {
+    const std::int64_t v = Sqlite().columnInt64(s, column);
+    if (Sqlite().columnType(s, column) == SQLITE_INTEGER && v >= least && v <= most) return static_cast<int>(v);
+    *bad = true;
+    return otherwise;
+}
+
+std::string CheckedText(sqlite3_stmt* s, int column, bool* bad) {
+    std::string t = Text(s, column);
+    if (t.size() > LessonRowLimits::kMostTextBytes) {
+        *bad = true;
+        t.resize(LessonRowLimits::kMostTextBytes);
+    }
+    return t;
+}
+
+LessonRow ReadRow(sqlite3_stmt* s) {
+    using L = LessonRowLimits;
+    LessonRow r;
+    bool bad = false;
+    r.id = Sqlite().columnInt64(s, 0);
+    r.endedUtc = Sqlite().columnInt64(s, 1);
+    if (Sqlite().columnType(s, 1) != SQLITE_INTEGER || r.endedUtc < 0 || r.endedUtc > L::kLastEndedUtc) {
+        bad = true;
+        r.endedUtc = L::kUnknownEnd;
+    }
+    r.utcOffsetMinutes =
+        Checked(s, 2, -L::kMostOffsetMinutes, L::kMostOffsetMinutes, &bad, L::kUnknownOffsetMinutes);
+    r.host = CheckedText(s, 3, &bad);
+    r.difficulty = Checked(s, 4, 0, 1, &bad);
+    r.mode = Checked(s, 5, 0, 2, &bad);
+    r.problemSet = Checked(s, 6, 0, 3, &bad);
+    r.lesson = Checked(s, 7, 0, 23, &bad);
+    if (r.lesson != (r.difficulty * 3 + r.mode) * 4 + r.problemSet) bad = true;
+    r.result = Checked(s, 8, 0, L::kMostResult, &bad);
+    r.unit = Text(s, 9);
+    if (r.unit != "点" && r.unit != "秒") {
+        bad = true;
+        r.unit = "?";
+    }
+    r.answered = Checked(s, 10, 0, L::kMostQuestions, &bad);
+    r.right = Checked(s, 11, 0, L::kMostQuestions, &bad);
+    r.refused = Checked(s, 12, 0, L::kMostQuestions, &bad);
+    r.place = Checked(s, 13, 0, L::kLastPlace, &bad);
+    r.name = CheckedText(s, 14, &bad);
+    r.damaged = bad;
+    return r;
+}
+
 // Reads one file's lessons in one read transaction: the file as at its last commit.
 bool ReadLessons(ReadOnlyDatabase& db, int source, std::vector<LessonRow>& into, size_t before) {
     into.resize(before);  // a read tried again starts afresh
     if (!db.Ok() || !db.Exec("BEGIN")) return false;
     const bool ok = db.Query(kLessonsQuery, [&](sqlite3_stmt* s) {
-        LessonRow r;
-        r.id = Sqlite().columnInt64(s, 0);
-        r.endedUtc = Sqlite().columnInt64(s, 1);
-        r.utcOffsetMinutes = Sqlite().columnInt(s, 2);
-        r.host = Text(s, 3);
-        r.difficulty = Sqlite().columnInt(s, 4);
-        r.mode = Sqlite().columnInt(s, 5);
-        r.problemSet = Sqlite().columnInt(s, 6);
-        r.lesson = Sqlite().columnInt(s, 7);
-        r.result = Sqlite().columnInt(s, 8);
-        r.unit = Text(s, 9);
-        r.answered = Sqlite().columnInt(s, 10);
-        r.right = Sqlite().columnInt(s, 11);
-        r.refused = Sqlite().columnInt(s, 12);
-        r.place = Sqlite().columnInt(s, 13);
-        r.name = Text(s, 14);
+        LessonRow r = ReadRow(s);
         r.source = source;
         into.push_back(std::move(r));
     });
@@ -282,6 +318,7 @@ bool HistoryReader::LoadKeys(std::string* whyNot) {
     for (size_t f = 0; f < m_files.size(); ++f) {
         const auto& ids = index[f];
         auto add = [&](std::int64_t id, char key, char typed, int a, int b) {
+            if (a < 0 || b < 0 || (typed == 0 && b > a)) return;  // a count no lesson makes
             if (id > 0 && static_cast<size_t>(id) < ids.size() && ids[static_cast<size_t>(id)] != 0)
                 m_keys.push_back({ids[static_cast<size_t>(id)] - 1, key, typed, a, b});
         };

@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kSignature = "\xEF\xBB\xBF";
 constexpr const char* kTitles[] = {"終わった日時", "時差", "コンピューター", "なまえ", "むずかしさ", "モード", "問題",
-                                   "結果", "単位", "答えた数", "正解", "×", "順位"};
+                                   "結果", "単位", "答えた数（〇か×のついた問題）",
+                                   "正解（〇のついた問題）", "×（×のついた問題）", "順位"};
 
 // A field quoted when it must be. A text a pupil or a machine named that begins like a
 // formula gets a leading apostrophe, so a spreadsheet shows it rather than runs it.

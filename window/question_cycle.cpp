@@ -62,6 +62,7 @@ void CLessonDlg::OnStart() {
     m_nDrawCount = 0;
     if (Kind() == LessonKind::Points) DrawQuestion();
     m_strQuestion = m_strQuestions[m_nQuestion + 10 * m_nBlock];
+    m_tally.NextQuestion();
     if (m_nMode == kPractice1) {
         // Practice 1 refuses Backspace: the letters typed before go with their count and
         // their echo, or the question shown could never be typed.
@@ -117,7 +118,7 @@ void CLessonDlg::OnNext() {
 }
 
 void CLessonDlg::NextQuestion() {
-    if (m_strMark != RightMark()) m_tally.Skipped();
+    m_tally.NextQuestion();
     if (Kind() == LessonKind::Timed) {
         ++m_nQuestion;
     } else {

@@ -112,25 +112,42 @@ TEST_F(HistoryLessons, PracticeOneLessonKeepsItsKeyCountsAndTheKeysTypedInstead)
     EXPECT_EQ(keys.count('\r'), 0u);  // no key typed after a word's last letter
 }
 
-TEST_F(HistoryLessons, QuestionCycleCountsRightRefusedAndPassedOver) {
-    OverrideDrawSeed(1);  // a draw whose first and third questions the sim can type
-    HeadlessProgram p;
-    // Easy real test, あいうえお: a points lesson of a minute.
-    std::vector<Step> steps = ChooseLesson("YHAS");
-    Append(steps, {"type-question", "advance 500", "type kakikukekokakikukeko", "key Enter", "key Enter",
-                   "type-question", "advance 500", "advance 60000"});
-    steps.push_back([&] {
-        const std::vector<LessonRow> rows = Rows();
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].mode, 0);
-        EXPECT_EQ(rows[0].unit, "点");
-        EXPECT_EQ(rows[0].right, 2);
-        EXPECT_EQ(rows[0].refused, 1);
-        EXPECT_EQ(rows[0].answered, 3);  // two right, one passed over with Next
-        EXPECT_EQ(rows[0].result, p.Lesson().m_nPoints);
-    });
-    p.Run(steps);
-    EXPECT_EQ(Rows().size(), 1u);
+TEST_F(HistoryLessons, QuestionCycleCountsEachQuestionOnceByItsMarks) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> steps;  // after Start of an easy real test, あいうえお
+        int answered, right, refused;
+    };
+    const Case cases[] = {
+        {"two right, one marked × and passed over with Next",
+         {"type-question", "advance 500", "type kakikukekokakikukeko", "key Enter", "key Enter", "type-question",
+          "advance 500", "advance 60000"},
+         3, 2, 1},
+        {"marked × and still on the screen when the minute ends",
+         {"type kakikukekokakikukeko", "key Enter", "advance 60000"}, 1, 0, 1},
+        {"passed over without a mark, then one right",
+         {"key Enter", "type-question", "advance 500", "advance 60000"}, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        OverrideDrawSeed(1);  // a draw whose first and third questions the sim can type
+        HeadlessProgram p;
+        // A points lesson of a minute.
+        std::vector<Step> steps = ChooseLesson("YHAS");
+        for (const std::string& step : c.steps) steps.push_back(step);
+        steps.push_back([&] {
+            const std::vector<LessonRow> rows = Rows();
+            ASSERT_EQ(rows.size(), 1u) << c.what;
+            EXPECT_EQ(rows[0].mode, 0) << c.what;
+            EXPECT_EQ(rows[0].unit, "点") << c.what;
+            EXPECT_EQ(rows[0].answered, c.answered) << c.what;
+            EXPECT_EQ(rows[0].right, c.right) << c.what;
+            EXPECT_EQ(rows[0].refused, c.refused) << c.what;
+            EXPECT_EQ(rows[0].result, p.Lesson().m_nPoints) << c.what;
+        });
+        p.Run(steps);
+        EXPECT_EQ(Rows().size(), 1u) << c.what;
+    }
 }
 
 TEST_F(HistoryLessons, EveryLessonThatReachesItsResultAddsARow) {
