@@ -32,6 +32,18 @@ constexpr const char* kMigrations[] = {
     "  lesson_id INTEGER NOT NULL REFERENCES lessons(id),"
     "  key TEXT NOT NULL, typed TEXT NOT NULL, count INTEGER NOT NULL,"
     "  PRIMARY KEY(lesson_id, key, typed)) WITHOUT ROWID;",
+    // 1 -> 2: who typed it (the login, the account's full name, and the pupil chosen from
+    // the class list on a shared login), the characters of the right answers, and the
+    // file's own random id. Rows of version 1 keep an empty login and no characters.
+    "ALTER TABLE lessons ADD COLUMN login TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE lessons ADD COLUMN full_name TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE lessons ADD COLUMN right_chars INTEGER;"   // NULL: not known
+    "ALTER TABLE lessons ADD COLUMN pupil_grade INTEGER;"   // NULL: no pupil chosen
+    "ALTER TABLE lessons ADD COLUMN pupil_class TEXT;"
+    "ALTER TABLE lessons ADD COLUMN pupil_number INTEGER;"
+    "ALTER TABLE lessons ADD COLUMN pupil_name TEXT;"
+    "CREATE TABLE file_info(file_id TEXT NOT NULL);"
+    "INSERT INTO file_info VALUES(lower(hex(randomblob(16))));",
 };
 
 constexpr int kCurrentVersion = static_cast<int>(std::size(kMigrations));

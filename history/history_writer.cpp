@@ -15,6 +15,7 @@
 
 #include "history/history_location.h"
 #include "history/history_schema.h"
+#include "history/own_file.h"
 #include "history/sqlite_library.h"
 
 namespace kotopen {
@@ -101,19 +102,21 @@ std::string SetAside(const std::string& path) {
     const std::string aside = path + ".damaged-" + Stamp();
     if (std::rename(path.c_str(), aside.c_str()) != 0) return "";
     std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    std::rename((path + "-journal").c_str(), (aside + "-journal").c_str());
     std::remove((path + "-shm").c_str());
     return aside;
 }
 
-// Opens the file in write-ahead-log mode at its current schema. Every commit is flushed
-// to the disk (synchronous=FULL), so a lesson whose score dialog was shown survives a
-// power cut, not only a crash of the program.
-sqlite3* Open(const std::string& path, int busyMs) {
+// Opens the file at its current schema: in write-ahead-log mode in the own data folder,
+// with a rollback journal in a school folder. Every commit is flushed to the disk
+// (synchronous=FULL), so a lesson whose score dialog was shown survives a power cut, not
+// only a crash of the program.
+sqlite3* Open(const std::string& path, int busyMs, bool school) {
     std::string noLibrary;
     if (SqliteLibrary::Open(&noLibrary) == nullptr) throw Failure{SQLITE_CANTOPEN, noLibrary};
     sqlite3* db = nullptr;
     const int opened =
-        Sqlite().openV2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Sqlite().openV2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         Failure f{db != nullptr ? Sqlite().extendedErrcode(db) : opened,
                   db != nullptr ? Sqlite().errmsg(db) : Sqlite().errstr(opened)};
@@ -122,7 +125,7 @@ sqlite3* Open(const std::string& path, int busyMs) {
     }
     try {
         Sqlite().busyTimeout(db, busyMs);
-        Exec(db, "PRAGMA journal_mode=WAL");
+        Exec(db, school ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
         Exec(db, "PRAGMA synchronous=FULL");
         std::string why;
         int code = SQLITE_OK;
@@ -160,8 +163,12 @@ struct HistoryWriter::Core {
     void Close();
 
     std::string givenPath;
+    std::string schoolFolder;
+    bool schoolFolderGiven = false;
     // The writer's thread's own, once it runs.
-    std::string path;
+    std::string path;      // the name asked for
+    OwnFile file;          // the file taken for it
+    bool school = false;   // it lies in a school folder's history folder
     sqlite3* db = nullptr;
     std::map<std::int64_t, std::int64_t> rowOf;  // ticket -> the row's id in the file
     bool told = false;
@@ -188,17 +195,24 @@ void HistoryWriter::Core::Fail(const std::string& why) {
 }
 
 void HistoryWriter::Core::Close() {
-    if (db == nullptr) return;
-    Sqlite().close(db);  // the last connection folds the log into the file
+    if (db != nullptr) Sqlite().close(db);  // the last connection folds the log into the file
     db = nullptr;
+    file.Release();
+}
+
+static std::string ParentOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 template <typename Work>
 HistoryWriter::Core::Outcome HistoryWriter::Core::WithDatabase(int busyMs, Work work) {
-    if (path.empty()) path = HistoryPath();
-    {
-        std::lock_guard lock(mutex);
-        shownPath = path;
+    if (path.empty()) {
+        const std::string folder = schoolFolderGiven ? schoolFolder : SchoolFolderFromEnvironment();
+        path = HistoryPath(folder);
+        school = !SchoolHistoryFolder(folder).empty();
+    } else if (!school) {
+        school = ParentOf(path) == SchoolHistoryFolder(schoolFolderGiven ? schoolFolder : SchoolFolderFromEnvironment());
     }
     if (path.empty()) {
         Fail("no home folder is known");
@@ -206,15 +220,31 @@ HistoryWriter::Core::Outcome HistoryWriter::Core::WithDatabase(int busyMs, Work 
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
+            // Someone replaced the file since the last write: it is taken afresh.
+            if (db != nullptr && !file.StillOwn()) Close();
             if (db == nullptr) {
                 std::string why;
-                // A class folder is the school's to make; the own data folder is made here.
-                if (ClassHistoryFolder().empty() && !MakeFolders(path, &why)) {
+                // A school folder is the school's to make; the own data folder is made here.
+                if (!school && !MakeFolders(path, &why)) {
                     Fail(why);
                     return Outcome::Failed;
                 }
-                db = Open(path, busyMs);
+                if (!file.Take(path, &why)) {
+                    Fail(why);
+                    return Outcome::Failed;
+                }
+                if (file.Path() != path && file.Path() != shownPath)
+                    std::fprintf(stderr,
+                                 "kotopen: %s is not this user's own file and is left alone; the lesson history is "
+                                 "written to %s\n",
+                                 path.c_str(), file.Path().c_str());
+                {
+                    std::lock_guard lock(mutex);
+                    shownPath = file.Path();
+                }
+                db = Open(file.Path(), busyMs, school);
             }
+            if (!file.StillOwn()) throw Failure{SQLITE_CANTOPEN, file.Path() + " is no longer this user's own file"};
             Sqlite().busyTimeout(db, busyMs);
             work(db);
             std::lock_guard lock(mutex);
@@ -226,18 +256,18 @@ HistoryWriter::Core::Outcome HistoryWriter::Core::WithDatabase(int busyMs, Work 
             Close();
             if (IsBusy(f.code)) {
                 std::lock_guard lock(mutex);
-                lastError = path + ": " + f.why;
+                lastError = shownPath + ": " + f.why;
                 return Outcome::Busy;
             }
             if (attempt == 0 && IsDamage(f.code)) {
-                const std::string aside = SetAside(path);
+                const std::string aside = SetAside(shownPath);
                 if (!aside.empty()) {
                     std::fprintf(stderr, "kotopen: the damaged lesson history was kept as %s; a new one is started\n",
                                  aside.c_str());
                     continue;
                 }
             }
-            Fail(path + ": " + f.why);
+            Fail(shownPath + ": " + f.why);
             return Outcome::Failed;
         }
     }
@@ -259,13 +289,21 @@ HistoryWriter::Core::Outcome HistoryWriter::Core::Try(Job& job, int busyMs) {
         Exec(db, "BEGIN IMMEDIATE");
         Statement lesson(db,
                          "INSERT INTO lessons(ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson,"
-                         " result, unit, answered, right_count, refused, place, name)"
-                         " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                         " result, unit, answered, right_count, refused, place, name, login, full_name,"
+                         " right_chars, pupil_grade, pupil_class, pupil_number, pupil_name)"
+                         " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         lesson.Bind(1, row.endedUtc).Bind(2, row.utcOffsetMinutes).Bind(3, row.host).Bind(4, row.difficulty);
         lesson.Bind(5, row.mode).Bind(6, row.problemSet).Bind(7, row.lesson).Bind(8, row.result).Bind(9, row.unit);
         lesson.Bind(10, row.answered).Bind(11, row.right).Bind(12, row.refused);
         if (row.place > 0) lesson.Bind(13, row.place); else lesson.BindNull(13);
         if (!row.name.empty()) lesson.Bind(14, row.name); else lesson.BindNull(14);
+        lesson.Bind(15, row.login).Bind(16, row.fullName);
+        if (row.rightChars >= 0) lesson.Bind(17, row.rightChars); else lesson.BindNull(17);
+        if (row.pupilGrade > 0) {
+            lesson.Bind(18, row.pupilGrade).Bind(19, row.pupilClass).Bind(20, row.pupilNumber).Bind(21, row.pupilName);
+        } else {
+            for (int i = 18; i <= 21; ++i) lesson.BindNull(i);
+        }
         lesson.Run();
         const std::int64_t id = Sqlite().lastInsertRowid(db);
         Statement key(db, "INSERT INTO key_counts(lesson_id, key, expected, missed) VALUES(?,?,?,?)");
@@ -376,6 +414,12 @@ bool HistoryWriter::SetName(std::int64_t id, const std::string& name) {
     core.wake.notify_all();
     core.changed.wait_for(lock, milliseconds(kFirstTryMs), [&] { return job->tried; });
     return Core::Stored(*job);
+}
+
+void HistoryWriter::UseSchoolFolder(const std::string& folder) {
+    std::lock_guard lock(m_core->mutex);
+    m_core->schoolFolder = folder;
+    m_core->schoolFolderGiven = true;
 }
 
 bool HistoryWriter::Flush(int ms) {

@@ -11,7 +11,9 @@
 // when the writer goes. When the file cannot be written for another reason, the call
 // returns 0 or false and the reason goes to standard error once per writer. A file that
 // is not a database or is damaged is kept aside as "<file>.damaged-<time>" and a new one
-// is started.
+// is started. In a school folder the writer makes its file itself and writes only a
+// regular file of its own (see own_file.h), with a rollback journal flushed at every
+// commit, since a write-ahead log does not work across machines on a network folder.
 
 #include <cstdint>
 #include <memory>
@@ -25,12 +27,17 @@ namespace kotopen {
 
 class HistoryWriter {
 public:
-    // An empty path means HistoryPath(), looked up at the first write.
+    // An empty path means HistoryPath() of the school folder (see UseSchoolFolder),
+    // looked up at the first write.
     explicit HistoryWriter(std::string path = {});
     // Tries what is still kept for a while longer (the window has gone by then).
     ~HistoryWriter();
     HistoryWriter(const HistoryWriter&) = delete;
     HistoryWriter& operator=(const HistoryWriter&) = delete;
+
+    // The school folder the pupils' program found (empty: none), for a writer made with
+    // no path; given before the first write. Without it, the environment's is used.
+    void UseSchoolFolder(const std::string& folder);
 
     // Stores the lesson with its key counts. A number for SetName, or 0 when the row was
     // not stored and is not kept either.
@@ -42,7 +49,8 @@ public:
     // Waits at most `ms` milliseconds for every kept row to be written; whether they were.
     bool Flush(int ms);
 
-    // The file written, once the first call has looked it up.
+    // The file written, once the first call has looked it up (a name with a suffix when
+    // the one asked for was planted by someone else).
     std::string Path() const;
     // The last reason a write failed, empty after a good one.
     std::string LastError() const;

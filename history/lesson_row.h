@@ -24,6 +24,14 @@ struct LessonRow {
     int refused = 0;              // questions marked ×
     int place = 0;                // 1 to 5 in the best five, 0 for none
     std::string name;             // the name typed for the record, empty until then
+    std::string login;            // the user it ran as; empty in a row of schema version 1
+    std::string fullName;         // that account's full name (GECOS up to its first comma)
+    int rightChars = -1;          // characters of the right answers as shown; -1: not known
+    // The pupil chosen from the class list on a shared login (grade 0: none).
+    int pupilGrade = 0;
+    std::string pupilClass;
+    int pupilNumber = 0;
+    std::string pupilName;
     int source = 0;               // the teacher's view: which of the files read it came from
     bool damaged = false;         // read with a value no lesson can have (set to 0 or cut)
 };

@@ -25,7 +25,11 @@ public:
     void Begin() { *this = LessonTally(); }
 
     // The marks of the question shown; each is counted once per question.
-    void Right() { Mark(m_rightNow, m_right); }
+    // `characters`: the question's characters as shown, added once per right question.
+    void Right(int characters = 0) {
+        if (!m_rightNow) m_rightChars += characters;
+        Mark(m_rightNow, m_right);
+    }
     void Refused() { Mark(m_refusedNow, m_refused); }
     // The next question is shown.
     void NextQuestion() { m_rightNow = m_refusedNow = false; }
@@ -37,6 +41,9 @@ public:
     int Answered() const { return m_answered; }
     int RightCount() const { return m_right; }
     int RefusedCount() const { return m_refused; }
+    // The characters of the questions answered right ("山の上" is 3, "あいうえお" 5), since
+    // Japanese schools measure speed in characters per minute.
+    int RightChars() const { return m_rightChars; }
 
     // By the key's character (a capital for a letter, '\r' for Enter).
     const std::map<char, KeyCount>& Keys() const { return m_keys; }
@@ -57,6 +64,7 @@ private:
     int m_answered = 0;
     int m_right = 0;
     int m_refused = 0;
+    int m_rightChars = 0;
     bool m_rightNow = false;
     bool m_refusedNow = false;
     std::map<char, KeyCount> m_keys;

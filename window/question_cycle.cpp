@@ -55,6 +55,14 @@ int PointsOf(CString question) {
     return points;
 }
 
+// Characters as shown: a two-byte character of code page 932 is one.
+int CharactersOf(const CString& text) {
+    int characters = 0;
+    for (int i = 0; i < text.GetLength(); ++i, ++characters)
+        if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.GetLength()) ++i;
+    return characters;
+}
+
 }  // namespace
 
 void CLessonDlg::OnStart() {
@@ -147,7 +155,7 @@ BOOL CLessonDlg::JudgeAnswer(CString answer) {
     }
 
     m_strMark = RightMark();
-    m_tally.Right();
+    m_tally.Right(CharactersOf(m_strQuestion));
     m_nPoints += PointsOf(m_strQuestion);
     m_strPoints.Format("%d", m_nPoints);
     EnableWindow(FALSE);  // keeps its look; only input is held off during the pause

@@ -89,6 +89,11 @@ TEST_F(HistoryLessons, PracticeOneLessonKeepsItsKeyCountsAndTheKeysTypedInstead)
     EXPECT_EQ(r.place, 1);
     EXPECT_EQ(r.name, "taro");
     EXPECT_EQ(r.host, HostName());
+    // Who typed it, and the characters of the ten rows as shown ("やいゆいぇよ" is 6).
+    EXPECT_EQ(r.login, LoginName());
+    EXPECT_FALSE(r.login.empty());
+    EXPECT_EQ(r.fullName, FullNameOf(r.login));
+    EXPECT_EQ(r.rightChars, 8 * 5 + 6 + 7);
 
     std::map<char, KeyTotal> keys;
     for (const KeyTotal& k : reader.KeyTotals({})) keys[k.key] = k;
@@ -182,13 +187,15 @@ TEST_F(HistoryLessons, UnwritableOrDamagedHistoryLeavesTheLessonAsItIs) {
         {"the file is a folder",
          [](const std::string& d) {
              mkdir((d + "/kotopen").c_str(), 0700);
-             mkdir((d + "/kotopen/history.sqlite3").c_str(), 0700);
+             mkdir((d + "/kotopen/history").c_str(), 0700);
+             mkdir(HistoryPath().c_str(), 0700);
          },
          false},
         {"the file is damaged",
          [](const std::string& d) {
              mkdir((d + "/kotopen").c_str(), 0700);
-             std::ofstream(d + "/kotopen/history.sqlite3") << std::string(3000, 'x');
+             mkdir((d + "/kotopen/history").c_str(), 0700);
+             std::ofstream(HistoryPath()) << std::string(3000, 'x');
          },
          true},
         {"the class folder is missing", [](const std::string& d) { setenv("KOTOPEN_HISTORY_DIR", (d + "/gone").c_str(), 1); },

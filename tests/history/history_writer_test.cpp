@@ -291,14 +291,37 @@ TEST(HistoryLocation, PathFollowsTheEnvironmentAndHostNamesAreMadeSafe) {
     for (const Case& c : cases) EXPECT_EQ(SafeHostFileName(c.host), c.safe) << c.host;
     EXPECT_EQ(SafeHostFileName(std::string(100, 'a')).size(), 64u);
 
-    setenv("XDG_DATA_HOME", "/data/here", 1);
-    EXPECT_EQ(HistoryPath(), "/data/here/kotopen/history.sqlite3");
-    setenv("XDG_DATA_HOME", "relative", 1);
+    struct Place {
+        const char* what;
+        const char* data;     // XDG_DATA_HOME, or null
+        const char* school;   // KOTOPEN_SCHOOL_DIR, or null
+        const char* history;  // KOTOPEN_HISTORY_DIR, or null
+        std::string path;
+    };
+    const std::string host = SafeHostFileName(HostName());
+    const std::string login = SafeHostFileName(LoginName());
+    const Place places[] = {
+        {"the own data folder", "/data/here", nullptr, nullptr, "/data/here/kotopen/history/" + host + ".sqlite3"},
+        {"a relative data folder is not used", "relative", nullptr, nullptr,
+         "/home/t/.local/share/kotopen/history/" + host + ".sqlite3"},
+        {"a school folder", "/data/here", "/srv/school", nullptr, "/srv/school/history/" + login + "@" + host + ".sqlite3"},
+        {"a folder named as a school folder's history/", "/data/here", "/srv/school", "/srv/class",
+         "/srv/class/" + login + "@" + host + ".sqlite3"},
+    };
     setenv("HOME", "/home/t", 1);
-    EXPECT_EQ(HistoryPath(), "/home/t/.local/share/kotopen/history.sqlite3");
-    setenv("KOTOPEN_HISTORY_DIR", "/srv/class", 1);
-    EXPECT_EQ(HistoryPath(), "/srv/class/" + SafeHostFileName(HostName()) + ".sqlite3");
+    for (const Place& p : places) {
+        for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", p.data}, std::pair{"KOTOPEN_SCHOOL_DIR", p.school},
+                                          std::pair{"KOTOPEN_HISTORY_DIR", p.history}}) {
+            if (value != nullptr) setenv(name, value, 1);
+            else unsetenv(name);
+        }
+        EXPECT_EQ(HistoryPath(), p.path) << p.what;
+    }
+    unsetenv("KOTOPEN_SCHOOL_DIR");
     unsetenv("KOTOPEN_HISTORY_DIR");
+    EXPECT_EQ(HistoryPath("/mnt/school"), "/mnt/school/history/" + login + "@" + host + ".sqlite3");
+    setenv("XDG_DATA_HOME", "/data/here", 1);
+    EXPECT_EQ(FirstLayoutHistoryPath(), "/data/here/kotopen/history.sqlite3");
     UsePrivateFolders();
 }
 
