@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 
+#include "catalogue/lesson_catalogue.h"
 #include "history/history_schema.h"
 #include "history/sqlite_library.h"
 
@@ -278,7 +279,8 @@ LessonRow ReadRow(sqlite3_stmt* s) {
     r.mode = Checked(s, 5, 0, 2, &bad);
     r.problemSet = Checked(s, 6, 0, 3, &bad);
     r.lesson = Checked(s, 7, 0, 23, &bad);
-    if (r.lesson != (r.difficulty * 3 + r.mode) * 4 + r.problemSet) bad = true;
+    const Lesson* lesson = FindLesson(r.difficulty, r.mode, r.problemSet);
+    if (lesson == nullptr || lesson->number != r.lesson) bad = true;
     r.result = Checked(s, 8, 0, L::kMostResult, &bad);
     r.unit = Text(s, 9);
     if (r.unit != "点" && r.unit != "秒") {

@@ -25,7 +25,7 @@ TEST(GeneratedHistory, SchoolYearKeepsToSchoolHoursOfferedLessonsAndAgreeingCoun
     ASSERT_TRUE(reader.Load(HistoryFilesIn(folder, &why), &why)) << why;
     ASSERT_EQ(reader.Lessons().size(), 3000u);
     std::set<int> offered;
-    for (const auto& o : generated::kOffered) offered.insert((o.difficulty * 3 + o.mode) * 4 + o.set);
+    for (const Lesson* l : generated::OfferedLessons()) offered.insert(l->number);
     std::int64_t firstMonth = 0, lastMonth = 0;
     int firstCount = 0, lastCount = 0;
     const std::int64_t start = reader.Lessons().front().endedUtc;

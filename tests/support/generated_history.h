@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/lesson_catalogue.h"
 #include "history/history_schema.h"
 #include "history/lesson_row.h"
 #include "history/lesson_tally.h"
@@ -40,15 +41,13 @@ struct SchoolPlan {
 
 namespace generated {
 
-// The lessons the choice dialogs offer: the real test on sets 0, 2 and 3, practice on
-// sets 0, 1 and 2, in both difficulties.
-struct Offered {
-    int difficulty, mode, set;
-};
-constexpr Offered kOffered[] = {
-    {0, 1, 0}, {0, 1, 1}, {0, 1, 2}, {0, 2, 0}, {0, 2, 1}, {0, 2, 2}, {0, 0, 0}, {0, 0, 2}, {0, 0, 3},
-    {1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 2, 0}, {1, 2, 1}, {1, 2, 2}, {1, 0, 0}, {1, 0, 2}, {1, 0, 3},
-};
+// The lessons of the question bank that the choice dialogs offer.
+inline std::vector<const Lesson*> OfferedLessons() {
+    std::vector<const Lesson*> offered;
+    for (const Lesson& l : Lessons())
+        if (l.offered && l.source == LessonSource::Bank) offered.push_back(&l);
+    return offered;
+}
 
 // The hint letters of each practice problem set's questions (difficulty x 3 + set): the
 // ten kana rows of a timed set, the words of a drawn one.
@@ -155,8 +154,8 @@ public:
             const int n = counts[i];
             for (int k = 0; k < n; ++k) {
                 Pupil& pupil = m_pupils[static_cast<size_t>(s.pupils[static_cast<size_t>(k) % s.pupils.size()])];
-                const Offered lesson = Choose(pupil, s);
-                Generated g = Lesson(pupil, lesson);
+                const Lesson& lesson = Choose(pupil, s);
+                Generated g = Play(pupil, lesson);
                 // The dialogs and the praise between lessons; a full period is squeezed.
                 const std::int64_t length = (g.row.unit == "秒" ? g.row.result : 60) + 15 + m_random() % 20;
                 at = std::min(at + (n > 20 ? length / 4 : length), end + k);
@@ -251,17 +250,18 @@ private:
     // Mostly the lesson the teacher set for the term (practice 1 first, then practice 2,
     // then the real test; the hard problems from the second year or for the able), else
     // one the pupil picks.
-    Offered Choose(const Pupil& pupil, const Sitting& s) {
+    const Lesson& Choose(const Pupil& pupil, const Sitting& s) {
         const double skill = pupil.Skill();
         const int difficulty = s.year > 0 || skill > 0.7 ? (Chance(0.6) ? 1 : 0) : 0;
         const int mode = s.term == 1 ? 1 : (s.term == 2 ? 2 : 0);
         int set = static_cast<int>(m_random() % 3);
         if (mode == 0) set = set == 1 ? 2 : (set == 2 ? 3 : 0);
-        if (Chance(0.7)) return {difficulty, mode, set};
-        return kOffered[m_random() % std::size(kOffered)];
+        const Lesson* setByTeacher = FindLesson(difficulty, mode, set);
+        if (setByTeacher != nullptr && setByTeacher->offered && Chance(0.7)) return *setByTeacher;
+        return *m_offered[m_random() % m_offered.size()];
     }
 
-    Generated Lesson(const Pupil& pupil, Offered lesson) {
+    Generated Play(const Pupil& pupil, const Lesson& lesson) {
         const double skill = pupil.Skill();
         const double keysPerSecond = 0.4 + 3.4 * skill * Uniform(0.85, 1.15);
         const double slip = 0.22 * (1 - skill) + 0.015;  // a letter typed wrong
@@ -270,19 +270,19 @@ private:
         r.utcOffsetMinutes = kJapanOffsetMinutes;
         r.difficulty = lesson.difficulty;
         r.mode = lesson.mode;
-        r.problemSet = lesson.set;
-        r.lesson = (lesson.difficulty * 3 + lesson.mode) * 4 + lesson.set;
-        const bool timed = lesson.mode != 0 && lesson.set <= 1;
+        r.problemSet = lesson.problemSet;
+        r.lesson = lesson.number;
+        const bool timed = lesson.kind == LessonKind::Timed;
         r.unit = timed ? "秒" : "点";
         // The questions the pupil got through, as hint letters.
         std::vector<std::string> typed;
         if (timed) {
-            typed = m_words[lesson.difficulty][lesson.set];
+            typed = m_words[lesson.difficulty][lesson.problemSet];
         } else {
             // Real-test sets draw from the practice ones' questions: kana rows, words, and
             // (set 3) words converted to kanji and katakana, typed more slowly.
-            const auto& words = m_words[lesson.difficulty][lesson.set == 0 ? 0 : 2];
-            const double convert = lesson.set == 3 ? 1.6 : 1.0;
+            const auto& words = m_words[lesson.difficulty][lesson.problemSet == 0 ? 0 : 2];
+            const double convert = lesson.problemSet == 3 ? 1.6 : 1.0;
             for (double seconds = 0;;) {
                 const std::string& w = words[m_random() % words.size()];
                 seconds += w.size() * convert / keysPerSecond + 0.5 + Uniform(0.3, 1.5);
@@ -299,7 +299,7 @@ private:
             if (wrong) g.tally.Refused();
             if (!wrong || timed) {
                 g.tally.Right();
-                const int perChar = lesson.set == 3 ? (Chance(0.5) ? 4 : 2) : 1;
+                const int perChar = lesson.problemSet == 3 ? (Chance(0.5) ? 4 : 2) : 1;
                 points += perChar * static_cast<int>((word.size() + 1) / 2);
             }
             if (wrong && timed) seconds += word.size() / keysPerSecond + 2;
@@ -343,6 +343,7 @@ private:
     std::vector<Pupil> m_pupils;
     int m_classes = 1;
     std::vector<std::string> m_words[2][3];
+    std::vector<const Lesson*> m_offered = OfferedLessons();
 };
 
 // Writes the lessons into a new history file of the current schema.
