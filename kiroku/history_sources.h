@@ -16,4 +16,15 @@ bool FilesFrom(const std::string& folderOrFile, std::vector<std::string>* files,
 // own file of the first layout, those that exist (none yet is no error).
 std::vector<std::string> DefaultFiles();
 
+// What one run reads: the files, and the folder they were found in (empty for a file
+// named by itself or this user's own file).
+struct HistorySources {
+    std::string folder;
+    std::vector<std::string> files;
+};
+
+// `from` as FilesFrom reads it, or the default when it is empty. False with a reason when
+// the folder named (by `from` or KOTOPEN_HISTORY_DIR) cannot be read.
+bool FindSources(const std::string& from, HistorySources* sources, std::string* whyNot);
+
 }  // namespace kotopen::kiroku
