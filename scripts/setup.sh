@@ -26,6 +26,7 @@ TEST_PACKAGES="
   libxcb1-dev
   sqlite3 acl
   groff-base
+  libreoffice-calc-nogui
 "
 
 case "${1:-}" in
