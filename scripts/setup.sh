@@ -24,9 +24,10 @@ TEST_PACKAGES="
   clang libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
   libxcb1-dev
-  sqlite3
+  sqlite3 acl
   at-spi2-core python3-pyatspi
   groff-base
+  libreoffice-calc-nogui
 "
 
 case "${1:-}" in
