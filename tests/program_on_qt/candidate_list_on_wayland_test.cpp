@@ -68,37 +68,56 @@ protected:
     void TearDown() override { InstallInputMethod(nullptr); }
 };
 
+// Where the list and the answer box are in a screenshot of the compositor.
+struct Seen {
+    std::optional<QPoint> list;
+    std::optional<QPoint> box;
+};
+
+Seen Look(CLessonDlg& lesson, CandidatePopup& list, QWidget& box) {
+    const QImage screen = CompositorScreenshot();
+    if (screen.isNull()) return {};
+    if (const QByteArray folder = qgetenv("KOTOPEN_SCREENSHOTS"); !folder.isEmpty())
+        screen.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("wayland-candidates.png")));
+    Seen seen;
+    seen.list = Find(screen, list.List()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    // The answer box is found by the question box above it, which the list never covers.
+    QWidget* question = QtBackend::WidgetOf(lesson.GetDlgItem(IDC_QUESTION)->GetSafeHwnd());
+    seen.box = Find(screen, question->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    if (seen.box) *seen.box += box.mapTo(box.window(), QPoint()) - question->mapTo(box.window(), QPoint());
+    return seen;
+}
+
 TEST_F(CandidateListOnWayland, TheListLiesWholeOnTheScreenRightUnderTheComposition) {
     // The real test on the kanji and katakana set converts; かんじ is none of its questions.
     test::RunLesson("yhk", [](CLessonDlg& lesson) {
         QWidget* box = QtBackend::WidgetOf(lesson.m_editAnswer.GetSafeHwnd());
         ASSERT_NE(box, nullptr);
+        // Weston puts a new window anywhere on the output, at random, and moves no popup
+        // onto the screen: full screen, the lesson window is centred, with room under it.
+        box->window()->showFullScreen();
         QTest::qWait(300);
         for (const char c : std::string("kanji")) QTest::keyClick(box, c);
         QTest::keyClick(box, Qt::Key_Space);
         QTest::keyClick(box, Qt::Key_Space);
         CandidatePopup* list = ShownCandidateList();
-        ASSERT_NE(list, nullptr) << "no candidate list after the second Space";
-        ASSERT_NE(list->windowHandle(), nullptr);
-        EXPECT_EQ(list->windowHandle()->transientParent(), box->window()->windowHandle());
-        QTest::qWait(700);  // shown and drawn by the compositor
-
-        const QImage screen = CompositorScreenshot();
-        ASSERT_FALSE(screen.isNull()) << "weston-screenshooter gave no picture";
-        const std::optional<QPoint> listAt = Find(screen, list->List()->grab().toImage().convertToFormat(QImage::Format_RGB32));
-        // The answer box is found by the question box above it, which the list never covers.
-        QWidget* question = QtBackend::WidgetOf(lesson.GetDlgItem(IDC_QUESTION)->GetSafeHwnd());
-        ASSERT_NE(question, nullptr);
-        std::optional<QPoint> boxAt = Find(screen, question->grab().toImage().convertToFormat(QImage::Format_RGB32));
-        if (boxAt) *boxAt += box->mapTo(box->window(), QPoint()) - question->mapTo(box->window(), QPoint());
-        screen.save(QDir::temp().filePath(QStringLiteral("kotopen-wayland-candidates.png")));
-        ASSERT_TRUE(listAt.has_value()) << "the list is not whole on the screen";
-        ASSERT_TRUE(boxAt.has_value()) << "the lesson window is not on the screen";
-        const QRect column = static_cast<EditBox*>(box)->CompositionColumn();
-        EXPECT_EQ(listAt->y(), boxAt->y() + box->height());
-        EXPECT_EQ(listAt->x(), boxAt->x() + column.left());
+        Seen seen;
+        if (list != nullptr && list->windowHandle() != nullptr) {
+            EXPECT_EQ(list->windowHandle()->transientParent(), box->window()->windowHandle());
+            // Until the compositor has shown and drawn it, on a busy machine too.
+            for (int look = 0; look < 25 && !(seen.list && seen.box); ++look) {
+                QTest::qWait(200);
+                seen = Look(lesson, *list, *box);
+            }
+        }
         test::Press(lesson.GetSafeHwnd(), Qt::Key_Escape);  // the conversion back to kana
         test::Press(lesson.GetSafeHwnd(), Qt::Key_Escape);  // and the kana away
+        ASSERT_NE(list, nullptr) << "no candidate list after the second Space";
+        ASSERT_TRUE(seen.list.has_value()) << "the list is not whole on the screen";
+        ASSERT_TRUE(seen.box.has_value()) << "the lesson window is not on the screen";
+        const QRect column = static_cast<EditBox*>(box)->CompositionColumn();
+        EXPECT_EQ(seen.list->y(), seen.box->y() + box->height());
+        EXPECT_EQ(seen.list->x(), seen.box->x() + column.left());
     });
 }
 

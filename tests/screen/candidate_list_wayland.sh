@@ -16,7 +16,9 @@ qt_plugins=$(qtpaths6 --plugin-dir 2>/dev/null || echo /usr/lib/x86_64-linux-gnu
 ls "$qt_plugins"/platforms/libqwayland-*.so >/dev/null 2>&1 || { echo "SKIP: Qt's Wayland platform (qt6-wayland) is not installed"; exit 77; }
 
 # Pixman draws the output, so that there is a picture to take; --debug lets the
-# screenshooter ask for it. The output is tall enough for any placement of the window.
+# screenshooter ask for it. The test centres the lesson window (full screen) on an
+# output with room for the list under it: weston, unlike the desktops' compositors,
+# neither flips nor slides a popup that does not fit.
 SOCKET="kotopen-test-$$"
 weston --backend=headless-backend.so --use-pixman --debug --socket="$SOCKET" --width=1366 --height=1400 \
   --idle-time=0 --no-config >"$WORK/weston.log" 2>&1 &
