@@ -27,6 +27,7 @@ TEST_PACKAGES="
   libxcb1-dev
   sqlite3
   weston
+  groff-base
 "
 
 case "${1:-}" in
