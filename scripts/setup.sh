@@ -28,6 +28,7 @@ TEST_PACKAGES="
   sqlite3
   weston
   groff-base
+  at-spi2-core python3-pyatspi
 "
 
 case "${1:-}" in
