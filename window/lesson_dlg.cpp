@@ -15,6 +15,7 @@ CLessonDlg::CLessonDlg(CWnd* pParent) : CDialog(IDD_LESSON, pParent) {
     m_strHint.Empty();
     m_strMark.Empty();
     m_strPoints.Empty();
+    m_schoolLoad.Start();  // while the window is made; taken before the first dialog
     m_hIcon = LoadIconResource(IDR_MAINFRAME);
     for (int i = 0; i < 2; ++i) m_strDifficultyLabels[i] = Sjis(DifficultyLabelText()[static_cast<size_t>(i)]);
     for (int i = 0; i < 3; ++i) m_strModeLabels[i] = Sjis(ModeLabelText()[static_cast<size_t>(i)]);
@@ -99,6 +100,7 @@ BOOL CLessonDlg::OnInitDialog() {
 
     m_hIMC = ImmGetContext(m_editAnswer.GetSafeHwnd());
 
+    TakeSchoolSetup();
     SelectLesson();
     return TRUE;
 }
