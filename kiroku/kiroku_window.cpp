@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 
+#include "catalogue/lesson_catalogue.h"
 #include "history/history_location.h"
 #include "kiroku/best_five_tab.h"
 #include "kiroku/csv_export.h"
@@ -55,7 +56,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_name = new QComboBox;
     m_lesson = new QComboBox;
     m_lesson->addItem(U("すべて"), -1);
-    for (int l = 0; l < 24; ++l) m_lesson->addItem(Q(LessonText(l)), l);
+    for (const Lesson& l : Lessons()) m_lesson->addItem(Q(LessonText(l.number)), l.number);
     for (QComboBox* c : {m_host, m_name, m_lesson}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(c == m_lesson ? 20 : 8);

@@ -13,6 +13,7 @@
 
 #include <map>
 
+#include "catalogue/lesson_catalogue.h"
 #include "kiroku/lesson_text.h"
 
 namespace kotopen::kiroku {
@@ -30,7 +31,7 @@ ProgressChart::ProgressChart(QWidget* parent) : QWidget(parent) {
     m_lesson = new QComboBox;
     m_lesson->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_lesson->setMinimumContentsLength(24);
-    for (int l = 0; l < 24; ++l) m_lesson->addItem(QString::fromStdString(LessonText(l)), l);
+    for (const Lesson& l : Lessons()) m_lesson->addItem(QString::fromStdString(LessonText(l.number)), l.number);
     m_lines = new QComboBox;
     m_lines->addItem(U("コンピューターごと"));
     m_lines->addItem(U("なまえごと"));
