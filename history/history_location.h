@@ -2,7 +2,8 @@
 // Where this machine's lesson history lives.
 
 #include <string>
-#include <string_view>
+
+#include "platform/core/host_name.h"
 
 namespace kotopen {
 
@@ -13,13 +14,5 @@ std::string HistoryPath();
 
 // The folder the history is written in when KOTOPEN_HISTORY_DIR is set, else empty.
 std::string ClassHistoryFolder();
-
-// This machine's host name, or "localhost" when it has none.
-std::string HostName();
-
-// A host name made safe as a file name: only ASCII letters, digits, '-', '_' and '.'
-// are kept (others become '_'), it never begins with '.', is never empty and at most
-// 64 bytes long.
-std::string SafeHostFileName(std::string_view host);
 
 }  // namespace kotopen
