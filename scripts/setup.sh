@@ -29,6 +29,7 @@ TEST_PACKAGES="
   weston
   groff-base
   at-spi2-core python3-pyatspi
+  acl
 "
 
 case "${1:-}" in
