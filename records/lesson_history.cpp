@@ -29,11 +29,11 @@ void CLessonDlg::WriteHistory(int place) {
     row.rightChars = m_tally.RightChars();
     row.login = LoginName();
     row.fullName = FullNameOf(row.login);
-    if (m_chosenPupil) {
-        row.pupilGrade = m_chosenPupil->grade;
-        row.pupilClass = m_chosenPupil->classText;
-        row.pupilNumber = m_chosenPupil->number;
-        row.pupilName = m_chosenPupil->name;
+    if (m_pupil) {
+        row.pupilGrade = m_pupil->grade;
+        row.pupilClass = m_pupil->classText;
+        row.pupilNumber = m_pupil->number;
+        row.pupilName = m_pupil->name;
     }
     row.place = place >= 0 ? place + 1 : 0;
     if (m_history.Path().empty()) m_history.UseSchoolFolder(m_school.schoolFolder);
