@@ -30,6 +30,7 @@ TEST_PACKAGES="
   groff-base
   at-spi2-core python3-pyatspi
   acl
+  libreoffice-calc-nogui
 "
 
 case "${1:-}" in
