@@ -222,7 +222,7 @@ void QtBackend::ShowComposition(HWND edit, const CompositionView& view) {
         return;
     }
     if (!m_candidates) m_candidates = std::make_unique<CandidatePopup>();
-    m_candidates->ShowList(view.candidates, view.selectedCandidate, box->window()->font(), box->UnderCaret());
+    m_candidates->ShowList(view.candidates, view.selectedCandidate, box->window()->font(), box, box->CompositionColumn());
     m_candidatesFor = edit;
 }
 
