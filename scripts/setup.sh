@@ -26,6 +26,7 @@ TEST_PACKAGES="
   libxcb1-dev
   sqlite3
   groff-base
+  libreoffice-calc-nogui
 "
 
 case "${1:-}" in
