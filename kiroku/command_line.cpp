@@ -29,6 +29,22 @@ const Option* FindOption(const std::string& name) {
     return nullptr;
 }
 
+// The reasons a history file is not read, as SQLite and the system give them, for the
+// teacher.
+constexpr struct {
+    const char* reason;  // how the reason begins
+    const char* text;
+} kReasonTexts[] = {
+    {"file is not a database", "SQLite のファイルではないか、こわれています"},
+    {"database disk image is malformed", "ファイルがこわれています"},
+    {"no such table", "練習の記録のファイルではありません"},
+    {"no such column", "練習の記録のファイルではありません"},
+    {"Permission denied", "読む権限がありません"},
+    {"No such file or directory", "ファイルがありません"},
+    {"not a file", "ふつうのファイルではありません"},
+    {"cannot be copied to read it", "書きこみ中のファイルを写して読むことができません"},
+};
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "kotopen-kiroku: %s\n", message.c_str());
     return kExitFailed;
@@ -80,13 +96,15 @@ std::string VersionText() {
 }
 
 void ReadEveryFile(const std::vector<std::string>& files, std::vector<LessonRow>* lessons,
-                   std::vector<std::string>* leftOut) {
+                   std::vector<LeftOutFile>* leftOut) {
     // One reader per file, so that every file that cannot be read is named with its reason.
     for (const std::string& file : files) {
         HistoryReader reader;
         std::string why;
         if (!reader.Load({file}, &why)) {
-            leftOut->push_back(why.empty() ? file : why);
+            // The reader's reason begins with the file's path.
+            if (why.compare(0, file.size() + 2, file + ": ") == 0) why.erase(0, file.size() + 2);
+            leftOut->push_back({file, why});
             continue;
         }
         lessons->insert(lessons->end(), reader.Lessons().begin(), reader.Lessons().end());
@@ -95,15 +113,22 @@ void ReadEveryFile(const std::vector<std::string>& files, std::vector<LessonRow>
                      [](const LessonRow& a, const LessonRow& b) { return a.endedUtc < b.endedUtc; });
 }
 
+std::string LeftOutText(const LeftOutFile& left) {
+    for (const auto& known : kReasonTexts)
+        if (left.reason.rfind(known.reason, 0) == 0) return left.file + ": " + known.text + " (" + left.reason + ")";
+    return left.reason.empty() ? left.file : left.file + ": " + left.reason;
+}
+
 int RunExport(const CommandLine& line) {
     HistorySources sources;
     std::string why;
     if (!FindSources(line.from, &sources, &why)) return Fail("記録を読めません: " + why);
     if (!CheckExportTarget(line.exportCsv, sources, &why)) return Fail("書き出しません: " + why);
     std::vector<LessonRow> lessons;
-    std::vector<std::string> leftOut;
+    std::vector<LeftOutFile> leftOut;
     ReadEveryFile(sources.files, &lessons, &leftOut);
-    for (const std::string& file : leftOut) std::fprintf(stderr, "kotopen-kiroku: 読めないので書き出しから外しました: %s\n", file.c_str());
+    for (const LeftOutFile& left : leftOut)
+        std::fprintf(stderr, "kotopen-kiroku: 読めないので書き出しから外しました: %s\n", LeftOutText(left).c_str());
     if (!leftOut.empty() && leftOut.size() == sources.files.size())
         return Fail("記録を読めません: 読めるファイルが一つもないので、CSV を書きませんでした");
     if (!WriteLessonsCsv(line.exportCsv, lessons, &why)) return Fail("CSV を書けません: " + why);
