@@ -17,6 +17,9 @@
 
 namespace kotopen {
 
+// Set by the lesson window's first paint, never cleared: every later paint waits first.
+extern BOOL g_bKeyboardPainted;
+
 class CLessonDlg : public CDialog {
 public:
     explicit CLessonDlg(CWnd* pParent = nullptr);

@@ -145,6 +145,8 @@ CWinApp* AfxGetApp() { return g_app; }
 
 void MessageBeep(UINT) { TheBackend().Beep(); }
 
+void Sleep(UINT milliseconds) { TheBackend().Sleep(milliseconds); }
+
 int AfxMessageBox(const CString& text, UINT) {
     TheBackend().MessageBox(ActiveWindow(), text);
     return IDOK;

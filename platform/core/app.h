@@ -68,6 +68,7 @@ private:
 CWinApp* AfxGetApp();
 
 void MessageBeep(UINT type);
+void Sleep(UINT milliseconds);
 int AfxMessageBox(const CString& text, UINT type = 0);
 int GetSystemMetrics(int index);
 
