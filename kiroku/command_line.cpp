@@ -39,6 +39,8 @@ constexpr struct {
     {"database disk image is malformed", "ファイルがこわれています"},
     {"no such table", "練習の記録のファイルではありません"},
     {"no such column", "練習の記録のファイルではありません"},
+    {"no lessons in it", "練習の記録のファイルではありません"},
+    {"a table of the history is not a plain table", "練習の記録のファイルではありません"},
     {"Permission denied", "読む権限がありません"},
     {"No such file or directory", "ファイルがありません"},
     {"not a file", "ふつうのファイルではありません"},
