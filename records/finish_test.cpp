@@ -4,7 +4,7 @@
 
 #include "platform/core/encoding.h"
 #include "records/ranking_dlg.h"
-#include "records/result_kinds.h"
+#include "records/tables/result_kinds.h"
 #include "records/score_dlg.h"
 #include "res/resource_ids.h"
 #include "window/lesson_dlg.h"

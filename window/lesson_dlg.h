@@ -10,6 +10,7 @@
 #include "history/lesson_tally.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
+#include "records/tables/best_five_tables.h"
 #include "school/school_setup.h"
 #include "window/answer_edit.h"
 
@@ -109,17 +110,9 @@ public:
     void SaveBestFive();
     // The place 0 to 4 the value takes in lesson L's best five, or -1 for none.
     int InsertRecord(int lesson, LessonKind kind, int value);
-    // A record this run made: every save inserts it afresh into the best five as the
-    // file holds them then, until the file has it with its name.
-    struct RunRecord {
-        int lesson;
-        LessonKind kind;
-        int value;
-        int place;       // where it stands in the tables now; -1 once out of them
-        bool inFile;     // saved; then found again by its value and savedName
-        CString savedName;
-    };
+    // This run's records, merged into the file at every save (records/tables/).
     std::vector<RunRecord> m_runRecords;
+    BestFiveTables BestFive() { return {m_nBestValue, m_strBestName}; }
     void OnCancel() override;
 
     // The lesson history (records/, on history/): counted in memory while a lesson runs,
