@@ -1,49 +1,134 @@
 #include "kiroku/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "history/history_reader.h"
 #include "kiroku/csv_export.h"
+#include "kiroku/export_target.h"
 #include "kiroku/history_sources.h"
+#include "res/version_info.h"
 
 namespace kotopen::kiroku {
+namespace {
+
+struct Option {
+    const char* name;
+    const char* takes;  // what its value is, nullptr for a switch
+};
+constexpr Option kOptions[] = {
+    {"--export-csv", "ファイル"},
+    {"--from", "フォルダかファイル"},
+    {"--help", nullptr},
+    {"--version", nullptr},
+};
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "kotopen-kiroku: %s\n", message.c_str());
+    return kExitFailed;
+}
+
+}  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* whyNot) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string* value = a == "--export-csv" ? &line->exportCsv : a == "--from" ? &line->from : nullptr;
-        if (value == nullptr) {
+        const Option* option = FindOption(a);
+        if (option == nullptr) {
             *whyNot = "知らない引数です: " + a;
             return false;
         }
-        if (i + 1 >= args.size() || args[i + 1].empty()) {
-            *whyNot = a + " のあとにファイルかフォルダの名前がいります";
+        if (option->takes == nullptr) {
+            (a == "--help" ? line->help : line->version) = true;
+            continue;
+        }
+        // A value that is itself an option is a value forgotten.
+        if (i + 1 >= args.size() || args[i + 1].empty() || FindOption(args[i + 1]) != nullptr) {
+            *whyNot = a + " のあとに" + option->takes + "の名前がいります";
             return false;
         }
-        *value = args[++i];
+        (a == "--export-csv" ? line->exportCsv : line->from) = args[++i];
     }
     return true;
 }
 
+std::string UsageText() {
+    return "使い方: kotopen-kiroku [--from フォルダかファイル]\n"
+           "        kotopen-kiroku --export-csv ファイル [--from フォルダかファイル]\n"
+           "児童の Kotopen の練習の記録を見ます (先生用)。\n"
+           "  --from フォルダかファイル  このフォルダのすべての記録 (*.sqlite3)、またはこの記録のファイルを読みます。\n"
+           "                             ないときは KOTOPEN_HISTORY_DIR のクラスのフォルダ、またはこの利用者の記録です。\n"
+           "  --export-csv ファイル      練習の表を CSV のファイルに書き出して終わります (ウィンドウは開きません)。\n"
+           "  --help                     この説明を表示して終わります。\n"
+           "  --version                  バージョンを表示して終わります。\n"
+           "終了ステータス: 0 すべて書き出した、1 読めないファイルを除いて書き出した、\n"
+           "                2 引数のまちがい、または記録を読めない・CSV を書けない。\n";
+}
+
+std::string VersionText() {
+    return std::string("kotopen-kiroku (Kotopen) ") + version::kVersion +
+           "\n"
+           "ライセンス: GNU 一般公衆利用許諾書 バージョン 3 またはそれ以降 (GPL-3.0-or-later)"
+           " <https://www.gnu.org/licenses/gpl.html>\n"
+           "これはフリーソフトウェアです。自由に変更・再配布できます。法律が許すかぎり、無保証です。\n";
+}
+
+void ReadEveryFile(const std::vector<std::string>& files, std::vector<LessonRow>* lessons,
+                   std::vector<std::string>* leftOut) {
+    // One reader per file, so that every file that cannot be read is named with its reason.
+    for (const std::string& file : files) {
+        HistoryReader reader;
+        std::string why;
+        if (!reader.Load({file}, &why)) {
+            leftOut->push_back(why.empty() ? file : why);
+            continue;
+        }
+        lessons->insert(lessons->end(), reader.Lessons().begin(), reader.Lessons().end());
+    }
+    std::stable_sort(lessons->begin(), lessons->end(),
+                     [](const LessonRow& a, const LessonRow& b) { return a.endedUtc < b.endedUtc; });
+}
+
 int RunExport(const CommandLine& line) {
-    std::vector<std::string> files;
+    HistorySources sources;
     std::string why;
-    if (line.from.empty()) {
-        files = DefaultFiles();
-    } else if (!FilesFrom(line.from, &files, &why)) {
-        std::fprintf(stderr, "kotopen-kiroku: 記録を読めません: %s\n", why.c_str());
-        return 2;
+    if (!FindSources(line.from, &sources, &why)) return Fail("記録を読めません: " + why);
+    if (!CheckExportTarget(line.exportCsv, sources, &why)) return Fail("書き出しません: " + why);
+    std::vector<LessonRow> lessons;
+    std::vector<std::string> leftOut;
+    ReadEveryFile(sources.files, &lessons, &leftOut);
+    for (const std::string& file : leftOut) std::fprintf(stderr, "kotopen-kiroku: 読めないので書き出しから外しました: %s\n", file.c_str());
+    if (!leftOut.empty() && leftOut.size() == sources.files.size())
+        return Fail("記録を読めません: 読めるファイルが一つもないので、CSV を書きませんでした");
+    if (!WriteLessonsCsv(line.exportCsv, lessons, &why)) return Fail("CSV を書けません: " + why);
+    if (leftOut.empty()) return kExitDone;
+    std::fprintf(stderr, "kotopen-kiroku: %zu 個のファイルのうち %zu 個を外して、%zu 回の練習を書き出しました\n",
+                 sources.files.size(), leftOut.size(), lessons.size());
+    return kExitFilesLeftOut;
+}
+
+std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, CommandLine* line) {
+    std::string why;
+    if (!ParseCommandLine(args, line, &why)) {
+        std::fprintf(stderr, "kotopen-kiroku: %s\n%s", why.c_str(), UsageText().c_str());
+        return kExitFailed;
     }
-    HistoryReader reader;
-    if (!reader.Load(files, &why)) {
-        std::fprintf(stderr, "kotopen-kiroku: 記録を読めません: %s\n", why.c_str());
-        return 2;
+    if (line->help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitDone;
     }
-    if (!WriteLessonsCsv(line.exportCsv, reader.Lessons(), &why)) {
-        std::fprintf(stderr, "kotopen-kiroku: CSV を書けません: %s\n", why.c_str());
-        return 2;
+    if (line->version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return kExitDone;
     }
-    return 0;
+    if (!line->exportCsv.empty()) return RunExport(*line);
+    return std::nullopt;
 }
 
 }  // namespace kotopen::kiroku

@@ -1,10 +1,8 @@
 #include "kiroku/csv_export.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string_view>
-#include <fstream>
 
+#include "kiroku/atomic_file.h"
 #include "kiroku/lesson_text.h"
 
 namespace kotopen::kiroku {
@@ -14,15 +12,22 @@ constexpr const char* kSignature = "\xEF\xBB\xBF";
 constexpr const char* kTitles[] = {"終わった日時", "時差", "コンピューター", "なまえ", "むずかしさ", "モード", "問題",
                                    "結果", "単位", "答えた数", "正解", "×", "順位"};
 
-// A field quoted when it must be. A text a pupil or a machine named that begins like a
-// formula gets a leading apostrophe, so a spreadsheet shows it rather than runs it.
-std::string Field(const std::string& text, bool typedText = false) {
-    constexpr std::string_view kFormulaStart = "=+-@\t\r";
-    const bool guard = typedText && !text.empty() && kFormulaStart.find(text.front()) != std::string_view::npos;
+// A text a spreadsheet would run as a formula: one that begins (after spaces) with one
+// of these.
+bool LooksLikeFormula(std::string_view text) {
+    constexpr std::string_view kFormulaStart = "=+-@\t\r\n";
+    const size_t first = text.find_first_not_of(' ');
+    return first != std::string_view::npos && kFormulaStart.find(text[first]) != std::string_view::npos;
+}
+
+// A text field, quoted when it must be. Whoever wrote the file (a pupil's name, a host, a
+// crafted unit), a text that begins like a formula gets a leading apostrophe, so that a
+// spreadsheet shows it rather than runs it.
+std::string Field(const std::string& text) {
     const bool quote = text.find_first_of(",\"\r\n") != std::string::npos;
     std::string field;
     if (quote) field += '"';
-    if (guard) field += '\'';
+    if (LooksLikeFormula(text)) field += '\'';
     for (const char c : text) {
         if (quote && c == '"') field += '"';
         field += c;
@@ -31,44 +36,46 @@ std::string Field(const std::string& text, bool typedText = false) {
     return field;
 }
 
-}  // namespace
+// "UTC+09:00": a bare "+09:00" is taken by a spreadsheet for a time of day.
+std::string OffsetField(const LessonRow& r) { return Field("UTC" + OffsetText(r)); }
 
-std::string LessonsCsv(const std::vector<LessonRow>& rows) {
-    std::string csv = kSignature;
-    for (size_t i = 0; i < std::size(kTitles); ++i) {
+void AppendLine(std::string& csv, const std::string* fields, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
         if (i > 0) csv += ',';
-        csv += kTitles[i];
+        csv += fields[i];
     }
     csv += "\r\n";
-    for (const LessonRow& r : rows) {
-        const std::string fields[] = {
-            Field(EndedText(r)), Field(OffsetText(r)), Field(r.host, true), Field(r.name, true),
-            Field(DifficultyText(r)), Field(ModeText(r)), Field(ProblemSetText(r)), std::to_string(r.result),
-            Field(r.unit), std::to_string(r.answered), std::to_string(r.right), std::to_string(r.refused),
-            r.place > 0 ? std::to_string(r.place) : "",
-        };
-        for (size_t i = 0; i < std::size(fields); ++i) {
-            if (i > 0) csv += ',';
-            csv += fields[i];
-        }
-        csv += "\r\n";
-    }
+}
+
+}  // namespace
+
+std::string CsvHead() {
+    std::string csv = kSignature;
+    const std::vector<std::string> titles(std::begin(kTitles), std::end(kTitles));
+    AppendLine(csv, titles.data(), titles.size());
+    return csv;
+}
+
+std::string CsvRecord(const LessonRow& r) {
+    const std::string fields[] = {
+        Field(EndedText(r)), OffsetField(r), Field(r.host), Field(r.name),
+        Field(DifficultyText(r)), Field(ModeText(r)), Field(ProblemSetText(r)), std::to_string(r.result),
+        Field(r.unit), std::to_string(r.answered), std::to_string(r.right), std::to_string(r.refused),
+        r.place > 0 ? std::to_string(r.place) : "",
+    };
+    std::string line;
+    AppendLine(line, fields, std::size(fields));
+    return line;
+}
+
+std::string LessonsCsv(const std::vector<LessonRow>& rows) {
+    std::string csv = CsvHead();
+    for (const LessonRow& r : rows) csv += CsvRecord(r);
     return csv;
 }
 
 bool WriteLessonsCsv(const std::string& path, const std::vector<LessonRow>& rows, std::string* whyNot) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        *whyNot = path + ": " + std::strerror(errno);
-        return false;
-    }
-    out << LessonsCsv(rows);
-    out.close();
-    if (!out) {
-        *whyNot = path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, LessonsCsv(rows), whyNot);
 }
 
 }  // namespace kotopen::kiroku

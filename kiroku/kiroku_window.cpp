@@ -22,6 +22,7 @@
 #include "history/history_location.h"
 #include "kiroku/best_five_tab.h"
 #include "kiroku/csv_export.h"
+#include "kiroku/export_target.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/lesson_text.h"
 #include "kiroku/lessons_model.h"
@@ -163,7 +164,7 @@ QWidget* KirokuWindow::MakeExportTab() {
     auto* layout = new QVBoxLayout(tab);
     auto* text = new QLabel(U("「授業の記録」の表を、いまの条件でしぼりこんだまま CSV ファイルに書き出します。\n"
                               "文字は UTF-8 (BOM つき) なので、表計算ソフトでそのまま開けます。\n"
-                              "コマンドでも書き出せます: kotopen-kiroku --export-csv ファイル [--from フォルダ]"));
+                              "コマンドでも書き出せます: kotopen-kiroku --export-csv ファイル [--from フォルダかファイル]"));
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* button = new QPushButton(U("CSV に書き出す…"));
@@ -271,6 +272,10 @@ void KirokuWindow::ExportCsv() {
     rows.reserve(m_model->Shown().size());
     for (const std::uint32_t i : m_model->Shown()) rows.push_back(m_reader.Lessons()[i]);
     std::string why;
+    if (!CheckExportTarget(file.toStdString(), HistorySources{{}, m_reader.Files()}, &why)) {
+        m_exportState->setText(U("書き出しませんでした: ") + Q(why));
+        return;
+    }
     if (WriteLessonsCsv(file.toStdString(), rows, &why))
         m_exportState->setText(U("%1 回分を書き出しました: %2").arg(rows.size()).arg(file));
     else

@@ -25,6 +25,7 @@ TEST_PACKAGES="
   dpkg-dev debhelper lintian desktop-file-utils appstream
   libxcb1-dev
   sqlite3
+  groff-base
 "
 
 case "${1:-}" in
