@@ -73,7 +73,7 @@ void CLessonDlg::FinishTest() {
     const int result = rankingDlg.DoModal();
 
     if (rankingDlg.HasNewRecord()) {
-        m_strBestName[lesson][rankingDlg.m_nNewRank] = rankingDlg.m_strName[rankingDlg.m_nNewRank];
+        TakeRecordName(rankingDlg);
         NameHistory(rankingDlg.m_strName[rankingDlg.m_nNewRank]);
         // Saved at once, so a record made is kept whatever happens to the program later;
         // "おわる(Esc)" saves through OnCancel below.
@@ -91,6 +91,10 @@ void CLessonDlg::FinishTest() {
     SetInputMethod(FALSE);
     m_bRunning = 0;
     m_btnStart.SetFocus();
+}
+
+void CLessonDlg::TakeRecordName(const CRankingDlg& ranking) {
+    m_strBestName[LessonNumber()][ranking.m_nNewRank] = ranking.m_strName[ranking.m_nNewRank];
 }
 
 }  // namespace kotopen

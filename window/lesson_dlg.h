@@ -17,6 +17,8 @@
 
 namespace kotopen {
 
+class CRankingDlg;
+
 class CLessonDlg : public CDialog {
 public:
     explicit CLessonDlg(CWnd* pParent = nullptr);
@@ -29,7 +31,7 @@ public:
         kPauseTimer = 3,    // the end of the pause after a right answer
     };
 
-    // Members, in declaration order.
+    // The lesson's state, in the order of the program's design rather than by subject.
     int m_nProblemSet = 0;
     CString m_strDifficultyLabels[2];
     CString m_strModeLabels[3];
@@ -61,14 +63,14 @@ public:
     CString m_strQuestions[200];
     HICON m_hIcon = nullptr;
 
-    // Lesson content (lesson/).
+    // Lesson content (lesson/lesson_selection.cpp, lesson/question_draw.cpp).
     LessonKind Kind() const { return KindOf(m_nMode, m_nBlock); }
     // The catalogue's row of the three choices.
     const Lesson& ChosenLesson() const;
     int LessonNumber() const { return ChosenLesson().number; }
     void DrawQuestion();
 
-    // The school's settings and who is typing (lesson/, on school/): read off the window's
+    // The school's settings and who is typing (lesson/school_start.cpp, on school/): read off the window's
     // thread from the constructor on, in effect from the first dialog on. Without settings
     // files everything is built in and nothing changes.
     school::SchoolSetupLoad m_schoolLoad;
@@ -82,34 +84,40 @@ public:
     void TakeSchoolSetup();
     void ApplySettings(const school::Settings& settings);
 
-    // Lesson selection (lesson/).
+    // Lesson selection (lesson/lesson_selection.cpp).
     void SelectLesson();
     void OnChooseProblems();
     void ResetLessonDisplay();
 
-    // Hint and typed-letter conversion (window/, on engine/).
+    // Hint and typed-letter conversion (window/hint_builder.cpp, on engine/).
     void BuildHint();
     static CString ConvertToKana(CString text);
 
-    // Question cycle (window/).
+    // Question cycle (window/question_cycle.cpp).
+    // The question m_nQuestion of the lesson's block in the bank.
+    const CString& CurrentQuestion() const { return m_strQuestions[m_nQuestion + 10 * m_nBlock]; }
     void OnStart();
     void OnNext();
     void NextQuestion();
     BOOL JudgeAnswer(CString answer);
     void OnTimer(UINT nIDEvent);
 
-    // Typed input and the input method (window/).
+    // Typed input and the input method (window/typed_input.cpp).
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnChangeAnswer();
+    // Practice 1's echo of the typed kana, emptied.
+    void ClearEcho();
     void SetInputMethod(BOOL on);
     void ApplyModeInputMethod();
 
-    // Keyboard guide (window/).
+    // Keyboard guide (window/keyboard_guide.cpp).
     void OnPaint();
 
-    // Results and records (records/).
+    // Results and records (records/lesson_end.cpp, records/best_five.cpp).
     void FinishTest();
+    // The name typed in the ranking dialog goes to the new record in the best five.
+    void TakeRecordName(const CRankingDlg& ranking);
     void LoadBestFive();
     void SaveBestFive();
     // The place 0 to 4 the value takes in lesson L's best five, or -1 for none.
@@ -119,20 +127,22 @@ public:
     BestFiveTables BestFive() { return {m_nBestValue, m_strBestName}; }
     void OnCancel() override;
 
-    // The lesson history (records/, on history/): counted in memory while a lesson runs,
-    // written once at its result, the name added when the ranking dialog gives one.
+    // The lesson history (records/lesson_history.cpp, on history/): counted in memory
+    // while a lesson runs, written once at its result, the name added when the ranking
+    // dialog gives one.
     LessonTally m_tally;
     HistoryWriter m_history;
     std::int64_t m_nHistoryRow = 0;
     void WriteHistory(int place);
     void NameHistory(const CString& name);
 
-    // Application shell (app/).
+    // Application shell (app/lesson_window_menu.cpp).
     void OnSysCommand(UINT nID, LPARAM lParam);
     HICON OnQueryDragIcon();
     void OnEndCommand();
 
 protected:
+    // The window itself (window/lesson_dlg.cpp).
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
