@@ -3,13 +3,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
+
+#include "school/login.h"
+#include "school/school_location.h"
 
 namespace kotopen {
 namespace {
-
-constexpr size_t kMaxFileStem = 64;
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -25,35 +25,57 @@ std::string HomeFolder() {
 
 }  // namespace
 
-std::string HostName() {
-    char name[HOST_NAME_MAX + 1] = {};
-    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
-    return name;
+std::string SchoolFolderFromEnvironment() { return school::SchoolFolder(std::string()); }
+
+std::string SchoolHistoryFolder(const std::string& schoolFolder) {
+    const std::string named = Environment("KOTOPEN_HISTORY_DIR");
+    if (!named.empty()) return named;
+    return schoolFolder.empty() ? std::string() : schoolFolder + "/history";
 }
 
-std::string SafeHostFileName(std::string_view host) {
-    std::string safe;
-    for (const char c : host.substr(0, kMaxFileStem)) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.';
-        safe += plain ? c : '_';
-    }
-    if (safe.empty() || safe.front() == '.') safe.insert(safe.begin(), '_');
-    return safe;
-}
+std::string ClassHistoryFolder() { return SchoolHistoryFolder(SchoolFolderFromEnvironment()); }
 
-std::string ClassHistoryFolder() { return Environment("KOTOPEN_HISTORY_DIR"); }
+namespace {
 
-std::string HistoryPath() {
-    const std::string folder = ClassHistoryFolder();
-    if (!folder.empty()) return folder + "/" + SafeHostFileName(HostName()) + ".sqlite3";
+std::string OwnDataFolder() {
     std::string data = Environment("XDG_DATA_HOME");
     if (data.empty() || data.front() != '/') {
         const std::string home = HomeFolder();
         if (home.empty()) return "";
         data = home + "/.local/share";
     }
-    return data + "/kotopen/history.sqlite3";
+    return data + "/kotopen";
+}
+
+}  // namespace
+
+std::string OwnHistoryFolder() {
+    const std::string data = OwnDataFolder();
+    return data.empty() ? data : data + "/history";
+}
+
+std::string FirstLayoutHistoryPath() {
+    const std::string data = OwnDataFolder();
+    return data.empty() ? data : data + "/history.sqlite3";
+}
+
+std::string HistoryPath(const std::string& schoolFolder) {
+    const std::string host = SafeHostFileName(HostName());
+    const std::string folder = SchoolHistoryFolder(schoolFolder);
+    if (!folder.empty()) return folder + "/" + SafeHostFileName(LoginName()) + "@" + host + ".sqlite3";
+    const std::string own = OwnHistoryFolder();
+    return own.empty() ? own : own + "/" + host + ".sqlite3";
+}
+
+std::string HistoryPath() { return HistoryPath(SchoolFolderFromEnvironment()); }
+
+std::string LoginName() { return school::CurrentLogin(); }
+
+std::string FullNameOf(const std::string& login) {
+    const passwd* pw = getpwnam(login.c_str());
+    if (pw == nullptr || pw->pw_gecos == nullptr) return "";
+    const std::string gecos = pw->pw_gecos;
+    return gecos.substr(0, gecos.find(','));
 }
 
 }  // namespace kotopen

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "history/history_reader.h"
 #include "kiroku/csv_export.h"
 #include "kiroku/export_target.h"
 #include "kiroku/history_sources.h"
+#include "kiroku/roster_import.h"
+#include "kiroku/school_folder_setup.h"
 #include "res/version_info.h"
 
 namespace kotopen::kiroku {
@@ -15,19 +18,88 @@ namespace {
 struct Option {
     const char* name;
     const char* takes;  // what its value is, nullptr for a switch
+    std::string CommandLine::*value;
 };
 constexpr Option kOptions[] = {
-    {"--export-csv", "ファイル"},
-    {"--from", "フォルダかファイル"},
-    {"--help", nullptr},
-    {"--version", nullptr},
+    {"--export-csv", "ファイル", &CommandLine::exportCsv},
+    {"--from", "フォルダかファイル", &CommandLine::from},
+    {"--help", nullptr, nullptr},
+    {"--version", nullptr, nullptr},
+    {"--import-roster", "名簿のファイル", &CommandLine::importRoster},
+    {"--school", "学校のフォルダ", &CommandLine::school},
+    {"--year", "年度", &CommandLine::year},
+    {"--login-pattern", "ログインの型", &CommandLine::loginPattern},
+    {"--prepare-school-folder", "学校のフォルダ", &CommandLine::prepareSchoolFolder},
+    {"--teachers", "先生のグループ", &CommandLine::teachers},
+    {"--pupils", "児童生徒のグループ", &CommandLine::pupils},
 };
+
+// An option that belongs to one command only, and the command.
+struct Companion {
+    std::string CommandLine::*option;
+    const char* optionName;
+    std::string CommandLine::*command;
+    const char* commandName;
+};
+constexpr Companion kCompanions[] = {
+    {&CommandLine::school, "--school", &CommandLine::importRoster, "--import-roster"},
+    {&CommandLine::year, "--year", &CommandLine::importRoster, "--import-roster"},
+    {&CommandLine::loginPattern, "--login-pattern", &CommandLine::importRoster, "--import-roster"},
+    {&CommandLine::teachers, "--teachers", &CommandLine::prepareSchoolFolder, "--prepare-school-folder"},
+    {&CommandLine::pupils, "--pupils", &CommandLine::prepareSchoolFolder, "--prepare-school-folder"},
+};
+
+// Whether the command line's parts go together; the reason otherwise.
+bool Consistent(const CommandLine& line, std::string* whyNot) {
+    const int commands = !line.exportCsv.empty() + !line.importRoster.empty() + !line.prepareSchoolFolder.empty();
+    if (commands > 1) {
+        *whyNot = "--export-csv、--import-roster、--prepare-school-folder は一度に一つだけです";
+        return false;
+    }
+    for (const Companion& c : kCompanions) {
+        if (!(line.*(c.option)).empty() && (line.*(c.command)).empty()) {
+            *whyNot = std::string(c.optionName) + " は " + c.commandName + " といっしょに使います";
+            return false;
+        }
+    }
+    if (!line.importRoster.empty() && line.school.empty()) {
+        *whyNot = "--import-roster には --school 学校のフォルダ がいります";
+        return false;
+    }
+    if (!line.prepareSchoolFolder.empty() && line.teachers.empty()) {
+        *whyNot = "--prepare-school-folder には --teachers 先生のグループ がいります";
+        return false;
+    }
+    if (!line.year.empty() && (line.year.size() != 4 || line.year.find_first_not_of("0123456789") != std::string::npos)) {
+        *whyNot = "--year は 2026 のような西暦の年度です: " + line.year;
+        return false;
+    }
+    return true;
+}
 
 const Option* FindOption(const std::string& name) {
     for (const Option& o : kOptions)
         if (name == o.name) return &o;
     return nullptr;
 }
+
+// The reasons a history file is not read, as SQLite and the system give them, for the
+// teacher.
+constexpr struct {
+    const char* reason;  // how the reason begins
+    const char* text;
+} kReasonTexts[] = {
+    {"file is not a database", "SQLite のファイルではないか、こわれています"},
+    {"database disk image is malformed", "ファイルがこわれています"},
+    {"no such table", "練習の記録のファイルではありません"},
+    {"no such column", "練習の記録のファイルではありません"},
+    {"no lessons in it", "練習の記録のファイルではありません"},
+    {"a table of the history is not a plain table", "練習の記録のファイルではありません"},
+    {"Permission denied", "読む権限がありません"},
+    {"No such file or directory", "ファイルがありません"},
+    {"not a file", "ふつうのファイルではありません"},
+    {"cannot be copied to read it", "書きこみ中のファイルを写して読むことができません"},
+};
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "kotopen-kiroku: %s\n", message.c_str());
@@ -53,21 +125,28 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
             *whyNot = a + " のあとに" + option->takes + "の名前がいります";
             return false;
         }
-        (a == "--export-csv" ? line->exportCsv : line->from) = args[++i];
+        line->*(option->value) = args[++i];
     }
-    return true;
+    return Consistent(*line, whyNot);
 }
 
 std::string UsageText() {
     return "使い方: kotopen-kiroku [--from フォルダかファイル]\n"
            "        kotopen-kiroku --export-csv ファイル [--from フォルダかファイル]\n"
+           "        kotopen-kiroku --import-roster 名簿 --school 学校のフォルダ [--year 年度] [--login-pattern 型]\n"
+           "        kotopen-kiroku --prepare-school-folder 学校のフォルダ --teachers グループ [--pupils グループ]\n"
            "児童の Kotopen の練習の記録を見ます (先生用)。\n"
            "  --from フォルダかファイル  このフォルダのすべての記録 (*.sqlite3)、またはこの記録のファイルを読みます。\n"
            "                             ないときは KOTOPEN_HISTORY_DIR のクラスのフォルダ、またはこの利用者の記録です。\n"
            "  --export-csv ファイル      練習の表を CSV のファイルに書き出して終わります (ウィンドウは開きません)。\n"
+           "  --import-roster 名簿       校務システムの名簿 (CSV) を学校のフォルダの roster-年度.csv と、\n"
+           "                             今年度なら names.csv に書きます。--login-pattern s{年度}{組}{番号:2} の\n"
+           "                             ような型で、ないログインを作ります。\n"
+           "  --prepare-school-folder フォルダ\n"
+           "                             学校のフォルダを、先生と児童生徒のアクセス権 (ACL) をつけて用意します。\n"
            "  --help                     この説明を表示して終わります。\n"
            "  --version                  バージョンを表示して終わります。\n"
-           "終了ステータス: 0 すべて書き出した、1 読めないファイルを除いて書き出した、\n"
+           "終了ステータス: 0 すべて書き出した、1 読めないファイル (名簿では行) を除いて書き出した、\n"
            "                2 引数のまちがい、または記録を読めない・CSV を書けない。\n";
 }
 
@@ -80,13 +159,15 @@ std::string VersionText() {
 }
 
 void ReadEveryFile(const std::vector<std::string>& files, std::vector<LessonRow>* lessons,
-                   std::vector<std::string>* leftOut) {
+                   std::vector<LeftOutFile>* leftOut) {
     // One reader per file, so that every file that cannot be read is named with its reason.
     for (const std::string& file : files) {
         HistoryReader reader;
         std::string why;
         if (!reader.Load({file}, &why)) {
-            leftOut->push_back(why.empty() ? file : why);
+            // The reader's reason begins with the file's path.
+            if (why.compare(0, file.size() + 2, file + ": ") == 0) why.erase(0, file.size() + 2);
+            leftOut->push_back({file, why});
             continue;
         }
         lessons->insert(lessons->end(), reader.Lessons().begin(), reader.Lessons().end());
@@ -95,15 +176,22 @@ void ReadEveryFile(const std::vector<std::string>& files, std::vector<LessonRow>
                      [](const LessonRow& a, const LessonRow& b) { return a.endedUtc < b.endedUtc; });
 }
 
+std::string LeftOutText(const LeftOutFile& left) {
+    for (const auto& known : kReasonTexts)
+        if (left.reason.rfind(known.reason, 0) == 0) return left.file + ": " + known.text + " (" + left.reason + ")";
+    return left.reason.empty() ? left.file : left.file + ": " + left.reason;
+}
+
 int RunExport(const CommandLine& line) {
     HistorySources sources;
     std::string why;
     if (!FindSources(line.from, &sources, &why)) return Fail("記録を読めません: " + why);
     if (!CheckExportTarget(line.exportCsv, sources, &why)) return Fail("書き出しません: " + why);
     std::vector<LessonRow> lessons;
-    std::vector<std::string> leftOut;
+    std::vector<LeftOutFile> leftOut;
     ReadEveryFile(sources.files, &lessons, &leftOut);
-    for (const std::string& file : leftOut) std::fprintf(stderr, "kotopen-kiroku: 読めないので書き出しから外しました: %s\n", file.c_str());
+    for (const LeftOutFile& left : leftOut)
+        std::fprintf(stderr, "kotopen-kiroku: 読めないので書き出しから外しました: %s\n", LeftOutText(left).c_str());
     if (!leftOut.empty() && leftOut.size() == sources.files.size())
         return Fail("記録を読めません: 読めるファイルが一つもないので、CSV を書きませんでした");
     if (!WriteLessonsCsv(line.exportCsv, lessons, &why)) return Fail("CSV を書けません: " + why);
@@ -128,6 +216,13 @@ std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, Comman
         return kExitDone;
     }
     if (!line->exportCsv.empty()) return RunExport(*line);
+    if (!line->importRoster.empty()) {
+        const int year = line->year.empty() ? 0 : std::stoi(line->year);
+        return ImportRoster({line->importRoster, line->school, year, line->loginPattern}, std::time(nullptr));
+    }
+    if (!line->prepareSchoolFolder.empty()) {
+        return PrepareSchoolFolder({line->prepareSchoolFolder, line->teachers, line->pupils});
+    }
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 // kotopen-kiroku's command line:
 //   kotopen-kiroku [--from FOLDER|FILE]                  the view, on those files
 //   kotopen-kiroku --export-csv FILE [--from FOLDER|FILE] the lessons as CSV, no window
+//   kotopen-kiroku --import-roster FILE --school DIR [--year 年度] [--login-pattern P]
+//   kotopen-kiroku --prepare-school-folder DIR --teachers GROUP [--pupils GROUP]
 //   kotopen-kiroku --help | --version
 
 #include <optional>
@@ -24,6 +26,14 @@ struct CommandLine {
     std::string from;       // empty: the default files
     bool help = false;
     bool version = false;
+    // The school folder's commands, no window either.
+    std::string importRoster = {};            // a school system's class list
+    std::string school = {};                  // the school folder it goes to
+    std::string year = {};                    // 年度, empty: this school year
+    std::string loginPattern = {};            // for the logins the list lacks
+    std::string prepareSchoolFolder = {};     // the folder to prepare
+    std::string teachers = {};                // its teachers' group
+    std::string pupils = {};                  // its pupils' group, empty: every user
 };
 
 // False with a message for an argument it does not know or a value that is missing.
@@ -40,9 +50,19 @@ int RunExport(const CommandLine& line);
 // standard error), the export. Its exit status, or nothing when the view is to open.
 std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, CommandLine* line);
 
+// A history file that could not be read, and why, as the reader gave it.
+struct LeftOutFile {
+    std::string file;
+    std::string reason;
+};
+
 // The lessons of every file that can be read, oldest first; each file that cannot is
 // named in `leftOut` with its reason.
 void ReadEveryFile(const std::vector<std::string>& files, std::vector<LessonRow>* lessons,
-                   std::vector<std::string>* leftOut);
+                   std::vector<LeftOutFile>* leftOut);
+
+// "PATH: ファイルがこわれています (database disk image is malformed)": the reason in
+// Japanese where it is known, the reader's own words kept for whoever looks further.
+std::string LeftOutText(const LeftOutFile& left);
 
 }  // namespace kotopen::kiroku

@@ -1,5 +1,7 @@
 #include "kiroku/lessons_model.h"
 
+#include <QColor>
+
 #include <algorithm>
 
 #include "kiroku/lesson_text.h"
@@ -32,6 +34,7 @@ QVariant LessonsModel::data(const QModelIndex& index, int role) const {
     const LessonRow& r = (*m_rows)[m_shown[static_cast<size_t>(index.row())]];
     if (role == Qt::TextAlignmentRole)
         return index.column() >= kResult ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    if (role == Qt::ForegroundRole && r.damaged) return QColor(Qt::darkRed);
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kEnded: return Q(EndedText(r));

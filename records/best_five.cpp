@@ -7,6 +7,11 @@
 #include "window/lesson_dlg.h"
 
 namespace kotopen {
+namespace {
+
+constexpr UINT kSaveRetryMs = 250;  // each try is one attempt at the lock, never a wait
+
+}  // namespace
 
 int CLessonDlg::InsertRecord(int lesson, LessonKind kind, int value) {
     return InsertRunRecord(BestFive(), m_runRecords, lesson, kind, value);
@@ -20,12 +25,21 @@ void CLessonDlg::LoadBestFive() {
     if (!allTaken) app.KeepProfileAsideAtNextSave();
 }
 
-void CLessonDlg::SaveBestFive() {
+void CLessonDlg::NameLastRecord(const CString& name) {
+    // A save meanwhile (one left for later, say) may have moved the record.
+    if (!m_runRecords.empty() && m_runRecords.back().place >= 0)
+        m_strBestName[m_runRecords.back().lesson][m_runRecords.back().place] = name;
+}
+
+void CLessonDlg::SaveBestFive(CWinApp::LockWait wait) {
     CWinApp& app = *AfxGetApp();
+    // Without a window there is no timer to save later by.
+    if (GetSafeHwnd() == nullptr) wait = CWinApp::LockWait::Ending;
     // Another copy of the program (on this machine or another one sharing the home
     // folder) may have saved since: the records of this run go into the best five as
-    // the file holds them now.
-    const bool saved = app.UpdateProfile([this, &app] {
+    // the file holds them now, so neither copy's records are lost, and records taken
+    // out of the file by hand stay out.
+    const CWinApp::SaveResult result = app.UpdateProfile([this, &app] {
         const std::vector<CString> names = RunRecordNames(BestFive(), m_runRecords);
         LoadBestFive();
         MergeRunRecords(BestFive(), m_runRecords, names);
@@ -36,10 +50,17 @@ void CLessonDlg::SaveBestFive() {
                 app.WriteProfileInt(section.name, keys.value, m_nBestValue[section.lesson][k]);
             }
         }
-    });
+    }, wait);
+    // Another copy is saving: the pupil goes on, and the records follow once it is done.
+    if (result == CWinApp::SaveResult::Later) {
+        SetTimer(kSaveTimer, kSaveRetryMs, nullptr);
+        return;
+    }
+    KillTimer(kSaveTimer);
     // A failed save is told on standard error; the program goes on with its records,
     // and the next save tries them again.
-    if (saved) MarkRunRecordsSaved(BestFive(), m_runRecords);
+    if (result == CWinApp::SaveResult::Failed) return;
+    MarkRunRecordsSaved(BestFive(), m_runRecords);
 }
 
 void CLessonDlg::OnCancel() {

@@ -170,12 +170,12 @@ TEST(KirokuCommandLine, EveryReadableFileIsExportedAndEachLeftOutIsNamed) {
         std::string from;
         int status;
         size_t records;  // SIZE_MAX: no CSV
-        std::vector<std::string> named;
+        std::map<std::string, std::string> named;  // each file left out, with its reason
     };
     const Case cases[] = {
-        {folder, 1, 2, {"seat-03.sqlite3", "seat-04.sqlite3"}},
+        {folder, 1, 2, {{"seat-03.sqlite3", "こわれています"}, {"seat-04.sqlite3", "練習の記録のファイルではありません"}}},
         {folder + "/seat-01.sqlite3", 0, 1, {}},
-        {only, 2, SIZE_MAX, {"seat.sqlite3"}},
+        {only, 2, SIZE_MAX, {{"seat.sqlite3", "こわれています"}}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -187,12 +187,14 @@ TEST(KirokuCommandLine, EveryReadableFileIsExportedAndEachLeftOutIsNamed) {
         } else {
             EXPECT_EQ(CsvRecords(ReadFile(out)), c.records) << c.from;
         }
-        for (const std::string& name : c.named) {
+        for (const auto& [name, reason] : c.named) {
             const size_t at = run.err.find(name);
             ASSERT_NE(at, std::string::npos) << c.from << ": " << run.err;
             // Its line gives the reason in Japanese.
-            const std::string line = run.err.substr(run.err.rfind('\n', at) + 1);
+            const size_t start = at == 0 ? 0 : run.err.rfind('\n', at) + 1;
+            const std::string line = run.err.substr(start, run.err.find('\n', at) - start);
             EXPECT_NE(line.find("読めない"), std::string::npos) << line;
+            EXPECT_NE(line.find(reason), std::string::npos) << line;
         }
         if (c.named.empty()) {
             EXPECT_EQ(run.err, "") << c.from;
