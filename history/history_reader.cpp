@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 
+#include "history/lesson_columns.h"
 #include "history/sqlite_library.h"
 
 namespace kotopen {
@@ -114,6 +115,7 @@ public:
     ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
 
     bool Ok() const { return m_why.empty(); }
+    sqlite3* Handle() const { return m_db; }
     const std::string& Why() const { return m_why; }
     int Code() const { return m_code; }
 
@@ -150,31 +152,13 @@ char KeyChar(sqlite3_stmt* s, int column) {
     return t.size() == 1 ? t[0] : 0;
 }
 
-constexpr const char* kLessonsQuery =
-    "SELECT id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
-    " answered, right_count, refused, coalesce(place, 0), coalesce(name, '') FROM lessons ORDER BY id";
-
 // Reads one file's lessons in one read transaction: the file as at its last commit.
 bool ReadLessons(ReadOnlyDatabase& db, int source, std::vector<LessonRow>& into, size_t before) {
     into.resize(before);  // a read tried again starts afresh
     if (!db.Ok() || !db.Exec("BEGIN")) return false;
-    const bool ok = db.Query(kLessonsQuery, [&](sqlite3_stmt* s) {
-        LessonRow r;
-        r.id = Sqlite().columnInt64(s, 0);
-        r.endedUtc = Sqlite().columnInt64(s, 1);
-        r.utcOffsetMinutes = Sqlite().columnInt(s, 2);
-        r.host = Text(s, 3);
-        r.difficulty = Sqlite().columnInt(s, 4);
-        r.mode = Sqlite().columnInt(s, 5);
-        r.problemSet = Sqlite().columnInt(s, 6);
-        r.lesson = Sqlite().columnInt(s, 7);
-        r.result = Sqlite().columnInt(s, 8);
-        r.unit = Text(s, 9);
-        r.answered = Sqlite().columnInt(s, 10);
-        r.right = Sqlite().columnInt(s, 11);
-        r.refused = Sqlite().columnInt(s, 12);
-        r.place = Sqlite().columnInt(s, 13);
-        r.name = Text(s, 14);
+    const std::string query = std::string("SELECT ") + kLessonColumns + " FROM lessons ORDER BY id";
+    const bool ok = db.Query(query.c_str(), [&](sqlite3_stmt* s) {
+        LessonRow r = LessonRowFrom(s);
         r.source = source;
         into.push_back(std::move(r));
     });
@@ -196,11 +180,12 @@ bool Exists(const std::string& path) {
 // file with a log (its writer is running, or ended without closing) is read from a
 // private copy of both, where the log's committed transactions are recovered.
 template <typename Read>
-bool WithFile(const std::string& path, Read read, std::string* whyNot) {
+bool WithFile(const std::string& path, Read read, std::string* whyNot, HistoryFailure* failure = nullptr) {
     constexpr int kTries = 5;
     for (int attempt = 0; attempt < kTries && !Exists(path + "-wal"); ++attempt) {
         struct stat before {}, after {};
         if (stat(path.c_str(), &before) != 0) {
+            if (failure != nullptr) failure->error = errno;
             *whyNot = path + ": " + std::strerror(errno);
             return false;
         }
@@ -208,7 +193,10 @@ bool WithFile(const std::string& path, Read read, std::string* whyNot) {
         const bool ok = db.Ok() && read(db);
         const bool unchanged = stat(path.c_str(), &after) == 0 && SameFile(before, after) && !Exists(path + "-wal");
         if (!unchanged) continue;
-        if (!ok) *whyNot = path + ": " + db.Why();
+        if (!ok) {
+            *whyNot = path + ": " + db.Why();
+            if (failure != nullptr) failure->sqliteCode = db.Code();
+        }
         return ok;
     }
     PrivateCopy copy(path);
@@ -219,6 +207,7 @@ bool WithFile(const std::string& path, Read read, std::string* whyNot) {
     ReadOnlyDatabase db(copy.Path(), ReadOnlyDatabase::Mode::Private);
     if (db.Ok() && read(db)) return true;
     *whyNot = path + ": " + db.Why();
+    if (failure != nullptr) failure->sqliteCode = db.Code();
     return false;
 }
 
@@ -337,6 +326,26 @@ std::vector<MissTotal> HistoryReader::MissTotals(const std::vector<bool>& chosen
     for (const auto& [keys, count] : totals) out.push_back({keys.first, keys.second, count});
     std::sort(out.begin(), out.end(), [](const MissTotal& a, const MissTotal& b) { return a.count > b.count; });
     return out;
+}
+
+bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)>& read, HistoryFailure* failure) {
+    HistoryFailure ignored;
+    HistoryFailure& f = failure != nullptr ? *failure : ignored;
+    f = {};
+    if (access(path.c_str(), R_OK) != 0) {
+        f.error = errno;
+        f.message = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = WithFile(
+        path,
+        [&](ReadOnlyDatabase& db) {
+            const bool read_ok = read(db.Handle());
+            if (!read_ok && Sqlite().extendedErrcode(db.Handle()) != SQLITE_OK) f.sqliteCode = Sqlite().extendedErrcode(db.Handle());
+            return read_ok;
+        },
+        &f.message, &f);
+    return ok;
 }
 
 }  // namespace kotopen

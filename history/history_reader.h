@@ -4,10 +4,13 @@
 // beside them (a file with a write-ahead log is read from a private copy).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "history/lesson_row.h"
+
+struct sqlite3;
 
 namespace kotopen {
 
@@ -24,6 +27,21 @@ struct MissTotal {
     char typed = 0;
     std::int64_t count = 0;
 };
+
+// Why a file could not be read: the system's error number or SQLite's result code
+// (0 where it does not apply), and the message.
+struct HistoryFailure {
+    int error = 0;
+    int sqliteCode = 0;
+    std::string message;
+};
+
+// Runs `read` on the file opened read-only as at its last transaction, without writing
+// anything beside it (see HistoryReader). `read` runs its own statements and may be
+// called again should the file change meanwhile. False, with the reason, when the file
+// cannot be opened or `read` returns false. Safe to call from several threads at once.
+bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
+                     HistoryFailure* failure = nullptr);
 
 // The history files of a folder (every "*.sqlite3"), sorted by name.
 std::vector<std::string> HistoryFilesIn(const std::string& folder, std::string* whyNot);

@@ -1,9 +1,9 @@
 #include "kiroku/csv_export.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <fstream>
 
 #include "kiroku/lesson_text.h"
 
@@ -13,62 +13,109 @@ namespace {
 constexpr const char* kSignature = "\xEF\xBB\xBF";
 constexpr const char* kTitles[] = {"終わった日時", "時差", "コンピューター", "なまえ", "むずかしさ", "モード", "問題",
                                    "結果", "単位", "答えた数", "正解", "×", "順位"};
+constexpr size_t kWriteBytes = 1 << 20;
 
 // A field quoted when it must be. A text a pupil or a machine named that begins like a
 // formula gets a leading apostrophe, so a spreadsheet shows it rather than runs it.
-std::string Field(const std::string& text, bool typedText = false) {
+void AppendField(std::string& out, const std::string& text, bool typedText = false) {
     constexpr std::string_view kFormulaStart = "=+-@\t\r";
     const bool guard = typedText && !text.empty() && kFormulaStart.find(text.front()) != std::string_view::npos;
     const bool quote = text.find_first_of(",\"\r\n") != std::string::npos;
-    std::string field;
-    if (quote) field += '"';
-    if (guard) field += '\'';
+    if (quote) out += '"';
+    if (guard) out += '\'';
     for (const char c : text) {
-        if (quote && c == '"') field += '"';
-        field += c;
+        if (quote && c == '"') out += '"';
+        out += c;
     }
-    if (quote) field += '"';
-    return field;
+    if (quote) out += '"';
+}
+
+void AppendNumber(std::string& out, long long n) {
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%lld", n);
+    out.append(digits, static_cast<size_t>(length));
 }
 
 }  // namespace
 
-std::string LessonsCsv(const std::vector<LessonRow>& rows) {
+std::string CsvHead() {
     std::string csv = kSignature;
     for (size_t i = 0; i < std::size(kTitles); ++i) {
         if (i > 0) csv += ',';
         csv += kTitles[i];
     }
     csv += "\r\n";
-    for (const LessonRow& r : rows) {
-        const std::string fields[] = {
-            Field(EndedText(r)), Field(OffsetText(r)), Field(r.host, true), Field(r.name, true),
-            Field(DifficultyText(r)), Field(ModeText(r)), Field(ProblemSetText(r)), std::to_string(r.result),
-            Field(r.unit), std::to_string(r.answered), std::to_string(r.right), std::to_string(r.refused),
-            r.place > 0 ? std::to_string(r.place) : "",
-        };
-        for (size_t i = 0; i < std::size(fields); ++i) {
-            if (i > 0) csv += ',';
-            csv += fields[i];
-        }
-        csv += "\r\n";
-    }
     return csv;
 }
 
-bool WriteLessonsCsv(const std::string& path, const std::vector<LessonRow>& rows, std::string* whyNot) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
+void AppendCsvLine(std::string& out, const LessonRow& r) {
+    AppendField(out, EndedText(r));
+    out += ',';
+    AppendField(out, OffsetText(r));
+    out += ',';
+    AppendField(out, r.host, true);
+    out += ',';
+    AppendField(out, r.name, true);
+    out += ',';
+    AppendField(out, DifficultyText(r));
+    out += ',';
+    AppendField(out, ModeText(r));
+    out += ',';
+    AppendField(out, ProblemSetText(r));
+    out += ',';
+    AppendNumber(out, r.result);
+    out += ',';
+    AppendField(out, r.unit);
+    for (const int v : {r.answered, r.right, r.refused}) {
+        out += ',';
+        AppendNumber(out, v);
+    }
+    out += ',';
+    if (r.place > 0) AppendNumber(out, r.place);
+    out += "\r\n";
+}
+
+std::string LessonsCsv(const std::vector<LessonRow>& rows) {
+    std::string csv = CsvHead();
+    for (const LessonRow& r : rows) AppendCsvLine(csv, r);
+    return csv;
+}
+
+bool WriteLessonsCsv(const std::string& path, query::LessonStore& store, const query::LessonFilter& filter,
+                     const query::LessonOrder& order, const query::Progress& progress, const query::Cancel& cancel,
+                     std::int64_t* rows, std::string* whyNot) {
+    *rows = 0;
+    whyNot->clear();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
         *whyNot = path + ": " + std::strerror(errno);
         return false;
     }
-    out << LessonsCsv(rows);
-    out.close();
-    if (!out) {
-        *whyNot = path + ": " + std::strerror(errno);
+    std::string buffer = CsvHead();
+    bool written = true;
+    auto flush = [&] {
+        if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size()) written = false;
+        buffer.clear();
+        return written;
+    };
+    std::string why;
+    const bool streamed = store.Stream(
+        filter, order,
+        [&](std::span<const LessonRow> batch) {
+            for (const LessonRow& r : batch) AppendCsvLine(buffer, r);
+            *rows += static_cast<std::int64_t>(batch.size());
+            return buffer.size() < kWriteBytes || flush();
+        },
+        progress, cancel, &why);
+    flush();
+    const int error = written ? 0 : errno;
+    if (std::fclose(out) != 0 && written) written = false;
+    if (!written) {
+        *whyNot = path + ": " + std::strerror(error != 0 ? error : EIO);
         return false;
     }
-    return true;
+    *whyNot = why;
+    return streamed;
 }
 
 }  // namespace kotopen::kiroku

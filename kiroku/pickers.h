@@ -1,0 +1,21 @@
+#pragma once
+// The filter's pickers: lists of a sensible height with long names cut short (whole in
+// their tooltip), the lesson picker from the lesson catalogue, and date entries that
+// take a typed date wherever the cursor is.
+
+#include <string>
+
+class QComboBox;
+class QDateEdit;
+
+namespace kotopen::kiroku {
+
+// A picker at least `characters` wide that opens as a list of at most 20 lines.
+void MakePicker(QComboBox* combo, int characters);
+// A choice whose text is cut in the middle when long; its data is `value`.
+void AddChoice(QComboBox* combo, const std::string& text, const std::string& value);
+// Every lesson pupils can take, each by a name of its own; with "すべて" first when asked.
+void FillLessonPicker(QComboBox* combo, bool withAll);
+void MakeDateEntry(QDateEdit* edit);
+
+}  // namespace kotopen::kiroku
