@@ -340,6 +340,9 @@ bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)
     const bool ok = WithFile(
         path,
         [&](ReadOnlyDatabase& db) {
+            // Each question reads a file once: a small page cache is enough and keeps the
+            // memory of many files read at once low.
+            db.Exec("PRAGMA cache_size = -256");
             const bool read_ok = read(db.Handle());
             if (!read_ok && Sqlite().extendedErrcode(db.Handle()) != SQLITE_OK) f.sqliteCode = Sqlite().extendedErrcode(db.Handle());
             return read_ok;

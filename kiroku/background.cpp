@@ -1,5 +1,9 @@
 #include "kiroku/background.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace kotopen::kiroku {
@@ -19,6 +23,16 @@ void Background::CancelAll() {
         if (const auto cancel = weak.lock()) *cancel = true;
     m_running.clear();
 }
+
+void Background::YieldToTheWindow() {
+    static thread_local bool lowered = false;
+    if (lowered) return;
+    lowered = true;
+    // Linux keeps a nice value per thread; threads made later inherit it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+}
+
+void Background::ReturnMemory() { malloc_trim(0); }
 
 void Background::Keep(const std::shared_ptr<query::Cancel>& cancel) {
     std::erase_if(m_running, [](const std::weak_ptr<query::Cancel>& w) { return w.expired(); });

@@ -26,7 +26,9 @@ public:
         Keep(cancel);
         m_pool.start([this, cancel, work = std::move(work), done = std::move(done)]() mutable {
             if (*cancel) return;
+            YieldToTheWindow();
             auto result = std::make_shared<decltype(work(*cancel))>(work(*cancel));
+            ReturnMemory();
             QMetaObject::invokeMethod(
                 this, [cancel, done, result] {
                     if (!*cancel) done(std::move(*result));
@@ -41,6 +43,11 @@ public:
 
 private:
     void Keep(const std::shared_ptr<query::Cancel>& cancel);
+    // Lowers the calling thread's priority (and that of the threads it starts), so that
+    // the window's thread gets the processor first on a busy machine.
+    static void YieldToTheWindow();
+    // Gives memory freed by the work's threads back to the system.
+    static void ReturnMemory();
 
     QThreadPool m_pool;
     std::vector<std::weak_ptr<query::Cancel>> m_running;

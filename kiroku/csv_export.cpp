@@ -13,7 +13,6 @@ namespace {
 constexpr const char* kSignature = "\xEF\xBB\xBF";
 constexpr const char* kTitles[] = {"終わった日時", "時差", "コンピューター", "なまえ", "むずかしさ", "モード", "問題",
                                    "結果", "単位", "答えた数", "正解", "×", "順位"};
-constexpr size_t kWriteBytes = 1 << 20;
 
 // A field quoted when it must be. A text a pupil or a machine named that begins like a
 // formula gets a leading apostrophe, so a spreadsheet shows it rather than runs it.
@@ -91,27 +90,18 @@ bool WriteLessonsCsv(const std::string& path, query::LessonStore& store, const q
         *whyNot = path + ": " + std::strerror(errno);
         return false;
     }
-    std::string buffer = CsvHead();
-    bool written = true;
-    auto flush = [&] {
-        if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size()) written = false;
-        buffer.clear();
-        return written;
+    int error = 0;
+    auto write = [&](std::string_view text) {
+        if (error == 0 && std::fwrite(text.data(), 1, text.size(), out) != text.size()) error = errno != 0 ? errno : EIO;
+        return error == 0;
     };
+    write(CsvHead());
     std::string why;
     const bool streamed = store.Stream(
-        filter, order,
-        [&](std::span<const LessonRow> batch) {
-            for (const LessonRow& r : batch) AppendCsvLine(buffer, r);
-            *rows += static_cast<std::int64_t>(batch.size());
-            return buffer.size() < kWriteBytes || flush();
-        },
-        progress, cancel, &why);
-    flush();
-    const int error = written ? 0 : errno;
-    if (std::fclose(out) != 0 && written) written = false;
-    if (!written) {
-        *whyNot = path + ": " + std::strerror(error != 0 ? error : EIO);
+        filter, order, [](const LessonRow& r, std::string& text) { AppendCsvLine(text, r); }, write, progress, cancel, rows, &why);
+    if (std::fclose(out) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+        *whyNot = path + ": " + std::strerror(error);
         return false;
     }
     *whyNot = why;

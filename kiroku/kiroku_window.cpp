@@ -50,8 +50,6 @@ struct KirokuWindow::Reading {
     std::string missing;  // why the folder or file could not be listed
     std::shared_ptr<query::LessonStore> store;
     std::vector<query::SourceState> states;
-    std::vector<query::GroupTotal> hostsAndNames;
-    std::optional<query::Day> firstDay, lastDay;
     bool stopped = false;
 };
 
@@ -288,11 +286,6 @@ void KirokuWindow::StartReading(const std::string& folder) {
             // by another is stopped too, and its result is dropped.
             r.states = store->Open(progress, *stop);
             r.stopped = *stop;
-            if (!cancel) r.hostsAndNames = store->Totals({}, query::kByHost | query::kByName, cancel);
-            if (!cancel) {
-                const auto days = store->Totals({}, query::kByDay, cancel);
-                if (!days.empty()) r.firstDay = days.front().day, r.lastDay = days.back().day;
-            }
             r.store = std::move(store);
             return r;
         },
@@ -325,27 +318,42 @@ void KirokuWindow::FinishReading(Reading r) {
     statusBar()->showMessage(message);
     m_sources->Reset(std::move(r.states));
 
-    m_namesByHost.clear();
-    std::set<std::string> hosts;
-    for (const query::GroupTotal& t : r.hostsAndNames) {
-        hosts.insert(t.host);
-        m_namesByHost[""].insert(t.name);
-        m_namesByHost[t.host].insert(t.name);
+    m_firstDay.reset();
+    m_lastDay.reset();
+    for (const query::SourceState& s : m_sources->States()) {
+        if (!s.read || !s.firstDay) continue;
+        m_firstDay = std::min(m_firstDay.value_or(*s.firstDay), *s.firstDay);
+        m_lastDay = std::max(m_lastDay.value_or(*s.lastDay), *s.lastDay);
     }
-    m_firstDay = r.firstDay;
-    m_lastDay = r.lastDay;
     m_filling = true;
+    const QDate today = QDate::currentDate();
+    m_from->setDate(m_firstDay ? DateOf(*m_firstDay) : today);
+    m_to->setDate(m_lastDay ? DateOf(*m_lastDay) : today);
     m_host->clear();
     m_host->addItem(U("すべて"));
-    for (const std::string& h : hosts) AddChoice(m_host, h, h);
-    FillNames();
-    const QDate today = QDate::currentDate();
-    m_from->setDate(r.firstDay ? DateOf(*r.firstDay) : today);
-    m_to->setDate(r.lastDay ? DateOf(*r.lastDay) : today);
+    m_name->clear();
+    m_name->addItem(U("すべて"));
     m_lesson->setCurrentIndex(0);
     m_filling = false;
     ApplyFilter();
-    emit Loaded();
+    // The machines and names to choose from come a moment later: the table need not wait.
+    auto store = m_store;
+    m_choicesJob.Replace(m_background->Run(
+        [store](const query::Cancel& cancel) { return store->Totals({}, query::kByHost | query::kByName, cancel); },
+        [this](std::vector<query::GroupTotal> hostsAndNames) {
+            m_namesByHost.clear();
+            std::set<std::string> hosts;
+            for (const query::GroupTotal& t : hostsAndNames) {
+                hosts.insert(t.host);
+                m_namesByHost[""].insert(t.name);
+                m_namesByHost[t.host].insert(t.name);
+            }
+            m_filling = true;
+            for (const std::string& h : hosts) AddChoice(m_host, h, h);
+            FillNames();
+            m_filling = false;
+            emit Loaded();
+        }));
 }
 
 void KirokuWindow::FillNames() {

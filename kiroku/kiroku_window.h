@@ -47,7 +47,7 @@ public:
     const query::LessonFilter& Filter() const { return m_filter; }
 
 signals:
-    // The files were read (or the reading was cancelled) and the filter choices filled.
+    // The files were read (or the reading was cancelled) and the filter's choices filled.
     void Loaded();
     // The lessons table shows the current filter's count and first page.
     void LessonsShown();
@@ -74,6 +74,7 @@ private:
     bool m_filling = false;
     JobSlot m_readJob;
     std::shared_ptr<query::Cancel> m_stopReading;
+    JobSlot m_choicesJob;
     JobSlot m_lessonsJob;
     JobSlot m_exportJob;
 

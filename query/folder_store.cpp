@@ -16,7 +16,7 @@
 #include "history/sqlite_library.h"
 #include "query/parallel.h"
 #include "query/read_reason.h"
-#include "query/row_spill.h"
+#include "query/text_spill.h"
 
 namespace kotopen::query {
 namespace {
@@ -154,8 +154,13 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
                 }
                 if (state.version > CurrentSchemaVersion())
                     note = "新しい版 (" + std::to_string(state.version) + ") のファイルです。この版が知っている列だけを読みました";
-                Statement count(db, "SELECT count(*) FROM lessons");
-                if (!count.Each([&](sqlite3_stmt* s) { state.lessons = Sqlite().columnInt64(s, 0); })) return false;
+                Statement count(db, "SELECT count(*), min((ended_utc + 60 * utc_offset_min) / 86400),"
+                                    " max((ended_utc + 60 * utc_offset_min) / 86400) FROM lessons");
+                if (!count.Each([&](sqlite3_stmt* s) {
+                        state.lessons = Sqlite().columnInt64(s, 0);
+                        if (state.lessons > 0) state.firstDay = Sqlite().columnInt64(s, 1), state.lastDay = Sqlite().columnInt64(s, 2);
+                    }))
+                    return false;
                 Statement last(db, std::string("SELECT ") + kLessonColumns +
                                        " FROM lessons ORDER BY ended_utc DESC, id DESC LIMIT 1");
                 state.last.reset();
@@ -177,10 +182,14 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
     for (size_t i = 0, f = 0; i < states.size(); ++i)
         if (states[i].read && states[i].last) states[i].last->source = static_cast<int>(f++);
     m_files = std::move(read);
+    m_lessons = 0;
+    for (const SourceState& s : states)
+        if (s.read) m_lessons += s.lessons;
     return states;
 }
 
 std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel) {
+    if (filter == LessonFilter{}) return m_lessons;  // counted by Open
     {
         const std::lock_guard lock(m_mutex);
         for (const CachedOrder& c : m_orders)
@@ -396,72 +405,76 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
 }
 
 KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
-    const std::string where = WhereOf(filter);
+    // The rows are added up here as they are stepped through: SQLite would sort the
+    // hundreds of thousands of rows of a file to group them by a handful of keys.
     const bool all = filter == LessonFilter{};
+    const std::string where = WhereOf(filter);
     const std::string keysSql =
-        all ? "SELECT k.key, sum(k.expected), sum(k.missed) FROM key_counts k GROUP BY k.key"
-            : "SELECT k.key, sum(k.expected), sum(k.missed) FROM key_counts k JOIN lessons l ON l.id = k.lesson_id"
-              " WHERE " + where + " GROUP BY k.key";
+        all ? "SELECT k.key, k.expected, k.missed FROM key_counts k"
+            : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " + where;
     const std::string missesSql =
-        all ? "SELECT m.key, m.typed, sum(m.count) FROM key_misses m GROUP BY m.key, m.typed"
-            : "SELECT m.key, m.typed, sum(m.count) FROM key_misses m JOIN lessons l ON l.id = m.lesson_id"
-              " WHERE " + where + " GROUP BY m.key, m.typed";
+        all ? "SELECT m.key, m.typed, m.count FROM key_misses m"
+            : "SELECT m.key, m.typed, m.count FROM lessons l JOIN key_misses m ON m.lesson_id = l.id WHERE " + where;
     const std::string lessonsSql =
         all ? "SELECT count(DISTINCT lesson_id) FROM key_counts"
             : "SELECT count(*) FROM lessons l WHERE " + where +
                   " AND EXISTS (SELECT 1 FROM key_counts k WHERE k.lesson_id = l.id)";
-    std::map<char, KeyTotal> keys;
-    std::map<std::pair<char, char>, std::int64_t> misses;
-    std::int64_t lessons = 0;
+    struct Sums {
+        std::vector<std::int64_t> expected = std::vector<std::int64_t>(256), missed = std::vector<std::int64_t>(256);
+        std::vector<std::int64_t> instead = std::vector<std::int64_t>(256 * 256);
+        std::int64_t lessons = 0;
+    };
+    Sums total;
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
-        std::vector<KeyTotal> myKeys;
-        std::vector<MissTotal> myMisses;
-        std::int64_t myLessons = 0;
+        Sums mine;
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
-            myKeys.clear();
-            myMisses.clear();
+            mine = Sums();
             Statement k(db, keysSql), m(db, missesSql), n(db, lessonsSql);
             for (const Statement* st : {&k, &m, &n}) BindFilter(*st, filter);
             return k.Each([&](sqlite3_stmt* s) {
-                       myKeys.push_back({KeyChar(s, 0), Sqlite().columnInt64(s, 1), Sqlite().columnInt64(s, 2)});
+                       const auto key = static_cast<unsigned char>(KeyChar(s, 0));
+                       mine.expected[key] += Sqlite().columnInt64(s, 1);
+                       mine.missed[key] += Sqlite().columnInt64(s, 2);
                    }) &&
                    m.Each([&](sqlite3_stmt* s) {
-                       myMisses.push_back({KeyChar(s, 0), KeyChar(s, 1), Sqlite().columnInt64(s, 2)});
+                       const auto key = static_cast<unsigned char>(KeyChar(s, 0));
+                       const auto typed = static_cast<unsigned char>(KeyChar(s, 1));
+                       mine.instead[key * 256u + typed] += Sqlite().columnInt64(s, 2);
                    }) &&
-                   n.Each([&](sqlite3_stmt* s) { myLessons = Sqlite().columnInt64(s, 0); });
+                   n.Each([&](sqlite3_stmt* s) { mine.lessons = Sqlite().columnInt64(s, 0); });
         });
         const std::lock_guard lock(mutex);
-        for (const KeyTotal& t : myKeys) {
-            if (t.key == 0) continue;
-            KeyTotal& sum = keys[t.key];
-            sum.key = t.key;
-            sum.expected += t.expected;
-            sum.missed += t.missed;
-        }
-        for (const MissTotal& t : myMisses)
-            if (t.key != 0 && t.typed != 0) misses[{t.key, t.typed}] += t.count;
-        lessons += myLessons;
+        for (size_t i = 0; i < 256; ++i) total.expected[i] += mine.expected[i], total.missed[i] += mine.missed[i];
+        for (size_t i = 0; i < total.instead.size(); ++i) total.instead[i] += mine.instead[i];
+        total.lessons += mine.lessons;
     });
     KeyTotals out;
-    for (const auto& [key, total] : keys) out.keys.push_back(total);
-    for (const auto& [pair, count] : misses) out.misses.push_back({pair.first, pair.second, count});
+    for (unsigned key = 1; key < 256; ++key)
+        if (total.expected[key] != 0 || total.missed[key] != 0)
+            out.keys.push_back({static_cast<char>(key), total.expected[key], total.missed[key]});
+    for (unsigned key = 1; key < 256; ++key)
+        for (unsigned typed = 1; typed < 256; ++typed)
+            if (const std::int64_t n = total.instead[key * 256 + typed]; n != 0)
+                out.misses.push_back({static_cast<char>(key), static_cast<char>(typed), n});
     std::stable_sort(out.misses.begin(), out.misses.end(),
                      [](const MissTotal& a, const MissTotal& b) { return a.count > b.count; });
-    out.lessons = lessons;
+    out.lessons = total.lessons;
     return out;
 }
 
-bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order,
-                         const std::function<bool(std::span<const LessonRow>)>& take, const Progress& progress,
-                         const Cancel& cancel, std::string* whyNot) {
+bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, const RowText& text,
+                         const std::function<bool(std::string_view)>& take, const Progress& progress,
+                         const Cancel& cancel, std::int64_t* rows, std::string* whyNot) {
+    *rows = 0;
     const auto refs = OrderOf(filter, order, cancel);
     if (refs == nullptr) return false;
     const auto total = static_cast<std::int64_t>(refs->size());
-    // Each file is read once, its chosen rows set aside in a private temporary file at
-    // their place in the order, then handed over in order from there: memory holds the
-    // order and a batch, never the rows, however many files share the lessons of a day.
-    RowSpill spill(refs->size());
+    // Each file is read once, its chosen rows' texts made on the thread that reads it and
+    // set aside in a private temporary file at their place in the order, then handed
+    // over in order from there: memory holds the order and a batch, never the rows,
+    // however many files share the lessons of a day.
+    TextSpill spill(refs->size());
     if (!spill.Ok()) {
         *whyNot = "一時ファイルを作れません";
         return false;
@@ -484,7 +497,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order,
                             " ORDER BY l.id";
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         if (start[f] == start[f + 1] || failed) return;
-        RowSpill::Writer writer(spill);
+        TextSpill::Writer writer(spill);
         std::int64_t mine = 0;
         HistoryFailure why;
         const bool ok = ReadHistoryFile(
@@ -501,7 +514,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order,
                     if (at >= end || (*refs)[byFile[at]].id != id) return;
                     LessonRow r = LessonRowFrom(s);
                     r.source = static_cast<int>(f);
-                    writer.Put(byFile[at], r);
+                    writer.Put(byFile[at], [&](std::string& out) { text(r, out); });
                     ++mine;
                 });
             },
@@ -519,9 +532,8 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order,
         *whyNot = failure;
         return false;
     }
-    constexpr size_t kBatch = 4096;
-    std::vector<LessonRow> batch;
-    batch.reserve(kBatch);
+    constexpr size_t kBatch = 16384;
+    std::string batch;
     for (size_t from = 0; from < refs->size(); from += kBatch) {
         if (cancel) return false;
         batch.clear();
@@ -533,6 +545,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order,
         if (!take(batch)) return false;
         if (progress) progress(total + static_cast<std::int64_t>(to), 2 * total);
     }
+    *rows = gathered;
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "query/lesson_store.h"
 
@@ -27,9 +28,9 @@ public:
                                 const Cancel& cancel) override;
     std::vector<GroupTotal> Totals(const LessonFilter& filter, unsigned by, const Cancel& cancel) override;
     KeyTotals Keys(const LessonFilter& filter, const Cancel& cancel) override;
-    bool Stream(const LessonFilter& filter, const LessonOrder& order,
-                const std::function<bool(std::span<const LessonRow>)>& take, const Progress& progress,
-                const Cancel& cancel, std::string* whyNot) override;
+    bool Stream(const LessonFilter& filter, const LessonOrder& order, const RowText& text,
+                const std::function<bool(std::string_view)>& take, const Progress& progress, const Cancel& cancel,
+                std::int64_t* rows, std::string* whyNot) override;
 
     // A chosen lesson: its file (index in the files read) and its row id there.
     struct Ref {
@@ -44,6 +45,7 @@ private:
     std::vector<LessonRow> RowsOf(std::span<const Ref> refs, const Cancel& cancel);
 
     std::vector<std::string> m_files;  // before Open: every file; after: those read
+    std::int64_t m_lessons = 0;        // in the files read
     std::mutex m_mutex;                // guards m_orders
     struct CachedOrder {
         LessonFilter filter;

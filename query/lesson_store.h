@@ -4,7 +4,7 @@
 // store answers each question where the lessons are. Calls may run on several threads
 // at once once Open has returned.
 
-#include <span>
+#include <string_view>
 
 #include "history/lesson_row.h"
 #include "query/lesson_query.h"
@@ -32,12 +32,15 @@ public:
 
     virtual KeyTotals Keys(const LessonFilter& filter, const Cancel& cancel) = 0;
 
-    // Every chosen row in order, handed over in batches; `take` returns false to stop.
-    // Memory stays within a few batches whatever the number of rows. False when it was
-    // stopped, cancelled or a source failed meanwhile (with the reason).
-    virtual bool Stream(const LessonFilter& filter, const LessonOrder& order,
-                        const std::function<bool(std::span<const LessonRow>)>& take, const Progress& progress,
-                        const Cancel& cancel, std::string* whyNot) = 0;
+    // Every chosen row in order, as text: `text` appends a row's text to a string (it is
+    // called on several threads at once), and `take` gets the texts of the rows in order,
+    // a few megabytes at a time; it returns false to stop. Memory stays flat whatever the
+    // number of rows. The rows handed over in *rows. False when it was stopped, cancelled
+    // or a source failed meanwhile (with the reason).
+    using RowText = std::function<void(const LessonRow&, std::string&)>;
+    virtual bool Stream(const LessonFilter& filter, const LessonOrder& order, const RowText& text,
+                        const std::function<bool(std::string_view)>& take, const Progress& progress,
+                        const Cancel& cancel, std::int64_t* rows, std::string* whyNot) = 0;
 };
 
 }  // namespace kotopen::query

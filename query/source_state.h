@@ -16,6 +16,7 @@ struct SourceState {
     int version = 0;                 // the file's schema version
     std::int64_t lessons = 0;
     std::optional<LessonRow> last;   // the lesson that ended last
+    std::optional<std::int64_t> firstDay, lastDay;  // the lessons' local dates (see Day)
 };
 
 }  // namespace kotopen::query

@@ -12,6 +12,7 @@
 
 #include "kiroku/background.h"
 #include "kiroku/number_text.h"
+#include "tests/kiroku/kiroku_app.h"
 
 namespace kotopen::test {
 namespace {
@@ -30,10 +31,7 @@ TEST(NumberText, DigitsAreGroupedByThreeWithoutAnExponent) {
 }
 
 TEST(Background, WorkReplacedByTheNextOfItsKindNeverReachesTheWindow) {
-    static int argc = 1;
-    static char name[] = "kiroku_tests";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+    KirokuApp();
     kiroku::Background background;
     kiroku::JobSlot slot;
     std::mutex mutex;

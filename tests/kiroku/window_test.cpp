@@ -29,6 +29,7 @@
 #include "kiroku/lessons_model.h"
 #include "kiroku/progress_chart.h"
 #include "kiroku/sources_model.h"
+#include "tests/kiroku/kiroku_app.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::test {
@@ -36,13 +37,7 @@ namespace {
 
 using kiroku::KirokuWindow;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "kiroku_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+QApplication& App() { return KirokuApp(); }
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 

@@ -261,27 +261,31 @@ TEST(FolderStore, KeyCountsAddUpOverTheChosenLessonsThatHaveThem) {
     }
 }
 
-TEST(FolderStore, StreamHandsOverEveryChosenRowInOrder) {
+TEST(FolderStore, StreamHandsOverEveryChosenRowsTextInOrder) {
     const auto owned = OpenStore();
     FolderStore& store = *owned;
+    auto text = [](const LessonRow& r, std::string& out) {
+        out += std::to_string(r.source) + ":" + std::to_string(r.id) + " " + r.host + "\n";
+    };
     for (const LessonFilter& f : kFilters) {
         for (const LessonOrder& o : {LessonOrder{SortColumn::Ended, false}, LessonOrder{SortColumn::Name, true}}) {
-            std::vector<LessonRow> streamed;
+            std::string streamed;
             std::string why;
-            std::int64_t lastDone = 0, total = -1;
+            std::int64_t rows = -1, lastDone = 0, total = -1;
             ASSERT_TRUE(store.Stream(
-                f, o,
-                [&](std::span<const LessonRow> batch) {
-                    streamed.insert(streamed.end(), batch.begin(), batch.end());
+                f, o, text,
+                [&](std::string_view chunk) {
+                    streamed += chunk;
                     return true;
                 },
-                [&](std::int64_t done, std::int64_t all) { lastDone = done, total = all; }, kNever, &why))
+                [&](std::int64_t done, std::int64_t all) { lastDone = done, total = all; }, kNever, &rows, &why))
                 << why;
-            const auto expected = Expected(f, o);
-            EXPECT_EQ(Ids(streamed), Ids(expected));
-            for (size_t i = 0; i < std::min(streamed.size(), expected.size()); ++i)
-                EXPECT_EQ(streamed[i].host, expected[i].host);
-            if (!expected.empty()) EXPECT_EQ(lastDone, total);
+            std::string expected;
+            const auto chosen = Expected(f, o);
+            for (const LessonRow& r : chosen) text(r, expected);
+            EXPECT_EQ(streamed, expected);
+            EXPECT_EQ(rows, static_cast<std::int64_t>(chosen.size()));
+            if (!chosen.empty()) EXPECT_EQ(lastDone, total);
         }
     }
 }
