@@ -4,6 +4,7 @@
 
 #include "lesson/question_bank.h"
 #include "lesson/question_draw.h"
+#include "lesson/question_readings.h"
 #include "platform/core/encoding.h"
 #include "res/resource_ids.h"
 
@@ -14,11 +15,14 @@ CLessonDlg::CLessonDlg(CWnd* pParent) : CDialog(IDD_LESSON, pParent) {
     m_strHint.Empty();
     m_strMark.Empty();
     m_strPoints.Empty();
+    m_schoolLoad.Start();  // while the window is made; taken before the first dialog
     m_hIcon = LoadIconResource(IDR_MAINFRAME);
     for (int i = 0; i < 2; ++i) m_strDifficultyLabels[i] = Sjis(DifficultyLabelText()[static_cast<size_t>(i)]);
     for (int i = 0; i < 3; ++i) m_strModeLabels[i] = Sjis(ModeLabelText()[static_cast<size_t>(i)]);
     for (int i = 0; i < 8; ++i) m_strProblemSetLabels[i] = Sjis(ProblemSetLabelText()[static_cast<size_t>(i)]);
     for (int i = 0; i < kQuestionCount; ++i) m_strQuestions[i] = Sjis(QuestionBankText()[static_cast<size_t>(i)]);
+    // Every question written in kanji or katakana is then the first candidate of its reading.
+    if (InputMethod* im = TheInputMethod()) im->AddWords(QuestionWords());
     m_nTypedLetters = 0;
     m_nQuestion = 0;
     m_nBlock = 0;
@@ -96,6 +100,7 @@ BOOL CLessonDlg::OnInitDialog() {
 
     m_hIMC = ImmGetContext(m_editAnswer.GetSafeHwnd());
 
+    TakeSchoolSetup();
     SelectLesson();
     return TRUE;
 }

@@ -4,11 +4,13 @@
 
 #include "history/history_writer.h"
 #include "history/lesson_tally.h"
+#include <optional>
 #include <vector>
 
 #include "lesson/lesson_catalogue.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
+#include "school/school_setup.h"
 #include "window/answer_edit.h"
 
 namespace kotopen {
@@ -61,6 +63,17 @@ public:
     LessonKind Kind() const { return KindOf(m_nMode, m_nBlock); }
     int LessonNumber() const { return (m_nDifficulty * 3 + m_nMode) * 4 + m_nProblemSet; }
     void DrawQuestion();
+
+    // The school's settings and who is typing (lesson/, on school/): read off the window's
+    // thread from the constructor on, in effect from the first dialog on. Without settings
+    // files everything is built in and nothing changes.
+    school::SchoolSetupLoad m_schoolLoad;
+    school::SchoolSetup m_school;
+    school::Settings m_settings;
+    // The pupil typing: the login's own line of the class list, or the one chosen in the
+    // who-is-typing dialog; empty when not known. Every lesson of the run carries it.
+    std::optional<school::Pupil> m_pupil;
+    void TakeSchoolSetup();
 
     // Lesson selection (lesson/).
     void SelectLesson();

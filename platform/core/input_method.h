@@ -21,6 +21,12 @@ struct KeyStroke {
     bool alt = false;
 };
 
+// A word and its reading in hiragana, both code page 932.
+struct WordReading {
+    CString word;
+    CString reading;
+};
+
 class InputMethod {
 public:
     virtual ~InputMethod() = default;
@@ -48,6 +54,11 @@ public:
     // The box was detached from the context or went away: the composition is dropped,
     // so it cannot come back later.
     virtual void EditDetached(HWND edit) = 0;
+
+    // Words a pupil must be able to type, such as the questions: an input method with a
+    // dictionary of its own offers each as the first candidate of its reading from then on.
+    // The desktop's input method is left as the user keeps it.
+    virtual void AddWords(const std::vector<WordReading>& words) { (void)words; }
 };
 
 // The one input method of the program; null means none is installed.

@@ -20,7 +20,27 @@ const AnthyLibrary* AnthyLibrary::Open() {
                            BindFunction(library, "anthy_get_segment", a.getSegment) &&
                            BindFunction(library, "anthy_resize_segment", a.resizeSegment) &&
                            BindFunction(library, "anthy_commit_segment", a.commitSegment);
-        return found ? &a : nullptr;
+        if (!found) return nullptr;
+        // The private dictionary's functions live in libanthydic, which libanthy loads.
+        AnthyLibrary d;
+        if (BindFunction(library, "anthy_dic_util_init", d.dicUtilInit) &&
+            BindFunction(library, "anthy_dic_util_quit", d.dicUtilQuit) &&
+            BindFunction(library, "anthy_dic_util_set_encoding", d.dicUtilSetEncoding) &&
+            BindFunction(library, "anthy_priv_dic_select_first_entry", d.privDicSelectFirstEntry) &&
+            BindFunction(library, "anthy_priv_dic_select_next_entry", d.privDicSelectNextEntry) &&
+            BindFunction(library, "anthy_priv_dic_get_index", d.privDicGetIndex) &&
+            BindFunction(library, "anthy_priv_dic_get_word", d.privDicGetWord) &&
+            BindFunction(library, "anthy_priv_dic_add_entry", d.privDicAddEntry)) {
+            a.dicUtilInit = d.dicUtilInit;
+            a.dicUtilQuit = d.dicUtilQuit;
+            a.dicUtilSetEncoding = d.dicUtilSetEncoding;
+            a.privDicSelectFirstEntry = d.privDicSelectFirstEntry;
+            a.privDicSelectNextEntry = d.privDicSelectNextEntry;
+            a.privDicGetIndex = d.privDicGetIndex;
+            a.privDicGetWord = d.privDicGetWord;
+            a.privDicAddEntry = d.privDicAddEntry;
+        }
+        return &a;
     }();
     return opened;
 }

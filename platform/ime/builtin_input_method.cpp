@@ -2,6 +2,7 @@
 
 #include "platform/core/app.h"
 #include "platform/core/wnd.h"
+#include "platform/ime/anthy_home.h"
 #include "platform/ime/kana_kanji_converter.h"
 
 namespace kotopen {
@@ -218,6 +219,8 @@ void BuiltinInputMethod::FocusLeaving(HWND edit) {
 void BuiltinInputMethod::EditDetached(HWND edit) {
     if (ComposingIn(edit)) Cancel();
 }
+
+void BuiltinInputMethod::AddWords(const std::vector<WordReading>& words) { AddConverterWords(words); }
 
 void BuiltinInputMethod::Reset() {
     m_edit = nullptr;

@@ -42,6 +42,8 @@ public:
     void Cancel() override;
     void FocusLeaving(HWND edit) override;
     void EditDetached(HWND edit) override;
+    // Into the converter's own home (see anthy_home.h).
+    void AddWords(const std::vector<WordReading>& words) override;
 
     bool IsComposing() const { return m_edit != nullptr; }
     bool IsConverting() const;

@@ -1,45 +1,17 @@
 #include "platform/ime/kana_kanji_converter.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "platform/core/encoding.h"
+#include "platform/ime/anthy_home.h"
 #include "platform/ime/anthy_library.h"
 #include "platform/ime/katakana.h"
 #include "platform/ime/name_candidates.h"
 
 namespace kotopen {
 namespace {
-
-std::string UserHome() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-    std::string buffer(16384, '\0');
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr)
-        return found->pw_dir;
-    return {};
-}
-
-// Anthy keeps one set of dictionaries per process; it is started once and never stopped.
-// It would take its user folder from the password file, so it is told the home first.
-// Null where it is not installed or cannot start.
-const AnthyLibrary* StartAnthy() {
-    static const AnthyLibrary* const started = []() -> const AnthyLibrary* {
-        const AnthyLibrary* anthy = AnthyLibrary::Open();
-        if (anthy == nullptr) return nullptr;
-        const std::string home = UserHome();
-        if (!home.empty()) anthy->confOverride("HOME", home.c_str());
-        return anthy->init() == 0 ? anthy : nullptr;
-    }();
-    return started;
-}
 
 // Only called once a context exists, so Anthy has started.
 const AnthyLibrary& Anthy() { return *StartAnthy(); }
@@ -55,6 +27,7 @@ std::optional<CString> ReadCandidate(anthy_context_t context, int segment, int c
 }
 
 const std::vector<CString> kNoCandidates;
+
 
 }  // namespace
 
@@ -85,6 +58,7 @@ void KanaKanjiConverter::Begin(const CString& kana, CandidateOrder order) {
     }
     // No conversion: the kana stay as they are.
     Segment s{kana, 0, {kana}, {NTH_UNCONVERTED_CANDIDATE}, 0};
+    PutAddedWordFirst(s);
     if (order == CandidateOrder::Names) PutInNameOrder(s);
     m_segments.push_back(std::move(s));
 }
@@ -111,6 +85,23 @@ void KanaKanjiConverter::PutInNameOrder(Segment& s) {
     s.chosen = 0;
 }
 
+void KanaKanjiConverter::PutAddedWordFirst(Segment& s) {
+    // Whatever Anthy has learned, a word added for the reading comes first. Should Anthy
+    // not offer it, committing it teaches Anthy its own first candidate, which changes nothing.
+    const std::optional<CString> added = AddedWordFor(s.reading);
+    if (!added) return;
+    int number = s.numbers.empty() ? NTH_UNCONVERTED_CANDIDATE : s.numbers.front();
+    if (const auto at = std::find(s.texts.begin(), s.texts.end(), *added); at != s.texts.end()) {
+        const auto index = at - s.texts.begin();
+        number = s.numbers[static_cast<size_t>(index)];
+        s.texts.erase(at);
+        s.numbers.erase(s.numbers.begin() + index);
+    }
+    s.texts.insert(s.texts.begin(), *added);
+    s.numbers.insert(s.numbers.begin(), number);
+    s.chosen = 0;
+}
+
 KanaKanjiConverter::Segment KanaKanjiConverter::ReadSegment(int segment) const {
     Segment s;
     anthy_segment_stat stat{};
@@ -127,6 +118,7 @@ KanaKanjiConverter::Segment KanaKanjiConverter::ReadSegment(int segment) const {
         s.texts.push_back(s.reading);
         s.numbers.push_back(NTH_UNCONVERTED_CANDIDATE);
     }
+    PutAddedWordFirst(s);
     if (m_order == CandidateOrder::Names) PutInNameOrder(s);
     return s;
 }

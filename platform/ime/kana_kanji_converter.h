@@ -3,10 +3,11 @@
 // each segment offers its candidates, and the pupil picks, resizes and commits.
 //
 // Anthy is not thread-safe: use converters on the user-interface thread only. Anthy is
-// started once per process, at the first converter, pointed at the user's home folder
-// ($HOME, else the password file's), where it keeps what it learns. If it cannot start,
-// every converter still works but converts nothing: each text is one segment whose only
-// candidate is the kana themselves.
+// started once per process, at the first converter, in the program's own home (see
+// anthy_home.h), where it keeps what it learns. A word added there is the first
+// candidate of its reading. If Anthy cannot start, every converter still works but
+// converts nothing: each text is one segment whose candidates are the kana themselves,
+// after the word added for them, if any.
 
 #include <vector>
 
@@ -81,6 +82,7 @@ private:
     Segment ReadSegment(int segment) const;
     void CutIntoNames(const CString& kana);
     static void PutInNameOrder(Segment& s);
+    static void PutAddedWordFirst(Segment& s);
     void ReadSegmentsFrom(int first);
     void MoveCandidate(int step);
 

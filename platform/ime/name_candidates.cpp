@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "platform/core/encoding.h"
 #include "platform/ime/katakana.h"
 #include "platform/ime/name_table.h"
+#include "platform/ime/unfit_name_words.h"
 
 namespace kotopen {
 namespace {
@@ -49,6 +51,19 @@ const NameMap& Names() {
     return names;
 }
 
+// Every word of the table, whatever its reading: such a word is unfit in any name.
+const std::set<CString>& UnfitWords() {
+    static const std::set<CString> words = [] {
+        std::set<CString> w;
+        for (const std::string_view line : Split(UnfitNameWordTable(), '\n')) {
+            const std::vector<std::string_view> parts = Split(line, ' ');
+            for (size_t i = 1; i < parts.size(); ++i) w.insert(Sjis(parts[i]));
+        }
+        return w;
+    }();
+    return words;
+}
+
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Byte offsets of the character boundaries of code-page-932 text, its end included.
@@ -72,6 +87,8 @@ const std::vector<CString>& NameSpellings(const CString& reading) {
     const auto found = Names().find(reading);
     return found != Names().end() ? found->second : none;
 }
+
+bool IsUnfitInName(const CString& word) { return UnfitWords().count(word) != 0; }
 
 std::vector<int> NameParts(const CString& reading) {
     const std::vector<int> at = Boundaries(reading);
@@ -97,7 +114,7 @@ std::vector<ConversionCandidate> InNameOrder(const CString& reading,
     const auto add = [&](const CString& text, int number) {
         const bool known =
             std::any_of(ordered.begin(), ordered.end(), [&](const ConversionCandidate& c) { return c.text == text; });
-        if (!known && !text.IsEmpty()) ordered.push_back({text, number});
+        if (!known && !text.IsEmpty() && !IsUnfitInName(text)) ordered.push_back({text, number});
     };
     for (const CString& spelling : NameSpellings(reading)) add(spelling, numberOf(spelling, kFirstCandidate));
     add(reading, numberOf(reading, NTH_HIRAGANA_CANDIDATE));

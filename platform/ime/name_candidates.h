@@ -1,7 +1,7 @@
 #pragma once
 // Candidates in the order in which names are written: the usual spellings of given and
 // family names first, then the reading in hiragana, then in katakana, then the
-// dictionary's other words in its order.
+// dictionary's other words in its order, less those unfit in a child's name.
 
 #include <vector>
 
@@ -16,6 +16,9 @@ const std::vector<CString>& NameSpellings(const CString& reading);
 // How a reading falls into names: the length in characters of each part, a whole name
 // or a family name and a given name; empty when it does not.
 std::vector<int> NameParts(const CString& reading);
+
+// A medical or vulgar word that the name box never offers (see unfit_name_words.h).
+bool IsUnfitInName(const CString& word);
 
 struct ConversionCandidate {
     CString text;

@@ -2,18 +2,24 @@
 // Anthy runs for real, in the temporary home of the test main.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/hint.h"
+#include "lesson/question_readings.h"
 #include "platform/core/controls.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
 #include "platform/core/key_names.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/ime/builtin_input_method.h"
+#include "platform/ime/anthy_home.h"
 #include "platform/ime/kana_kanji_converter.h"
 
 namespace kotopen {
@@ -387,6 +393,80 @@ TEST_F(BuiltinInputMethodTest, FocusLossCommitsDetachingDropsClosingCommits) {
         EXPECT_EQ(Shown(), "");
         EXPECT_FALSE(im->IsComposing());
     }
+}
+
+// What a pupil types for a reading: the letters of its hint line, in lower case.
+std::string Romaji(const CString& reading) {
+    std::string letters(HintLetters(MakeHint(reading, 1)).View());
+    for (char& c : letters)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return letters;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Each question of the word sets written in kanji or katakana: its reading, then Space,
+// gives the question; so it does again once a pupil has chosen another candidate for it.
+TEST_F(BuiltinInputMethodTest, EveryWordSetQuestionIsTheFirstCandidateOfItsReadingAlsoAfterAnotherChoice) {
+    UseModes(kConverting);
+    const std::vector<WordReading> words = QuestionWords();
+    ASSERT_FALSE(words.empty());
+    im->AddWords(words);
+    int otherChoices = 0;
+    for (const WordReading& w : words) {
+        const std::string question = ToUtf8(w.word);
+        const std::string typed = Romaji(w.reading);
+        SCOPED_TRACE(question + " " + typed);
+        Type(typed);
+        ASSERT_EQ(Composition(), ToUtf8(w.reading));
+        Type("<Space>");
+        EXPECT_EQ(Composition(), question);
+        // Another candidate, chosen and committed: Anthy learns it.
+        Type("<Space>");
+        if (Composition() != question) ++otherChoices;
+        Type("<Enter>");
+        Type(typed + "<Space>");
+        EXPECT_EQ(Composition(), question) << "after another choice";
+        Type("<Enter>");
+        edit.text.Empty();
+        edit.caret = 0;
+    }
+    EXPECT_GT(otherChoices, 0);
+}
+
+// What the converter learns stays in the program's own home, out of the desktop's.
+TEST_F(BuiltinInputMethodTest, TheConverterLearnsInTheProgramsOwnHome) {
+    UseModes(kConverting);
+    Type("gakkou<Space><Space><Enter>");
+    const std::string home = std::getenv("HOME");
+    const std::string own = std::string(std::getenv("XDG_DATA_HOME")) + "/kotopen/anthy";
+    EXPECT_EQ(AnthyHomeFolder(), own);
+    EXPECT_TRUE(Exists(own + "/.anthy/private_words_default"));
+    EXPECT_FALSE(Exists(home + "/.anthy"));
+}
+
+// Words are refused where the private dictionary could not hold them; the rest are offered.
+TEST_F(BuiltinInputMethodTest, AddedWordsMustBeAWordAndItsReadingInHiragana) {
+    const struct {
+        const char* word;
+        const char* reading;
+        bool taken;
+    } cases[] = {
+        {"漢字", "かんじ", true},      {"ケーキ屋", "けーきや", true}, {"二 語", "にご", false},
+        {"漢字", "カンジ", false},     {"漢字", "kanji", false},       {"", "から", false},
+        {"空", "", false},             {"改\n行", "かいぎょう", false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<WordReading> refused = AddConverterWords({{Sjis(c.word), Sjis(c.reading)}});
+        EXPECT_EQ(refused.empty(), c.taken) << c.word << " " << c.reading;
+        EXPECT_EQ(AddedWordFor(Sjis(c.reading)).has_value(), c.taken) << c.word << " " << c.reading;
+    }
+    UseModes(kConverting);
+    Type("ke-kiya<Space>");
+    EXPECT_EQ(Composition(), "ケーキ屋");
 }
 
 }  // namespace

@@ -12,20 +12,21 @@
 #include <vector>
 
 #include "platform/core/encoding.h"
+#include "platform/ime/anthy_home.h"
 #include "platform/ime/kana_kanji_converter.h"
 
 namespace kotopen {
 namespace {
 
 // A private word that code page 932 cannot hold, next to one it can. Anthy reads the
-// private dictionary of the home it is given; this runs before any test starts it.
+// private dictionary of the program's own home; this runs before any test starts it.
 constexpr const char* kPrivateReading = "ぴかぴか";
 constexpr const char* kPrivateWord = "ぴか星";
 
 class PrivateDictionary : public testing::Environment {
 public:
     void SetUp() override {
-        const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / ".anthy";
+        const std::filesystem::path folder = std::filesystem::path(AnthyHomeFolder()) / ".anthy";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "private_words_default") << kPrivateReading << " #T35*500 \xF0\x9F\x98\x80\n"
                                                         << kPrivateReading << " #T35*500 " << kPrivateWord << "\n";

@@ -14,6 +14,7 @@
 #include "platform/ime/katakana.h"
 #include "platform/ime/name_candidates.h"
 #include "platform/ime/name_table.h"
+#include "platform/ime/unfit_name_words.h"
 
 namespace kotopen {
 namespace {
@@ -95,8 +96,8 @@ TEST(NameOrder, NamesThenHiraganaThenKatakanaThenTheDictionaryInItsOrder) {
         texts.push_back(ToUtf8(c.text));
         numbers.push_back(c.number);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"次郎", "二郎", "治郎", "じろう", "ジロウ", "痔瘻", "耳漏", "児朗"}));
-    EXPECT_EQ(numbers, (std::vector<int>{2, 3, 0, 4, NTH_KATAKANA_CANDIDATE, 0, 1, 5}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"次郎", "二郎", "治郎", "じろう", "ジロウ", "児朗"}));
+    EXPECT_EQ(numbers, (std::vector<int>{2, 3, 0, 4, NTH_KATAKANA_CANDIDATE, 5}));
 
     // A reading that is no common name: the kana first.
     const std::vector<ConversionCandidate> word =
@@ -138,12 +139,53 @@ TEST(NameConversion, CommonGivenNamesComeFirstInTheirUsualSpellingAndNoOtherWord
         // Everything the dictionary offers is still there, the rest in its order.
         std::vector<std::string> rest;
         for (const std::string& d : byDictionary) {
+            if (IsUnfitInName(Sjis(d))) {
+                EXPECT_FALSE(Contains(candidates, d)) << d;
+                continue;
+            }
             EXPECT_TRUE(Contains(candidates, d)) << d;
             if (!Contains(names, d) && d != c.reading && d != kana[1]) rest.push_back(d);
         }
         EXPECT_TRUE(std::equal(rest.begin(), rest.end(), kana + 2, candidates.end()));
         converter.Cancel();
     }
+}
+
+// Each line names words the dictionary really offers for a reading; the name box offers
+// none of them, alone or after a family name, and still offers the reading's kana.
+TEST(UnfitNameWords, TheDictionaryOffersThemAndTheNameBoxNever) {
+    KanaKanjiConverter converter;
+    ASSERT_TRUE(converter.HasDictionary());
+    int lines = 0;
+    for (const std::string_view line : Split(UnfitNameWordTable(), '\n')) {
+        if (line.empty()) continue;
+        ++lines;
+        SCOPED_TRACE(std::string(line));
+        const std::vector<std::string_view> words = Split(line, ' ');
+        ASSERT_GE(words.size(), 2u) << "a reading and at least one word";
+        const std::string reading(words[0]);
+        EXPECT_TRUE(IsHiragana(reading));
+        converter.Begin(Sjis(reading));
+        const std::vector<std::string> byDictionary = Utf8(converter.Candidates());
+        for (size_t i = 1; i < words.size(); ++i) {
+            EXPECT_TRUE(RoundTripsThroughCp932(words[i])) << words[i];
+            EXPECT_TRUE(Contains(byDictionary, std::string(words[i]))) << words[i];
+            EXPECT_TRUE(IsUnfitInName(Sjis(words[i]))) << words[i];
+        }
+        for (const std::string& fullName : {reading, "やまだ" + reading}) {
+            converter.Begin(Sjis(fullName), CandidateOrder::Names);
+            std::vector<std::string> offered;
+            for (int segment = 0; segment < converter.SegmentCount(); ++segment) {
+                converter.SelectSegment(segment);
+                for (const std::string& c : Utf8(converter.Candidates())) offered.push_back(c);
+            }
+            EXPECT_TRUE(fullName != reading || Contains(offered, reading));
+            for (size_t i = 1; i < words.size(); ++i)
+                EXPECT_FALSE(Contains(offered, std::string(words[i]))) << fullName << " " << words[i];
+        }
+        converter.Cancel();
+    }
+    EXPECT_GE(lines, 1);
 }
 
 TEST(NameConversion, AFullNameIsCutIntoFamilyAndGivenName) {

@@ -44,6 +44,31 @@ TEST(RomajiComposer, ComposesSyllablesOfEveryRow) {
     });
 }
 
+// Sequences every common input method accepts besides the usual ones.
+TEST(RomajiComposer, ComposesTheOtherStandardSequences) {
+    ExpectComposes({
+        {"qaqiquqeqo", "くぁくぃくくぇくぉ"},
+        {"kwakwikwekwo", "くぁくぃくぇくぉ"},
+        {"xnkaxn", "んかん"},
+        {"wuwhawhiwhuwhewho", "ううぁうぃううぇうぉ"},
+        {"twatwitwutwetwo", "とぁとぃとぅとぇとぉ"},
+        {"dwadwidwudwedwo", "どぁどぃどぅどぇどぉ"},
+        {"hwahwihwehwohwyu", "ふぁふぃふぇふぉふゅ"},
+        {"t'id'it'ud'ut'yud'yu", "てぃでぃとぅどぅてゅでゅ"},
+        {"lyixyilyexye", "ぃぃぇぇ"},
+        {"wyiwye", "ゐゑ"},
+        {"xkaxkelkalke", "ヵヶヵヶ"},
+        {"vyavyuvyo", "う゛ゃう゛ゅう゛ょ"},
+        {"qqaqqo", "っくぁっくぉ"},
+        {"llaxxowwu", "っぁっぉっう"},
+        {"qq", "っq"},
+        {"anqa", "あんくぁ"},
+        {"z/z.z,z[z]", "・…‥『』"},
+        {"zhzjzkzl", "←↓↑→"},
+        {"zazyazzu", "ざじゃっず"},
+    });
+}
+
 TEST(RomajiComposer, MakesNFromNnApostropheOrNBeforeAConsonant) {
     ExpectComposes({
         {"nn", "ん"},

@@ -30,7 +30,8 @@ dpkg-deb -x "$deb" "$ROOT" || fail "dpkg-deb cannot unpack the package"
 ID=org.kotopen.Kotopen
 for f in usr/bin/kotopen usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$ID.svg usr/share/man/man1/kotopen.1.gz usr/share/man/ja/man1/kotopen.1.gz \
-         usr/bin/kotopen-kiroku usr/share/applications/org.kotopen.Kiroku.desktop usr/share/man/man1/kotopen-kiroku.1.gz; do
+         usr/bin/kotopen-kiroku usr/share/applications/org.kotopen.Kiroku.desktop usr/share/man/man1/kotopen-kiroku.1.gz \
+         usr/share/doc/kotopen/examples/kotopen.conf; do
   [ -e "$ROOT/$f" ] || fail "the package lacks /$f"
 done
 for size in 16 22 24 32 48 64 128 256; do

@@ -13,6 +13,9 @@ def main() -> int:
     exit_code = 0
     profile_lines = []  # the profile file the run starts with, if any
     saved = []  # (must_contain, text) about the profile file the run leaves
+    machine_conf = []  # the machine's kotopen.conf, if any
+    school = {}  # file name in the school folder -> bytes; a value None makes a FIFO
+    stderr_texts = []  # texts standard error must hold
     with open(scenario, encoding="utf-8") as f:
         for raw in f:
             line = raw.strip()
@@ -26,6 +29,18 @@ def main() -> int:
                 saved.append((True, line[len("#saved "):]))
             elif line.startswith("#unsaved "):
                 saved.append((False, line[len("#unsaved "):]))
+            elif line.startswith("#machine-conf "):
+                machine_conf.append(line[len("#machine-conf "):])
+            elif line.startswith("#school-conf "):
+                school["kotopen.conf"] = school.get("kotopen.conf", b"") + (line[len("#school-conf "):] + "\n").encode()
+            elif line.startswith("#school-conf-cp932 "):
+                school["kotopen.conf"] = school.get("kotopen.conf", b"") + (line[len("#school-conf-cp932 "):] + "\r\n").encode("cp932")
+            elif line == "#school-conf-fifo":
+                school["kotopen.conf"] = None
+            elif line.startswith("#names "):
+                school["names.csv"] = school.get("names.csv", b"") + (line[len("#names "):] + "\r\n").encode()
+            elif line.startswith("#stderr "):
+                stderr_texts.append(line[len("#stderr "):])
             elif line.startswith("#="):
                 expectations[-1].append((True, line[2:].strip()))
             elif line.startswith("#!"):
@@ -39,6 +54,24 @@ def main() -> int:
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime,
                XDG_DATA_HOME=os.path.join(home, "data"))
     env.pop("KOTOPEN_HISTORY_DIR", None)
+    # The machine's settings and the school folder are the scenario's own, or none.
+    machine = os.path.join(home, "machine")
+    os.makedirs(os.path.join(machine, "kotopen"))
+    env["XDG_CONFIG_DIRS"] = machine
+    if machine_conf:
+        with open(os.path.join(machine, "kotopen", "kotopen.conf"), "w", encoding="utf-8") as f:
+            f.write("".join(l + "\n" for l in machine_conf))
+    env.pop("KOTOPEN_SCHOOL_DIR", None)
+    if school:
+        folder = os.path.join(home, "school")
+        os.makedirs(folder)
+        env["KOTOPEN_SCHOOL_DIR"] = folder
+        for name, data in school.items():
+            if data is None:
+                os.mkfifo(os.path.join(folder, name))
+            else:
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(data)
     profile = os.path.join(home, "config", "kotopen", "Kotopen.INI")
     if profile_lines:
         os.makedirs(os.path.dirname(profile))
@@ -49,6 +82,9 @@ def main() -> int:
     failures = []
     if run.returncode != exit_code:
         failures.append(f"exit code {run.returncode}, expected {exit_code}: {run.stderr.strip()}")
+    for text in stderr_texts:
+        if text not in run.stderr:
+            failures.append(f"standard error lacks {text}: {run.stderr.strip()}")
     if len(shows) != len(expectations):
         failures.append(f"{len(shows)} show lines printed, {len(expectations)} expected")
     for number, (shown, expected) in enumerate(zip(shows, expectations), start=1):

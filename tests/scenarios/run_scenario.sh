@@ -3,6 +3,9 @@
 # that follow it name texts that its JSON line must contain; `#! TEXT` one it must not.
 # A scenario may also say `#seed N` (the draw seed) and `#exit N` (the expected exit code),
 # `#profile LINE` (a line of the profile file the run starts with) and `#saved LINE` /
-# `#unsaved LINE` (a line the profile file left by the run must / must not hold). Each run
-# has its own empty HOME and XDG folders.
+# `#unsaved LINE` (a line the profile file left by the run must / must not hold).
+# `#machine-conf LINE` is a line of the machine's kotopen.conf; `#school-conf LINE` (UTF-8),
+# `#school-conf-cp932 LINE` (code page 932) and `#school-conf-fifo` (a FIFO in its place)
+# make the school's, `#names LINE` its names.csv; `#stderr TEXT` is text standard error
+# must hold. Each run has its own empty HOME and XDG folders, and no settings unless given.
 exec python3 "$(dirname "$0")/check_scenario.py" "$@"

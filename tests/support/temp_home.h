@@ -15,7 +15,8 @@ inline std::string MakeTempFolder(const char* stem) {
 }
 
 // Points HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and XDG_DATA_HOME (the lesson history)
-// at a fresh temporary folder.
+// at a fresh temporary folder, and XDG_CONFIG_DIRS (the machine's settings) at an empty
+// one; no school folder.
 inline void UsePrivateFolders() {
     const std::string home = MakeTempFolder("kotopen-test");
     setenv("HOME", home.c_str(), 1);
@@ -24,6 +25,8 @@ inline void UsePrivateFolders() {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     unsetenv("KOTOPEN_HISTORY_DIR");
+    setenv("XDG_CONFIG_DIRS", MakeTempFolder("kotopen-machine").c_str(), 1);
+    unsetenv("KOTOPEN_SCHOOL_DIR");
 }
 
 }  // namespace kotopen::test
