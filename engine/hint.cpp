@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/lesson_modes.h"
+#include "catalogue/lesson_modes.h"
 #include "engine/tables.h"
 
 namespace kotopen {

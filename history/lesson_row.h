@@ -15,7 +15,7 @@ struct LessonRow {
     int difficulty = 0;           // 0 easy, 1 hard
     int mode = 0;                 // 0 real test, 1 practice 1, 2 practice 2
     int problemSet = 0;           // 0 to 3
-    int lesson = 0;               // (difficulty x 3 + mode) x 4 + problem set
+    int lesson = 0;               // the lesson catalogue's number
     int result = 0;               // points or seconds, as the score dialog showed it
     std::string unit;             // "点" or "秒"
     int answered = 0;

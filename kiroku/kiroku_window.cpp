@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include "catalogue/lesson_catalogue.h"
 #include "history/history_location.h"
 #include "kiroku/best_five_tab.h"
 #include "kiroku/csv_export.h"

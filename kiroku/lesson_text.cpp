@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "lesson/lesson_catalogue.h"
+#include "catalogue/lesson_catalogue.h"
 
 namespace kotopen::kiroku {
 namespace {
@@ -18,15 +18,16 @@ std::string Label(const Labels& labels, int i) {
 std::string DifficultyText(const LessonRow& r) { return Label(DifficultyLabelText(), r.difficulty); }
 std::string ModeText(const LessonRow& r) { return Label(ModeLabelText(), r.mode); }
 std::string ProblemSetText(const LessonRow& r) {
-    return r.problemSet >= 0 && r.problemSet < 4 ? Label(ProblemSetLabelText(), r.difficulty * 4 + r.problemSet) : "?";
+    const std::string_view label = ProblemSetLabel(r.difficulty, r.problemSet);
+    return label.empty() ? "?" : std::string(label);
 }
 
 std::string LessonText(int lesson) {
-    LessonRow r;
-    r.problemSet = lesson % 4;
-    r.mode = lesson / 4 % 3;
-    r.difficulty = lesson / 12;
-    return DifficultyText(r) + " / " + ModeText(r) + " / " + ProblemSetText(r);
+    const Lesson* l = LessonNumbered(lesson);
+    if (l == nullptr) return "? / ? / ?";
+    return std::string(DifficultyLabelText()[static_cast<size_t>(l->difficulty)]) + " / " +
+           std::string(ModeLabelText()[static_cast<size_t>(l->mode)]) + " / " +
+           std::string(ProblemSetLabelText()[static_cast<size_t>(l->setLabel)]);
 }
 
 std::string EndedText(const LessonRow& r) {

@@ -11,7 +11,8 @@ namespace kotopen::kiroku {
 std::string DifficultyText(const LessonRow& r);
 std::string ModeText(const LessonRow& r);
 std::string ProblemSetText(const LessonRow& r);
-// "やさしい もんだい / れんしゅう 1 / あいうえお": one lesson of the 24.
+// "やさしい もんだい / れんしゅう 1 / あいうえお": a lesson of the catalogue, by its number,
+// in the labels the ranking dialog shows.
 std::string LessonText(int lesson);
 // The end of the lesson in the local time of its machine, "2026/12/20 13:05".
 std::string EndedText(const LessonRow& r);

@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 
-#include "kiroku/lesson_text.h"
+#include "catalogue/lesson_catalogue.h"
 
 namespace kotopen::kiroku {
 namespace {
@@ -37,7 +37,8 @@ void AddChoice(QComboBox* combo, const std::string& text, const std::string& val
 
 void FillLessonPicker(QComboBox* combo, bool withAll) {
     if (withAll) combo->addItem(U("すべて"));
-    for (int l = 0; l < 24; ++l) combo->addItem(QString::fromStdString(LessonText(l)), l);
+    for (const Lesson& l : Lessons())
+        if (l.offered) combo->addItem(QString::fromUtf8(l.title.data(), static_cast<int>(l.title.size())), l.number);
 }
 
 void MakeDateEntry(QDateEdit* edit) {

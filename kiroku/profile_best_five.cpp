@@ -1,6 +1,6 @@
 #include "kiroku/profile_best_five.h"
 
-#include "lesson/lesson_catalogue.h"
+#include "catalogue/lesson_catalogue.h"
 #include "platform/core/app.h"
 #include "platform/core/encoding.h"
 #include "records/profile_sections.h"
@@ -21,11 +21,11 @@ std::vector<BestFive> ReadBestFive() {
     for (const RecordSection& section : RecordSections()) {
         BestFive b;
         b.lesson = section.lesson;
-        const int set = section.lesson % 4, mode = section.lesson / 4 % 3, difficulty = section.lesson / 12;
-        b.difficulty = DifficultyLabelText()[static_cast<size_t>(difficulty)];
-        b.mode = ModeLabelText()[static_cast<size_t>(mode)];
-        b.problemSet = ProblemSetLabelText()[static_cast<size_t>(difficulty * 4 + set)];
-        b.unit = ResultKindOf(KindOf(mode, BlockFor(difficulty, mode, set))).unit;
+        const Lesson& lesson = *LessonNumbered(section.lesson);
+        b.difficulty = DifficultyLabelText()[static_cast<size_t>(lesson.difficulty)];
+        b.mode = ModeLabelText()[static_cast<size_t>(lesson.mode)];
+        b.problemSet = ProblemSetLabelText()[static_cast<size_t>(lesson.setLabel)];
+        b.unit = ResultKindOf(lesson.kind).unit;
         for (int k = 0; k < 5; ++k) {
             b.value[k] = dlg.m_nBestValue[section.lesson][k];
             b.name[k] = ToUtf8(dlg.m_strBestName[section.lesson][k]);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <map>
 
+#include "catalogue/lesson_catalogue.h"
 #include "kiroku/lesson_text.h"
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
@@ -147,8 +148,10 @@ void ProgressChart::Ask() {
             else {
                 // The lesson played most among the chosen ones comes first.
                 std::int64_t most = 0;
-                for (const query::GroupTotal& g : store->Totals(filter, query::kByLesson, cancel))
-                    if (g.lessons > most) most = g.lessons, t.lesson = g.lesson;
+                for (const query::GroupTotal& g : store->Totals(filter, query::kByLesson, cancel)) {
+                    const Lesson* l = LessonNumbered(g.lesson);
+                    if (l != nullptr && l->offered && g.lessons > most) most = g.lessons, t.lesson = g.lesson;
+                }
             }
             filter.lesson = t.lesson;
             const unsigned line = byName ? query::kByName : query::kByHost;

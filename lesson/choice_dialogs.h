@@ -53,6 +53,10 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     const MessageMap* GetMessageMap() const override;
+
+private:
+    // Whether the catalogue offers the set in the chosen difficulty and mode.
+    bool Offered(int set) const;
 };
 
 }  // namespace kotopen

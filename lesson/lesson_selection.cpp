@@ -49,8 +49,8 @@ void CLessonDlg::SelectLesson() {
                     break;
                 }
                 m_nProblemSet = problemSetDlg.m_nChoice;
-                m_nBlock = BlockFor(m_nDifficulty, m_nMode, m_nProblemSet);
-                lessonLine += Sjis("）（") + m_strProblemSetLabels[m_nDifficulty * 4 + m_nProblemSet] + Sjis("）");
+                m_nBlock = ChosenLesson().block;
+                lessonLine += Sjis("）（") + m_strProblemSetLabels[ChosenLesson().setLabel] + Sjis("）");
                 GetDlgItem(IDC_TITLE_LINE)->SetWindowText(titleLine);
                 GetDlgItem(IDC_LESSON_LINE)->SetWindowText(lessonLine);
                 ResetLessonDisplay();
@@ -64,6 +64,13 @@ void CLessonDlg::SelectLesson() {
 }
 
 void CLessonDlg::OnChooseProblems() { SelectLesson(); }
+
+const Lesson& CLessonDlg::ChosenLesson() const {
+    // The dialogs choose only lessons of the catalogue; the first row stands in for
+    // members set otherwise, so no table is indexed out of its bounds.
+    const Lesson* lesson = FindLesson(m_nDifficulty, m_nMode, m_nProblemSet);
+    return lesson != nullptr ? *lesson : Lessons().front();
+}
 
 void CLessonDlg::ResetLessonDisplay() {
     // The hint box under the question, in pixels: room for two hint lines in practice 2.

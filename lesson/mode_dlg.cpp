@@ -1,6 +1,6 @@
+#include "catalogue/lesson_catalogue.h"
 #include "lesson/choice_dialogs.h"
 #include "lesson/choice_keys.h"
-#include "lesson/lesson_catalogue.h"
 #include "res/resource_ids.h"
 
 namespace kotopen {

@@ -1,25 +1,16 @@
+#include "catalogue/lesson_catalogue.h"
 #include "lesson/choice_dialogs.h"
 #include "lesson/choice_keys.h"
-#include "lesson/lesson_catalogue.h"
 #include "platform/core/encoding.h"
 #include "res/resource_ids.h"
 
 namespace kotopen {
 namespace {
 
-// A key whose set is hidden in the lesson mode goes on unhandled.
-enum class Offered { Always, InPractice, InRealTest };
-struct SetKey {
-    UINT keyCode;
-    int choice;
-    Offered offered;
-};
-constexpr SetKey kSetKeys[] = {
-    {'A', 0, Offered::Always},
-    {'G', 1, Offered::InPractice},
-    {'H', 2, Offered::Always},
-    {'K', 3, Offered::InRealTest},
-};
+// The letter key of each set, by position; a key whose lesson the catalogue does not
+// offer goes on unhandled.
+constexpr UINT kSetKeys[] = {'A', 'G', 'H', 'K'};
+constexpr int kSetButtons[] = {IDC_SET0, IDC_SET1, IDC_SET2, IDC_SET3};
 
 }  // namespace
 
@@ -45,15 +36,12 @@ void CProblemSetDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CProblemSetDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (m_nMode == kRealTest) {
-        // The real test offers sets 0, 2 and 3; the hidden button keeps its place.
-        GetDlgItem(IDC_SET1)->ShowWindow(SW_HIDE);
-    } else {
-        GetDlgItem(IDC_SET3)->ShowWindow(SW_HIDE);
-        if (m_nDifficulty > kEasy) {
-            GetDlgItem(IDC_SET0)->SetWindowText(Sjis("にゃにぃにゅにぇにょ(A)"));
-            GetDlgItem(IDC_SET1)->SetWindowText(Sjis("でゃでぃでゅでぇでょ(G)"));
-        }
+    // A set whose lesson is not offered is hidden; its button keeps its place.
+    for (int set = 0; set < 4; ++set)
+        if (!Offered(set)) GetDlgItem(kSetButtons[set])->ShowWindow(SW_HIDE);
+    if (m_nMode != kRealTest && m_nDifficulty > kEasy) {
+        GetDlgItem(IDC_SET0)->SetWindowText(Sjis("にゃにぃにゅにぇにょ(A)"));
+        GetDlgItem(IDC_SET1)->SetWindowText(Sjis("でゃでぃでゅでぇでょ(G)"));
     }
     return TRUE;
 }
@@ -61,11 +49,9 @@ BOOL CProblemSetDlg::OnInitDialog() {
 BOOL CProblemSetDlg::PreTranslateMessage(MSG* pMsg) {
     // Space would press the focused back button: neither it nor Enter does anything.
     if (IsKeyDown(pMsg, VK_RETURN) || IsKeyDown(pMsg, VK_SPACE)) return TRUE;
-    for (const SetKey& k : kSetKeys) {
-        const bool offered = k.offered == Offered::Always ||
-                             (k.offered == Offered::InPractice) == (m_nMode != kRealTest);
-        if (offered && IsKeyDown(pMsg, k.keyCode)) {
-            m_nChoice = k.choice;
+    for (int set = 0; set < 4; ++set) {
+        if (Offered(set) && IsKeyDown(pMsg, kSetKeys[set])) {
+            m_nChoice = set;
             UpdateData(FALSE);
             OnOK();
             break;
@@ -75,5 +61,10 @@ BOOL CProblemSetDlg::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CProblemSetDlg::OnOK() { CDialog::OnOK(); }
+
+bool CProblemSetDlg::Offered(int set) const {
+    const Lesson* lesson = FindLesson(m_nDifficulty, m_nMode, set);
+    return lesson != nullptr && lesson->offered;
+}
 
 }  // namespace kotopen

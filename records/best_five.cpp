@@ -99,7 +99,7 @@ void CLessonDlg::SaveBestFive() {
         std::vector<CString> names;
         for (const RunRecord& r : m_runRecords) names.push_back(r.place >= 0 ? m_strBestName[r.lesson][r.place] : CString());
         LoadBestFive();
-        bool taken[24][kPlaces] = {};
+        bool taken[kLessonNumbers][kPlaces] = {};
         for (size_t i = 0; i < m_runRecords.size(); ++i) {
             RunRecord& r = m_runRecords[i];
             if (!r.inFile || r.place < 0) continue;

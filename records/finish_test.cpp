@@ -68,7 +68,7 @@ void CLessonDlg::FinishTest() {
 
     rankingDlg.m_strDifficultyLabel = m_strDifficultyLabels[m_nDifficulty];
     rankingDlg.m_strModeLabel = m_strModeLabels[m_nMode];
-    rankingDlg.m_strProblemSetLabel = m_strProblemSetLabels[m_nDifficulty * 4 + m_nProblemSet];
+    rankingDlg.m_strProblemSetLabel = m_strProblemSetLabels[ChosenLesson().setLabel];
 
     const int result = rankingDlg.DoModal();
 

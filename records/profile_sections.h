@@ -5,19 +5,19 @@
 #include <array>
 #include <vector>
 
-#include "engine/lesson_modes.h"
+#include "catalogue/lesson_modes.h"
 #include "platform/core/c_string.h"
 
 namespace kotopen {
 
 struct RecordSection {
     CString name;    // code page 932, e.g. "や,れ1,あい"
-    int lesson;      // L = (difficulty x 3 + mode) x 4 + problem set
+    int lesson;      // the catalogue's lesson number
     int emptyValue;  // value of a place nobody holds yet: 999 seconds or 0 points
     LessonKind kind;
 };
 
-// The 22 sections; the real test has none for problem set 1.
+// The sections of the catalogue's lessons that keep records (22), in lesson order.
 const std::vector<RecordSection>& RecordSections();
 
 struct PlaceKeys {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "engine/lesson_modes.h"
+#include "catalogue/lesson_modes.h"
 
 namespace kotopen {
 

@@ -2,12 +2,12 @@
 // CLessonDlg: the program's one main window. It holds every piece of lesson state; each
 // subsystem's operations are members of it, defined in the folder of that subsystem.
 
-#include "history/history_writer.h"
-#include "history/lesson_tally.h"
 #include <optional>
 #include <vector>
 
-#include "lesson/lesson_catalogue.h"
+#include "catalogue/lesson_catalogue.h"
+#include "history/history_writer.h"
+#include "history/lesson_tally.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
 #include "school/school_setup.h"
@@ -33,8 +33,8 @@ public:
     CString m_strModeLabels[3];
     CString m_strProblemSetLabels[8];
     int m_bRunning = 0;
-    int m_nBestValue[24][5] = {};
-    CString m_strBestName[24][5];
+    int m_nBestValue[kLessonNumbers][5] = {};
+    CString m_strBestName[kLessonNumbers][5];
     int m_nDifficulty = 0;
     int m_nMode = 0;
     int m_nBlock = 0;
@@ -61,7 +61,9 @@ public:
 
     // Lesson content (lesson/).
     LessonKind Kind() const { return KindOf(m_nMode, m_nBlock); }
-    int LessonNumber() const { return (m_nDifficulty * 3 + m_nMode) * 4 + m_nProblemSet; }
+    // The catalogue's row of the three choices.
+    const Lesson& ChosenLesson() const;
+    int LessonNumber() const { return ChosenLesson().number; }
     void DrawQuestion();
 
     // The school's settings and who is typing (lesson/, on school/): read off the window's

@@ -23,7 +23,9 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <set>
 
+#include "catalogue/lesson_catalogue.h"
 #include "history/history_writer.h"
 #include "kiroku/kiroku_window.h"
 #include "kiroku/lessons_model.h"
@@ -204,6 +206,32 @@ TEST(KirokuWindow, NamePickerFollowsTheComputerAndOffersLessonsWithoutAName) {
     EXPECT_EQ(Choices(name), (std::vector<QString>{U("すべて"), U("なまえなし"), U("たろう")}));
     name->setCurrentIndex(name->findText(U("なまえなし")));
     ASSERT_TRUE(WaitFor([&] { return CountText(shown.window) == U("2 回"); })) << CountText(shown.window).toStdString();
+}
+
+TEST(KirokuWindow, LessonPickersOfferOnlyTheLessonsPupilsCanTakeEachByANameOfItsOwn) {
+    App();
+    Shown shown(ClassFolder(1, 3));
+    ASSERT_TRUE(shown.Ready());
+    int offered = 0;
+    for (const Lesson& l : Lessons()) offered += l.offered ? 1 : 0;
+    int pickers = 0;
+    for (QComboBox* c : shown.window.findChildren<QComboBox*>()) {
+        if (c->findData(0) < 0) continue;  // not a lesson picker
+        ++pickers;
+        std::set<QString> names;
+        int lessons = 0;
+        for (int i = 0; i < c->count(); ++i) {
+            if (!c->itemData(i).isValid()) continue;  // "すべて"
+            const Lesson* l = LessonNumbered(c->itemData(i).toInt());
+            ASSERT_NE(l, nullptr);
+            EXPECT_TRUE(l->offered) << l->number;
+            names.insert(c->itemText(i));
+            ++lessons;
+        }
+        EXPECT_EQ(lessons, offered);
+        EXPECT_EQ(names.size(), static_cast<size_t>(lessons));  // no two alike
+    }
+    EXPECT_EQ(pickers, 2);  // the filter's and the progress chart's
 }
 
 TEST(KirokuWindow, LessonsSortByEveryColumnBothWays) {

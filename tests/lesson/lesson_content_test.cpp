@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "lesson/lesson_catalogue.h"
+#include "catalogue/lesson_catalogue.h"
 #include "lesson/question_draw.h"
 #include "platform/core/encoding.h"
 #include "res/program_resources.h"
@@ -35,9 +35,11 @@ TEST_F(LessonContentTest, OfferedLessonsHaveTheirBlocksAndKinds) {
         {kEasy, kRealTest, 1, 1, LessonKind::Points},   {kHard, kPractice1, 3, 16, LessonKind::Points},
     };
     for (const Case& c : cases) {
-        const int block = BlockFor(c.difficulty, c.mode, c.set);
-        EXPECT_EQ(block, c.block) << c.difficulty << c.mode << c.set;
-        EXPECT_EQ(KindOf(c.mode, block), c.kind) << c.difficulty << c.mode << c.set;
+        const Lesson* lesson = FindLesson(c.difficulty, c.mode, c.set);
+        ASSERT_NE(lesson, nullptr) << c.difficulty << c.mode << c.set;
+        EXPECT_EQ(lesson->block, c.block) << c.difficulty << c.mode << c.set;
+        EXPECT_EQ(lesson->kind, c.kind) << c.difficulty << c.mode << c.set;
+        EXPECT_EQ(KindOf(c.mode, lesson->block), c.kind) << c.difficulty << c.mode << c.set;
     }
 }
 

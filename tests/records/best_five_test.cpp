@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "lesson/lesson_catalogue.h"
+#include "catalogue/lesson_catalogue.h"
 #include "platform/core/encoding.h"
 #include "records/profile_sections.h"
 #include "tests/support/headless_program.h"
@@ -82,8 +82,8 @@ TEST(BestFive, SectionsHoldEveryLessonButTheRealTestWithSetOneOnceInOrder) {
 TEST(BestFive, EmptyPlacesFollowTheLessonKind) {
     // 999 seconds exactly where the lesson is timed, by the block rule of the question cycle.
     for (const RecordSection& s : RecordSections()) {
-        const int difficulty = s.lesson / 12, mode = s.lesson / 4 % 3, set = s.lesson % 4;
-        const bool timed = KindOf(mode, BlockFor(difficulty, mode, set)) == LessonKind::Timed;
+        const Lesson& lesson = *LessonNumbered(s.lesson);
+        const bool timed = KindOf(lesson.mode, lesson.block) == LessonKind::Timed;
         EXPECT_EQ(s.emptyValue, timed ? 999 : 0) << ToUtf8(s.name);
     }
 }

@@ -61,7 +61,7 @@ TEST_F(FinishTest, PraiseFollowsTheKindTheValueAndThePlace) {
             const CLessonDlg& d = p.Lesson();
             EXPECT_EQ(difficulty, ToUtf8(d.m_strDifficultyLabels[d.m_nDifficulty])) << c.lesson;
             EXPECT_EQ(mode, ToUtf8(d.m_strModeLabels[d.m_nMode])) << c.lesson;
-            EXPECT_EQ(set, ToUtf8(d.m_strProblemSetLabels[d.m_nDifficulty * 4 + d.m_nProblemSet])) << c.lesson;
+            EXPECT_EQ(set, ToUtf8(d.m_strProblemSetLabels[d.ChosenLesson().setLabel])) << c.lesson;
         });
         Append(steps, {LatinInput(p), "type x", "key Enter"});
         p.Run(steps);

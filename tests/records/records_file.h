@@ -26,10 +26,10 @@ inline constexpr FileSection kFileSections[] = {
     {"む,れ2,ひら", 22, 0},   {"む,れ2,漢字", 23, 0},
 };
 
-// The best five of all 24 lessons, names in UTF-8.
+// The best five of every lesson, names in UTF-8.
 struct Records {
-    std::array<std::array<int, 5>, 24> values{};
-    std::array<std::array<std::string, 5>, 24> names{};
+    std::array<std::array<int, 5>, kLessonNumbers> values{};
+    std::array<std::array<std::string, 5>, kLessonNumbers> names{};
     friend bool operator==(const Records&, const Records&) = default;
 
     void Set(int lesson, int place, std::string name, int value) {
@@ -46,7 +46,7 @@ inline Records EmptyRecords() {
 
 inline Records RecordsOf(const CLessonDlg& d) {
     Records r;
-    for (size_t l = 0; l < 24; ++l) {
+    for (size_t l = 0; l < kLessonNumbers; ++l) {
         for (size_t i = 0; i < 5; ++i) {
             r.values[l][i] = d.m_nBestValue[l][i];
             r.names[l][i] = ToUtf8(d.m_strBestName[l][i]);
@@ -56,7 +56,7 @@ inline Records RecordsOf(const CLessonDlg& d) {
 }
 
 inline void PutRecords(CLessonDlg& d, const Records& r) {
-    for (size_t l = 0; l < 24; ++l) {
+    for (size_t l = 0; l < kLessonNumbers; ++l) {
         for (size_t i = 0; i < 5; ++i) {
             d.m_nBestValue[l][i] = r.values[l][i];
             d.m_strBestName[l][i] = Sjis(r.names[l][i]);

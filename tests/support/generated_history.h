@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "catalogue/lesson_catalogue.h"
 #include "history/history_writer.h"
 
 namespace kotopen::test {
@@ -39,7 +40,8 @@ inline bool GenerateHistory(const std::string& path, int lessons, const std::str
     for (int i = 1; i < lessons; ++i) {
         const int difficulty = static_cast<int>(random() % 2), mode = static_cast<int>(random() % 3),
                   set = static_cast<int>(random() % 4);
-        const bool timed = mode != 0 && set <= 1;  // the timed lessons' blocks
+        const Lesson& chosen = *FindLesson(difficulty, mode, set);
+        const bool timed = chosen.kind == LessonKind::Timed;
         const int weeks = i * 3000;
         const int right = 5 + static_cast<int>(random() % 20);
         const int result = timed ? 60 - std::min(40, weeks / 2'000'000) + static_cast<int>(random() % 20)
@@ -50,7 +52,7 @@ inline bool GenerateHistory(const std::string& path, int lessons, const std::str
         sqlite3_bind_int(lesson, 3, difficulty);
         sqlite3_bind_int(lesson, 4, mode);
         sqlite3_bind_int(lesson, 5, set);
-        sqlite3_bind_int(lesson, 6, (difficulty * 3 + mode) * 4 + set);
+        sqlite3_bind_int(lesson, 6, chosen.number);
         sqlite3_bind_int(lesson, 7, result);
         sqlite3_bind_text(lesson, 8, timed ? "秒" : "点", -1, SQLITE_STATIC);
         sqlite3_bind_int(lesson, 9, right + static_cast<int>(random() % 3));
