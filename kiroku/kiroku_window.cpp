@@ -21,6 +21,7 @@
 #include "history/history_location.h"
 #include "kiroku/best_five_tab.h"
 #include "kiroku/csv_export.h"
+#include "kiroku/date_entry.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/lesson_text.h"
 #include "kiroku/lessons_model.h"
@@ -67,9 +68,8 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     layout->addWidget(m_banner);
 
     auto* filter = new QHBoxLayout;
-    m_from = new QDateEdit;
-    m_to = new QDateEdit;
-    for (QDateEdit* d : {m_from, m_to}) MakeDateEntry(d);
+    m_from = new DateEntry;
+    m_to = new DateEntry;
     m_host = new QComboBox;
     m_name = new QComboBox;
     m_lesson = new QComboBox;

@@ -2,9 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFontMetrics>
-#include <QLineEdit>
 
 #include "catalogue/lesson_catalogue.h"
 
@@ -39,12 +37,6 @@ void FillLessonPicker(QComboBox* combo, bool withAll) {
     if (withAll) combo->addItem(U("すべて"));
     for (const Lesson& l : Lessons())
         if (l.offered) combo->addItem(QString::fromUtf8(l.title.data(), static_cast<int>(l.title.size())), l.number);
-}
-
-void MakeDateEntry(QDateEdit* edit) {
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat("yyyy/MM/dd");
-    edit->setCurrentSection(QDateTimeEdit::YearSection);
 }
 
 }  // namespace kotopen::kiroku

@@ -1,12 +1,10 @@
 #pragma once
 // The filter's pickers: lists of a sensible height with long names cut short (whole in
-// their tooltip), the lesson picker from the lesson catalogue, and date entries that
-// take a typed date wherever the cursor is.
+// their tooltip), and the lesson picker from the lesson catalogue.
 
 #include <string>
 
 class QComboBox;
-class QDateEdit;
 
 namespace kotopen::kiroku {
 
@@ -16,6 +14,5 @@ void MakePicker(QComboBox* combo, int characters);
 void AddChoice(QComboBox* combo, const std::string& text, const std::string& value);
 // Every lesson pupils can take, each by a name of its own; with "すべて" first when asked.
 void FillLessonPicker(QComboBox* combo, bool withAll);
-void MakeDateEntry(QDateEdit* edit);
 
 }  // namespace kotopen::kiroku
