@@ -13,6 +13,7 @@ void CLessonDlg::SelectLesson() {
     CDifficultyDlg difficultyDlg(this);
     CModeDlg modeDlg(this);
     CProblemSetDlg problemSetDlg(this);
+    difficultyDlg.m_offered = modeDlg.m_offered = problemSetDlg.m_offered = m_lessonsOffered;
     CString titleLine;
     CString lessonLine;
 
@@ -27,6 +28,7 @@ void CLessonDlg::SelectLesson() {
                 }
                 m_nDifficulty = difficultyDlg.m_nChoice;
                 modeDlg.m_strDifficultyLabel = m_strDifficultyLabels[m_nDifficulty];
+                modeDlg.m_nDifficulty = m_nDifficulty;
                 titleLine = Sjis("Kotopenレッスン（") + m_strDifficultyLabels[m_nDifficulty] + Sjis("）");
                 step = Step::Mode;
                 break;

@@ -23,11 +23,19 @@ void CModeDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_DIFFICULTY_LABEL, m_strDifficultyLabel);
 }
 
+BOOL CModeDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    static constexpr int kButtons[] = {IDC_REAL_TEST, IDC_PRACTICE1, IDC_PRACTICE2};
+    for (int mode = 0; mode < 3; ++mode)
+        if (!m_offered.OffersMode(m_nDifficulty, mode)) GetDlgItem(kButtons[mode])->ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
 BOOL CModeDlg::PreTranslateMessage(MSG* pMsg) {
     // H for the real test (ほんばん), F and S for the first and second practice.
     static constexpr ChoiceKey kKeys[] = {{'H', kRealTest}, {'F', kPractice1}, {'S', kPractice2}};
     if (IsKeyDown(pMsg, VK_RETURN)) return TRUE;
-    if (const int choice = ChoiceForKey(pMsg, kKeys); choice >= 0) {
+    if (const int choice = ChoiceForKey(pMsg, kKeys); choice >= 0 && m_offered.OffersMode(m_nDifficulty, choice)) {
         m_nChoice = choice;
         UpdateData(FALSE);
         OnOK();

@@ -62,9 +62,6 @@ BOOL CProblemSetDlg::PreTranslateMessage(MSG* pMsg) {
 
 void CProblemSetDlg::OnOK() { CDialog::OnOK(); }
 
-bool CProblemSetDlg::Offered(int set) const {
-    const Lesson* lesson = FindLesson(m_nDifficulty, m_nMode, set);
-    return lesson != nullptr && lesson->offered;
-}
+bool CProblemSetDlg::Offered(int set) const { return m_offered.Offers(m_nDifficulty, m_nMode, set); }
 
 }  // namespace kotopen

@@ -1,8 +1,9 @@
-// The school's settings at the start of the program: what the machine and the school
-// folder say, for the pupil of this login when the class list knows it.
+// The school's settings at the start of the program, for the class of this login when the
+// class list knows it, and, on a class's shared login, who is typing.
 
 #include <cstdio>
 
+#include "lesson/who_dlg.h"
 #include "school/login.h"
 #include "window/lesson_dlg.h"
 
@@ -11,8 +12,27 @@ namespace kotopen {
 void CLessonDlg::TakeSchoolSetup() {
     m_school = m_schoolLoad.Take();
     for (const std::string& line : m_school.complaints) std::fprintf(stderr, "kotopen: %s\n", line.c_str());
-    if (const school::Pupil* own = m_school.PupilOfLogin(school::CurrentLogin())) m_pupil = *own;
-    m_settings = m_school.SettingsFor(m_pupil ? school::ClassOf(*m_pupil) : school::PupilClass{});
+    const std::string login = school::CurrentLogin();
+    const std::optional<school::PupilClass> loginClass = m_school.ClassOfLogin(login);
+    ApplySettings(m_school.SettingsFor(loginClass.value_or(school::PupilClass{})));
+
+    // A pupil's own login needs no question; without a class list there is none to ask.
+    const bool ownLogin = m_school.PupilOfLogin(login) != nullptr;
+    if (!m_settings.YesNo("ask-who") || ownLogin || !m_school.names || m_school.names->pupils.empty()) return;
+    CWhoDlg whoDlg(m_school.names->pupils, loginClass, this);
+    whoDlg.DoModal();
+    if (whoDlg.m_nChosen < 0) return;
+    m_chosenPupil = m_school.names->pupils[static_cast<size_t>(whoDlg.m_nChosen)];
+    ApplySettings(m_school.SettingsFor(school::ClassOf(*m_chosenPupil)));
+}
+
+void CLessonDlg::ApplySettings(const school::Settings& settings) {
+    m_settings = settings;
+    std::vector<std::string> unknown;
+    m_lessonsOffered = LessonsOffered(settings.List("lessons"), &unknown);
+    for (const std::string& name : unknown) {
+        std::fprintf(stderr, "kotopen: lessons = %s: そういう名前のレッスンはありません\n", name.c_str());
+    }
 }
 
 }  // namespace kotopen

@@ -71,6 +71,21 @@ constexpr std::array kProblemSetControls = {
     ControlTemplate{IDC_MODE_LABEL, K::Static, V | G | SS_CENTER, "れんしゅう １", 91, 7, 82, 8},
 };
 
+// The choice dialogs' look, with a page of five rows; the back button shows only on the
+// pupils' page after a class was chosen.
+constexpr std::array kWhoControls = {
+    ControlTemplate{IDC_WHO_ROW0, K::Button, kPushLikeRadio | G | T, "", 21, 37, 139, 14},
+    ControlTemplate{IDC_WHO_ROW0 + 1, K::Button, kPushLikeRadio, "", 21, 53, 139, 14},
+    ControlTemplate{IDC_WHO_ROW0 + 2, K::Button, kPushLikeRadio, "", 21, 69, 139, 14},
+    ControlTemplate{IDC_WHO_ROW0 + 3, K::Button, kPushLikeRadio, "", 21, 85, 139, 14},
+    ControlTemplate{IDC_WHO_ROW0 + 4, K::Button, kPushLikeRadio, "", 21, 101, 139, 14},
+    ControlTemplate{IDC_WHO_NONE, K::Button, V | T | G | BS_PUSHBUTTON, "なまえを えらばない(N)", 21, 126, 139, 14},
+    ControlTemplate{IDCANCEL, K::Button, T | BS_PUSHBUTTON, "もどる(Esc)", 21, 144, 139, 14},
+    ControlTemplate{IDC_STATIC, K::Static, V | SS_CENTER, "だれが うちますか？", 7, 7, 166, 8},
+    ControlTemplate{IDC_WHO_LABEL, K::Static, V | SS_CENTER, "", 7, 17, 166, 8},
+    ControlTemplate{IDC_WHO_GROUP, K::GroupBox, V | G | BS_GROUPBOX, "", 7, 27, 166, 93},
+};
+
 constexpr std::array kScoreControls = {
     ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "せいせき", 7, 7, 130, 8},
     ControlTemplate{IDC_RESULT, K::Static, V | SS_CENTER, "点", 7, 34, 130, 13},
@@ -115,6 +130,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_DIFFICULTY, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kDifficultyControls},
     DialogTemplate{IDD_MODE, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kModeControls},
     DialogTemplate{IDD_PROBLEM_SET, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kProblemSetControls},
+    DialogTemplate{IDD_WHO, kPopupNoTitle, 0, "", 180, 165, "ＭＳ Ｐゴシック", 20, kWhoControls},
     DialogTemplate{IDD_SCORE, kPopupNoTitle, 0, "", 144, 114, "ＭＳ Ｐゴシック", 20, kScoreControls},
     DialogTemplate{IDD_RANKING, WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, "", 180, 130, "ＭＳ Ｐゴシック", 20,
                    kRankingControls},

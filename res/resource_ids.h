@@ -11,6 +11,7 @@ constexpr int IDD_DIFFICULTY = 210;
 constexpr int IDD_RANKING = 211;
 constexpr int IDD_MODE = 212;
 constexpr int IDD_PROBLEM_SET = 213;
+constexpr int IDD_WHO = 214;
 
 // Icon, strings, menu, commands.
 constexpr int IDR_MAINFRAME = 128;
@@ -45,6 +46,13 @@ constexpr int IDC_SET2 = 1011;
 constexpr int IDC_SET3 = 1012;
 constexpr int IDC_DIFFICULTY_LABEL = 1038;
 constexpr int IDC_MODE_LABEL = 1039;
+
+// The who-is-typing dialog: a page of rows, each a class or a pupil.
+constexpr int IDC_WHO_LABEL = 1050;
+constexpr int IDC_WHO_GROUP = 1051;
+constexpr int IDC_WHO_ROW0 = 1052;  // to IDC_WHO_ROW0 + kWhoRows - 1
+constexpr int kWhoRows = 5;
+constexpr int IDC_WHO_NONE = 1060;
 
 // Score and ranking dialogs.
 constexpr int IDC_RESULT = 1005;

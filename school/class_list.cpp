@@ -166,7 +166,7 @@ std::optional<ClassList> ReadClassListExport(std::string_view bytes, const Class
 
     ClassList list;
     std::map<std::tuple<int, std::string, int>, int> lineOfPupil;
-    std::map<std::string, int> lineOfLogin;
+    std::map<std::string, std::tuple<int, std::string, int>> lineOfLogin;  // grade, class, line
     for (size_t r = first; r < records.size(); ++r) {
         const CsvRecord& record = records[r];
         auto skip = [&](std::string reason) { list.problems.push_back({record.line, std::move(reason), true}); };
@@ -224,11 +224,15 @@ std::optional<ClassList> ReadClassListExport(std::string_view bytes, const Class
             if (pupil.login.empty()) list.problems.push_back({record.line, why + "（ログインなしで読みました）", false});
         }
         if (!pupil.login.empty()) {
-            if (const auto seen = lineOfLogin.find(pupil.login); seen != lineOfLogin.end()) {
-                skip("同じログイン「" + pupil.login + "」が " + std::to_string(seen->second) + " 行目にあります");
+            // A login on several lines of one class is the class's shared login.
+            const auto seen = lineOfLogin.find(pupil.login);
+            if (seen != lineOfLogin.end() &&
+                (std::get<0>(seen->second) != pupil.grade || std::get<1>(seen->second) != ClassKey(pupil.classText))) {
+                skip("同じログイン「" + pupil.login + "」が " + std::to_string(std::get<2>(seen->second)) +
+                     " 行目の別の組にあります");
                 continue;
             }
-            lineOfLogin[pupil.login] = record.line;
+            if (seen == lineOfLogin.end()) lineOfLogin[pupil.login] = {pupil.grade, ClassKey(pupil.classText), record.line};
         }
         lineOfPupil[key] = record.line;
         list.pupils.push_back(std::move(pupil));

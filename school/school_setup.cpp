@@ -40,10 +40,21 @@ Settings SchoolSetup::SettingsFor(const PupilClass& pupil) const {
 
 const Pupil* SchoolSetup::PupilOfLogin(const std::string& login) const {
     if (!names || login.empty()) return nullptr;
+    const Pupil* found = nullptr;
     for (const Pupil& pupil : names->pupils) {
-        if (pupil.login == login) return &pupil;
+        if (pupil.login != login) continue;
+        if (found != nullptr) return nullptr;  // shared by a class
+        found = &pupil;
     }
-    return nullptr;
+    return found;
+}
+
+std::optional<PupilClass> SchoolSetup::ClassOfLogin(const std::string& login) const {
+    if (!names || login.empty()) return std::nullopt;
+    for (const Pupil& pupil : names->pupils) {
+        if (pupil.login == login) return ClassOf(pupil);  // the reader keeps a login in one class
+    }
+    return std::nullopt;
 }
 
 SchoolSetup ReadSchoolSetup() {

@@ -26,8 +26,11 @@ struct SchoolSetup {
 
     // The settings in effect for a pupil of that class (grade 0: not known).
     Settings SettingsFor(const PupilClass& pupil = {}) const;
-    // The pupil of that login in names.csv, if any.
+    // The pupil of that login in names.csv: the one line that has it, if any.
     const Pupil* PupilOfLogin(const std::string& login) const;
+    // The class of a login that names.csv gives to several pupils of one class (a class's
+    // shared login), or to one pupil.
+    std::optional<PupilClass> ClassOfLogin(const std::string& login) const;
 };
 
 // The grade and class of a pupil of the class list, for the settings.

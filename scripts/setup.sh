@@ -10,7 +10,7 @@ PACKAGES="
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins
   libanthy-dev anthy
-  libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
+  libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libacl1-dev
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop qt6-translations-l10n
   fonts-ipafont-gothic fonts-noto-cjk
 "

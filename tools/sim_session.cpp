@@ -140,6 +140,12 @@ std::string SimSession::Show() const {
         for (const auto& c : active->children)
             if (c->id != -1) j.Key(std::to_string(c->id)).String(Utf8(c->text));
     j.EndObject();
+    // The controls with an id that are hidden, in template order.
+    j.Key("hidden").BeginArray();
+    if (active != nullptr)
+        for (const auto& c : active->children)
+            if (c->id != -1 && !c->visible) j.Number(c->id);
+    j.EndArray();
     j.Key("focus");
     if (active != nullptr && active->focus != nullptr) {
         j.Number(active->focus->id);
@@ -167,6 +173,18 @@ std::string SimSession::Show() const {
         j.Key("m_nQuestion").Number(d->m_nQuestion);
         j.Key("m_chNextKey").String(d->m_chNextKey != 0 ? Utf8(CString::FromBytes(std::string(1, d->m_chNextKey))) : "");
         j.Key("m_nTypedLetters").Number(d->m_nTypedLetters);
+        j.Key("m_chosenPupil");
+        if (d->m_chosenPupil) {
+            j.BeginObject();
+            j.Key("grade").Number(d->m_chosenPupil->grade);
+            j.Key("class").String(d->m_chosenPupil->classText);
+            j.Key("number").Number(d->m_chosenPupil->number);
+            j.Key("name").String(d->m_chosenPupil->name);
+            j.Key("login").String(d->m_chosenPupil->login);
+            j.EndObject();
+        } else {
+            j.Null();
+        }
         j.EndObject();
         j.Key("guide").BeginArray();
         for (const DrawRecord& r : d->GetSafeHwnd()->paintOps) {

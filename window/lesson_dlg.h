@@ -8,6 +8,7 @@
 #include "catalogue/lesson_catalogue.h"
 #include "history/history_writer.h"
 #include "history/lesson_tally.h"
+#include "lesson/lessons_offered.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
 #include "school/school_setup.h"
@@ -72,10 +73,13 @@ public:
     school::SchoolSetupLoad m_schoolLoad;
     school::SchoolSetup m_school;
     school::Settings m_settings;
-    // The pupil typing: the login's own line of the class list, or the one chosen in the
-    // who-is-typing dialog; empty when not known. Every lesson of the run carries it.
-    std::optional<school::Pupil> m_pupil;
+    // The pupil chosen in the who-is-typing dialog of a shared login (grade, class,
+    // number, name, reading and login as the class list has them); empty when not asked
+    // or "なまえを えらばない". Every lesson of the run carries it.
+    std::optional<school::Pupil> m_chosenPupil;
+    LessonsOffered m_lessonsOffered;  // the `lessons` setting for this pupil
     void TakeSchoolSetup();
+    void ApplySettings(const school::Settings& settings);
 
     // Lesson selection (lesson/).
     void SelectLesson();

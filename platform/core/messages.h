@@ -135,5 +135,6 @@ constexpr LONG IMM_ERROR_GENERAL = -2;
 
 // Show commands.
 constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
 
 }  // namespace kotopen

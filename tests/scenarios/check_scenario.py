@@ -1,5 +1,6 @@
 """Checks a kotopen-sim scenario against the expectations written in it."""
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -38,7 +39,9 @@ def main() -> int:
             elif line == "#school-conf-fifo":
                 school["kotopen.conf"] = None
             elif line.startswith("#names "):
-                school["names.csv"] = school.get("names.csv", b"") + (line[len("#names "):] + "\r\n").encode()
+                # {login} is the login the run has, for a class's shared login.
+                text = line[len("#names "):].replace("{login}", pwd.getpwuid(os.getuid()).pw_name)
+                school["names.csv"] = school.get("names.csv", b"") + (text + "\r\n").encode()
             elif line.startswith("#stderr "):
                 stderr_texts.append(line[len("#stderr "):])
             elif line.startswith("#="):

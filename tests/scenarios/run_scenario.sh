@@ -6,6 +6,6 @@
 # `#unsaved LINE` (a line the profile file left by the run must / must not hold).
 # `#machine-conf LINE` is a line of the machine's kotopen.conf; `#school-conf LINE` (UTF-8),
 # `#school-conf-cp932 LINE` (code page 932) and `#school-conf-fifo` (a FIFO in its place)
-# make the school's, `#names LINE` its names.csv; `#stderr TEXT` is text standard error
+# make the school's, `#names LINE` its names.csv ({login}: the run's login); `#stderr TEXT` is text standard error
 # must hold. Each run has its own empty HOME and XDG folders, and no settings unless given.
 exec python3 "$(dirname "$0")/check_scenario.py" "$@"

@@ -1,0 +1,32 @@
+#pragma once
+// The lessons a school offers a pupil (the `lessons` setting): the catalogue's offered
+// lessons, narrowed to the names listed. A choice with nothing offered under it is hidden
+// in the choice dialogs, never greyed.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "catalogue/lesson_catalogue.h"
+
+namespace kotopen {
+
+class LessonsOffered {
+public:
+    // Every lesson the catalogue offers.
+    LessonsOffered();
+    // Only those named: a catalogue name, or a beginning of names followed by '*'
+    // ("easy-practice1-*"). Names that match no offered lesson go to `unknown`; a list
+    // that leaves nothing offers everything, so that a slip in the file never leaves a
+    // pupil without a lesson.
+    LessonsOffered(const std::vector<std::string>& names, std::vector<std::string>* unknown);
+
+    bool Offers(int difficulty, int mode, int problemSet) const;
+    bool OffersDifficulty(int difficulty) const;
+    bool OffersMode(int difficulty, int mode) const;
+
+private:
+    std::array<bool, kLessonNumbers> m_offered{};
+};
+
+}  // namespace kotopen
