@@ -225,9 +225,14 @@ std::vector<std::string> HistoryFilesIn(const std::string& folder, std::string* 
         if (name.size() <= kExtension.size() || name.front() == '.' ||
             name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
             continue;
-        struct stat st {};
+        // The entry's own type where the file system gives it: a school folder holds
+        // thousands of files, and a stat of each costs as much as reading the folder.
         const std::string path = folder + "/" + name;
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(path);
+        struct stat st {};
+        const bool regular = entry->d_type == DT_REG ||
+                             ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) && stat(path.c_str(), &st) == 0 &&
+                              S_ISREG(st.st_mode));
+        if (regular) files.push_back(path);
     }
     closedir(dir);
     std::sort(files.begin(), files.end());

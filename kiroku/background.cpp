@@ -28,8 +28,9 @@ void Background::YieldToTheWindow() {
     static thread_local bool lowered = false;
     if (lowered) return;
     lowered = true;
-    // Linux keeps a nice value per thread; threads made later inherit it.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    // Linux keeps a nice value per thread; threads made later inherit it. A little
+    // lower only: on a machine busy with other programs, more would starve the work.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 2);
 }
 
 void Background::ReturnMemory() { malloc_trim(0); }

@@ -73,7 +73,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_host = new QComboBox;
     m_name = new QComboBox;
     m_lesson = new QComboBox;
-    for (QComboBox* c : {m_host, m_name, m_lesson}) MakePicker(c, c == m_lesson ? 22 : 10);
+    for (QComboBox* c : {m_host, m_name, m_lesson}) MakePicker(c, c == m_lesson ? 18 : 10);
     FillLessonPicker(m_lesson, true);
     filter->addWidget(new QLabel(U("期間:")));
     filter->addWidget(m_from);
@@ -104,7 +104,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     resize(1280, 800);
 
     m_readProgress = new QProgressBar;
-    m_readProgress->setFormat(U("読みこみ中 %v / %m ファイル"));
+    m_readProgress->setFormat(U("読みこみ中"));
     m_readProgress->setMinimumWidth(280);
     m_stop = new QPushButton(U("やめる"));
     statusBar()->addPermanentWidget(m_readProgress);
@@ -250,8 +250,9 @@ void KirokuWindow::StartReading(const std::string& folder) {
     statusBar()->showMessage(U("記録のファイルをさがしています…"));
     auto stop = m_stopReading;
     QPointer<QProgressBar> bar = m_readProgress;
+    QPointer<QStatusBar> status = statusBar();
     m_readJob.Replace(m_background->Run(
-        [folder, stop, bar](const query::Cancel& cancel) {
+        [folder, stop, bar, status](const query::Cancel& cancel) {
             Reading r;
             std::vector<std::string> files;
             if (folder.empty()) {
@@ -272,14 +273,16 @@ void KirokuWindow::StartReading(const std::string& folder) {
             // files does not flood the window with updates.
             const std::int64_t step = std::max<std::int64_t>(1, static_cast<std::int64_t>(files.size()) / 50);
             std::atomic<std::int64_t> shown{-1};
-            auto progress = [bar, step, &shown](std::int64_t done, std::int64_t total) {
+            auto progress = [bar, status, step, &shown](std::int64_t done, std::int64_t total) {
                 if (done != total && done - shown.load() < step) return;
                 shown = done;
                 QMetaObject::invokeMethod(
-                    bar, [bar, done, total] {
+                    bar, [bar, status, done, total] {
                         if (bar == nullptr) return;
+                        if (bar->maximum() == 0 && status != nullptr) status->showMessage(U("記録のファイルを読んでいます…"));
                         bar->setRange(0, static_cast<int>(total));
                         bar->setValue(static_cast<int>(done));
+                        bar->setFormat(U("読みこみ中 %1 / %2 ファイル").arg(N(done), N(total)));
                     },
                     Qt::QueuedConnection);
             };
@@ -298,14 +301,14 @@ void KirokuWindow::FinishReading(Reading r) {
     m_stop->hide();
     m_store = r.store;
     m_classSource->setText(U("いま見ている記録: ") + r.source);
-    std::int64_t lessons = 0, unread = 0;
+    std::int64_t lessons = 0, readCount = 0, unread = 0, skipped = 0;
     for (const query::SourceState& s : r.states) {
-        if (s.read) lessons += s.lessons;
-        else ++unread;
+        if (s.read) ++readCount, lessons += s.lessons;
+        else if (s.reached) ++unread;
+        else ++skipped;
     }
-    const auto readCount = static_cast<std::int64_t>(r.states.size()) - unread;
     QString message = U("%1 個のファイルから %2 回の授業を読みました").arg(N(readCount), N(lessons));
-    if (r.stopped) message = U("読みこみを とちゅうで やめました。") + message;
+    if (skipped > 0) message = U("読みこみを やめました: ") + message + U(" (読んでいないファイル %1 個)").arg(N(skipped));
     if (unread > 0) message += U("。読めないファイルが %1 個あります (「クラス」のタブに理由があります)").arg(N(unread));
     if (!r.missing.empty()) {
         message = U("フォルダがありません: ") + Q(r.missing);

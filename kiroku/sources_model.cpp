@@ -32,7 +32,7 @@ QVariant SourcesModel::data(const QModelIndex& index, int role) const {
     const query::SourceState& s = m_states[static_cast<size_t>(index.row())];
     if (role == Qt::TextAlignmentRole)
         return index.column() == kLessons ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    if (role == Qt::ForegroundRole && !s.read) return QBrush(QColor(170, 0, 0));
+    if (role == Qt::ForegroundRole && !s.read && s.reached) return QBrush(QColor(170, 0, 0));
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
         case kFile: return Q(s.path);
@@ -40,6 +40,7 @@ QVariant SourcesModel::data(const QModelIndex& index, int role) const {
         case kLessons: return s.read ? Q(GroupedNumber(s.lessons)) : QString();
         case kLast: return s.last ? Q(EndedText(*s.last)) : QString();
         case kState:
+            if (!s.reached) return Q(s.note);
             if (!s.read) return Q("読めません: " + s.note);
             return s.note.empty() ? QString::fromUtf8("読めました") : Q(s.note);
         default: return {};

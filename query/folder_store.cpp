@@ -174,7 +174,10 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
     });
     std::vector<std::string> read;
     for (SourceState& s : states) {
-        if (s.path.empty()) s.note = "読みこみを とちゅうで やめました";  // cancelled before its turn
+        if (s.path.empty()) {  // cancelled before its turn
+            s.reached = false;
+            s.note = "読みこみを とちゅうで やめました";
+        }
         if (s.read) read.push_back(s.path);
     }
     for (size_t i = 0; i < states.size(); ++i)

@@ -12,6 +12,7 @@ namespace kotopen::query {
 struct SourceState {
     std::string path;
     bool read = false;
+    bool reached = true;             // false: the reading was stopped before this file
     std::string note;                // Japanese: why it was not read, or what to know about it
     int version = 0;                 // the file's schema version
     std::int64_t lessons = 0;

@@ -103,6 +103,7 @@ TEST(KirokuWindow, ShowsAtOnceWithItsProgressThenFillsInWithGroupedNumbers) {
     EXPECT_TRUE(bar->isVisible());  // the window is there before a file is read
     EXPECT_TRUE(bar->format().startsWith(U("読みこみ中")));
     ASSERT_TRUE(shown.Ready());
+    EXPECT_EQ(bar->format(), U("読みこみ中 3 / 3 ファイル"));  // as it read the last
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(CountText(shown.window), U("1,200 回"));
     EXPECT_TRUE(shown.window.statusBar()->currentMessage().contains(U("3 個のファイルから 1,200 回の授業を読みました")))

@@ -355,6 +355,7 @@ TEST(FolderStore, CancelledOpenListsTheFilesNotReadAndLeavesThemOut) {
     ASSERT_EQ(states.size(), Folder().files.size());
     for (const auto& s : states) {
         EXPECT_FALSE(s.read);
+        EXPECT_FALSE(s.reached);
         EXPECT_NE(s.note.find("やめました"), std::string::npos) << s.note;
     }
     EXPECT_EQ(store.Count({}, kNever), 0);
