@@ -6,45 +6,96 @@
 #include <mutex>
 
 #include "kiroku/csv_export.h"
+#include "kiroku/export_target.h"
 #include "kiroku/history_sources.h"
 #include "query/folder_store.h"
+#include "res/version_info.h"
 
 namespace kotopen::kiroku {
+namespace {
+
+struct Option {
+    const char* name;
+    const char* takes;  // what its value is, nullptr for a switch
+};
+constexpr Option kOptions[] = {
+    {"--export-csv", "ファイル"},
+    {"--from", "フォルダかファイル"},
+    {"--help", nullptr},
+    {"--version", nullptr},
+};
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "kotopen-kiroku: %s\n", message.c_str());
+    return kExitFailed;
+}
+
+}  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* whyNot) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string* value = a == "--export-csv" ? &line->exportCsv : a == "--from" ? &line->from : nullptr;
-        if (value == nullptr) {
+        const Option* option = FindOption(a);
+        if (option == nullptr) {
             *whyNot = "知らない引数です: " + a;
             return false;
         }
-        if (i + 1 >= args.size() || args[i + 1].empty()) {
-            *whyNot = a + " のあとにファイルかフォルダの名前がいります";
+        if (option->takes == nullptr) {
+            (a == "--help" ? line->help : line->version) = true;
+            continue;
+        }
+        // A value that is itself an option is a value forgotten.
+        if (i + 1 >= args.size() || args[i + 1].empty() || FindOption(args[i + 1]) != nullptr) {
+            *whyNot = a + " のあとに" + option->takes + "の名前がいります";
             return false;
         }
-        *value = args[++i];
+        (a == "--export-csv" ? line->exportCsv : line->from) = args[++i];
     }
     return true;
 }
 
+std::string UsageText() {
+    return "使い方: kotopen-kiroku [--from フォルダかファイル]\n"
+           "        kotopen-kiroku --export-csv ファイル [--from フォルダかファイル]\n"
+           "児童の Kotopen の練習の記録を見ます (先生用)。\n"
+           "  --from フォルダかファイル  このフォルダのすべての記録 (*.sqlite3)、またはこの記録のファイルを読みます。\n"
+           "                             ないときは KOTOPEN_HISTORY_DIR のクラスのフォルダ、またはこの利用者の記録です。\n"
+           "  --export-csv ファイル      練習の表を CSV のファイルに書き出して終わります (ウィンドウは開きません)。\n"
+           "  --help                     この説明を表示して終わります。\n"
+           "  --version                  バージョンを表示して終わります。\n"
+           "終了ステータス: 0 すべて書き出した、1 読めないファイルを除いて書き出した、\n"
+           "                2 引数のまちがい、または記録を読めない・CSV を書けない。\n";
+}
+
+std::string VersionText() {
+    return std::string("kotopen-kiroku (Kotopen) ") + version::kVersion +
+           "\n"
+           "ライセンス: GNU 一般公衆利用許諾書 バージョン 3 またはそれ以降 (GPL-3.0-or-later)"
+           " <https://www.gnu.org/licenses/gpl.html>\n"
+           "これはフリーソフトウェアです。自由に変更・再配布できます。法律が許すかぎり、無保証です。\n";
+}
+
 int RunExport(const CommandLine& line) {
-    std::vector<std::string> files;
+    HistorySources sources;
     std::string why;
-    if (line.from.empty()) {
-        files = DefaultFiles();
-    } else if (!FilesFrom(line.from, &files, &why)) {
-        std::fprintf(stderr, "kotopen-kiroku: 記録を読めません: %s\n", why.c_str());
-        return 2;
-    }
-    query::FolderStore store(files);
+    if (!FindSources(line.from, &sources, &why)) return Fail("記録を読めません: " + why);
+    if (!CheckExportTarget(line.exportCsv, sources, &why)) return Fail("書き出しません: " + why);
+    query::FolderStore store(sources.files);
     const query::Cancel never(false);
+    size_t leftOut = 0;
     for (const query::SourceState& s : store.Open({}, never)) {
-        if (!s.read) {
-            std::fprintf(stderr, "kotopen-kiroku: 記録を読めません: %s: %s\n", s.path.c_str(), s.note.c_str());
-            return 2;
-        }
+        if (s.read) continue;
+        ++leftOut;
+        std::fprintf(stderr, "kotopen-kiroku: 読めないので書き出しから外しました: %s: %s\n", s.path.c_str(), s.note.c_str());
     }
+    if (leftOut > 0 && leftOut == sources.files.size())
+        return Fail("記録を読めません: 読めるファイルが一つもないので、CSV を書きませんでした");
     // A line that tells how far it is, on a terminal only (never into a log).
     const bool terminal = isatty(STDERR_FILENO) == 1;
     int shown = -1;
@@ -57,14 +108,32 @@ int RunExport(const CommandLine& line) {
         std::fprintf(stderr, "\rkotopen-kiroku: 書き出し中 %3d%%", percent);
     };
     std::int64_t rows = 0;
-    const bool ok = WriteLessonsCsv(line.exportCsv, store, {}, {query::SortColumn::Ended, false}, progress, never,
-                                    &rows, &why);
+    const bool written = WriteLessonsCsv(line.exportCsv, store, {}, {query::SortColumn::Ended, false}, progress,
+                                         never, &rows, &why);
     if (terminal && shown >= 0) std::fputs("\n", stderr);
-    if (!ok) {
-        std::fprintf(stderr, "kotopen-kiroku: CSV を書けません: %s\n", why.c_str());
-        return 2;
+    if (!written) return Fail("CSV を書けません: " + why);
+    if (leftOut == 0) return kExitDone;
+    std::fprintf(stderr, "kotopen-kiroku: %zu 個のファイルのうち %zu 個を外して、%lld 回の練習を書き出しました\n",
+                 sources.files.size(), leftOut, static_cast<long long>(rows));
+    return kExitFilesLeftOut;
+}
+
+std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, CommandLine* line) {
+    std::string why;
+    if (!ParseCommandLine(args, line, &why)) {
+        std::fprintf(stderr, "kotopen-kiroku: %s\n%s", why.c_str(), UsageText().c_str());
+        return kExitFailed;
     }
-    return 0;
+    if (line->help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitDone;
+    }
+    if (line->version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return kExitDone;
+    }
+    if (!line->exportCsv.empty()) return RunExport(*line);
+    return std::nullopt;
 }
 
 }  // namespace kotopen::kiroku

@@ -1,22 +1,43 @@
 #pragma once
 // kotopen-kiroku's command line:
-//   kotopen-kiroku [--from FOLDER]                  the view, on that folder's files
-//   kotopen-kiroku --export-csv FILE [--from FOLDER] the lessons as CSV, no window
+//   kotopen-kiroku [--from FOLDER|FILE]                  the view, on those files
+//   kotopen-kiroku --export-csv FILE [--from FOLDER|FILE] the lessons as CSV, no window
+//   kotopen-kiroku --help | --version
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "history/lesson_row.h"
+
 namespace kotopen::kiroku {
+
+// The exit statuses of the command line.
+enum ExitStatus : int {
+    kExitDone = 0,         // everything asked for was done
+    kExitFilesLeftOut = 1, // exported, but without the files it names on standard error
+    kExitFailed = 2,       // a bad argument, or nothing could be read or written
+};
 
 struct CommandLine {
     std::string exportCsv;  // empty: open the view
     std::string from;       // empty: the default files
+    bool help = false;
+    bool version = false;
 };
 
 // False with a message for an argument it does not know or a value that is missing.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* whyNot);
 
-// Runs the export; the exit status: 0, or 2 with a message on standard error.
+std::string UsageText();
+std::string VersionText();
+
+// Runs the export; the exit status, with a line on standard error for each file left out
+// and for a failure.
 int RunExport(const CommandLine& line);
+
+// Everything that needs no window: help, version, a bad argument (with the usage on
+// standard error), the export. Its exit status, or nothing when the view is to open.
+std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, CommandLine* line);
 
 }  // namespace kotopen::kiroku

@@ -1,10 +1,8 @@
 #include "kiroku/csv_export.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string_view>
 
+#include "kiroku/atomic_file.h"
 #include "kiroku/lesson_text.h"
 
 namespace kotopen::kiroku {
@@ -14,70 +12,74 @@ constexpr const char* kSignature = "\xEF\xBB\xBF";
 constexpr const char* kTitles[] = {"終わった日時", "時差", "コンピューター", "なまえ", "むずかしさ", "モード", "問題",
                                    "結果", "単位", "答えた数", "正解", "×", "順位"};
 
-// A field quoted when it must be. A text a pupil or a machine named that begins like a
-// formula gets a leading apostrophe, so a spreadsheet shows it rather than runs it.
-void AppendField(std::string& out, const std::string& text, bool typedText = false) {
-    constexpr std::string_view kFormulaStart = "=+-@\t\r";
-    const bool guard = typedText && !text.empty() && kFormulaStart.find(text.front()) != std::string_view::npos;
-    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos;
-    if (quote) out += '"';
-    if (guard) out += '\'';
-    for (const char c : text) {
-        if (quote && c == '"') out += '"';
-        out += c;
-    }
-    if (quote) out += '"';
+// A text a spreadsheet would run as a formula: one that begins (after spaces) with one
+// of these.
+bool LooksLikeFormula(std::string_view text) {
+    constexpr std::string_view kFormulaStart = "=+-@\t\r\n";
+    const size_t first = text.find_first_not_of(' ');
+    return first != std::string_view::npos && kFormulaStart.find(text[first]) != std::string_view::npos;
 }
 
-void AppendNumber(std::string& out, long long n) {
-    char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%lld", n);
-    out.append(digits, static_cast<size_t>(length));
+// A text field, quoted when it must be. Whoever wrote the file (a pupil's name, a host, a
+// crafted unit), a text that begins like a formula gets a leading apostrophe, so that a
+// spreadsheet shows it rather than runs it.
+std::string Field(const std::string& text) {
+    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos;
+    std::string field;
+    if (quote) field += '"';
+    if (LooksLikeFormula(text)) field += '\'';
+    for (const char c : text) {
+        if (quote && c == '"') field += '"';
+        field += c;
+    }
+    if (quote) field += '"';
+    return field;
+}
+
+// "UTC+09:00": a bare "+09:00" is taken by a spreadsheet for a time of day.
+std::string OffsetField(const LessonRow& r) { return Field("UTC" + OffsetText(r)); }
+
+void AppendLine(std::string& csv, const std::string* fields, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) csv += ',';
+        csv += fields[i];
+    }
+    csv += "\r\n";
 }
 
 }  // namespace
 
 std::string CsvHead() {
     std::string csv = kSignature;
-    for (size_t i = 0; i < std::size(kTitles); ++i) {
-        if (i > 0) csv += ',';
-        csv += kTitles[i];
-    }
-    csv += "\r\n";
+    const std::vector<std::string> titles(std::begin(kTitles), std::end(kTitles));
+    AppendLine(csv, titles.data(), titles.size());
     return csv;
 }
 
-void AppendCsvLine(std::string& out, const LessonRow& r) {
-    AppendField(out, EndedText(r));
-    out += ',';
-    AppendField(out, OffsetText(r));
-    out += ',';
-    AppendField(out, r.host, true);
-    out += ',';
-    AppendField(out, r.name, true);
-    out += ',';
-    AppendField(out, DifficultyText(r));
-    out += ',';
-    AppendField(out, ModeText(r));
-    out += ',';
-    AppendField(out, ProblemSetText(r));
-    out += ',';
-    AppendNumber(out, r.result);
-    out += ',';
-    AppendField(out, r.unit);
-    for (const int v : {r.answered, r.right, r.refused}) {
-        out += ',';
-        AppendNumber(out, v);
-    }
-    out += ',';
-    if (r.place > 0) AppendNumber(out, r.place);
-    out += "\r\n";
+void AppendCsvRecord(std::string& out, const LessonRow& r) {
+    const std::string fields[] = {
+        Field(EndedText(r)), OffsetField(r), Field(r.host), Field(r.name),
+        Field(DifficultyText(r)), Field(ModeText(r)), Field(ProblemSetText(r)), std::to_string(r.result),
+        Field(r.unit), std::to_string(r.answered), std::to_string(r.right), std::to_string(r.refused),
+        r.place > 0 ? std::to_string(r.place) : "",
+    };
+    AppendLine(out, fields, std::size(fields));
+}
+
+std::string CsvRecord(const LessonRow& r) {
+    std::string line;
+    AppendCsvRecord(line, r);
+    return line;
 }
 
 std::string LessonsCsv(const std::vector<LessonRow>& rows) {
     std::string csv = CsvHead();
-    for (const LessonRow& r : rows) AppendCsvLine(csv, r);
+    for (const LessonRow& r : rows) csv += CsvRecord(r);
     return csv;
+}
+
+bool WriteLessonsCsv(const std::string& path, const std::vector<LessonRow>& rows, std::string* whyNot) {
+    return WriteFileAtomically(path, LessonsCsv(rows), whyNot);
 }
 
 bool WriteLessonsCsv(const std::string& path, query::LessonStore& store, const query::LessonFilter& filter,
@@ -85,27 +87,23 @@ bool WriteLessonsCsv(const std::string& path, query::LessonStore& store, const q
                      std::int64_t* rows, std::string* whyNot) {
     *rows = 0;
     whyNot->clear();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        *whyNot = path + ": " + std::strerror(errno);
-        return false;
-    }
-    int error = 0;
-    auto write = [&](std::string_view text) {
-        if (error == 0 && std::fwrite(text.data(), 1, text.size(), out) != text.size()) error = errno != 0 ? errno : EIO;
-        return error == 0;
-    };
-    write(CsvHead());
-    std::string why;
+    AtomicFile out;
+    if (!out.Open(path, whyNot) || !out.Append(CsvHead(), whyNot)) return false;
+    std::string writeWhy, streamWhy;
+    bool written = true;
     const bool streamed = store.Stream(
-        filter, order, [](const LessonRow& r, std::string& text) { AppendCsvLine(text, r); }, write, progress, cancel, rows, &why);
-    if (std::fclose(out) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    if (error != 0) {
-        *whyNot = path + ": " + std::strerror(error);
+        filter, order, [](const LessonRow& r, std::string& text) { AppendCsvRecord(text, r); },
+        [&](std::string_view text) { return written = out.Append(text, &writeWhy); }, progress, cancel, rows,
+        &streamWhy);
+    if (!written) {
+        *whyNot = writeWhy;
         return false;
     }
-    *whyNot = why;
-    return streamed;
+    if (!streamed) {
+        *whyNot = streamWhy;
+        return false;
+    }
+    return out.Commit(whyNot);
 }
 
 }  // namespace kotopen::kiroku

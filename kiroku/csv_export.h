@@ -1,7 +1,7 @@
 #pragma once
 // The lessons as CSV for a spreadsheet: UTF-8 with a signature (a Japanese spreadsheet
-// then reads it as UTF-8), Japanese column titles, CR LF line ends. Written as it is
-// read, in batches, so memory stays flat however many lessons there are.
+// then reads it as UTF-8), Japanese column titles, CR LF line ends. Every text field is
+// kept from being run as a formula, and no field turns into a time it is not.
 
 #include <string>
 #include <vector>
@@ -11,24 +11,29 @@
 
 namespace kotopen::kiroku {
 
-// The signature and the titles' line.
+// The signature and the line of column titles.
 std::string CsvHead();
 // One lesson's line, appended to `out`.
-void AppendCsvLine(std::string& out, const LessonRow& r);
-// The whole CSV of a few rows.
+void AppendCsvRecord(std::string& out, const LessonRow& r);
+std::string CsvRecord(const LessonRow& r);
+
 std::string LessonsCsv(const std::vector<LessonRow>& rows);
+
+// Writes the CSV in place of the file, whole or not at all; false with a reason.
+bool WriteLessonsCsv(const std::string& path, const std::vector<LessonRow>& rows, std::string* whyNot);
+
+// The same for the lessons a store chooses, in the order given, written as they are read,
+// a batch at a time, so that memory stays flat however many there are. The rows written
+// in *rows; a cancelled export is false with an empty reason (the target untouched).
+// `progress` counts in the store's steps (done of total).
+bool WriteLessonsCsv(const std::string& path, query::LessonStore& store, const query::LessonFilter& filter,
+                     const query::LessonOrder& order, const query::Progress& progress, const query::Cancel& cancel,
+                     std::int64_t* rows, std::string* whyNot);
 
 struct CsvResult {
     bool ok = false;
     std::int64_t rows = 0;
     std::string why;
 };
-
-// Writes the chosen lessons in the order given to the file; false with a reason (a
-// cancelled export is false with an empty reason). `progress` counts in steps of the
-// store's own (done of total).
-bool WriteLessonsCsv(const std::string& path, query::LessonStore& store, const query::LessonFilter& filter,
-                     const query::LessonOrder& order, const query::Progress& progress, const query::Cancel& cancel,
-                     std::int64_t* rows, std::string* whyNot);
 
 }  // namespace kotopen::kiroku

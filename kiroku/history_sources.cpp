@@ -14,7 +14,8 @@ bool FilesFrom(const std::string& folderOrFile, std::vector<std::string>* files,
     whyNot->clear();
     struct stat st {};
     if (stat(folderOrFile.c_str(), &st) != 0) {
-        *whyNot = folderOrFile + ": " + std::strerror(errno);
+        *whyNot = errno == ENOENT ? folderOrFile + ": そのフォルダもファイルもありません"
+                                  : folderOrFile + ": " + std::strerror(errno);
         return false;
     }
     if (S_ISREG(st.st_mode)) {
@@ -40,6 +41,27 @@ std::vector<std::string> DefaultFiles() {
     struct stat st {};
     if (own.empty() || stat(own.c_str(), &st) != 0) return {};
     return {own};
+}
+
+bool FindSources(const std::string& from, HistorySources* sources, std::string* whyNot) {
+    *sources = {};
+    if (!from.empty()) {
+        struct stat st {};
+        if (stat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) sources->folder = from;
+        return FilesFrom(from, &sources->files, whyNot);
+    }
+    sources->folder = ClassHistoryFolder();
+    if (sources->folder.empty()) {
+        sources->files = DefaultFiles();
+        return true;
+    }
+    // A class folder with no file yet is a class that has not had a lesson; one that is
+    // not there is a mistake in the name.
+    whyNot->clear();
+    sources->files = HistoryFilesIn(sources->folder, whyNot);
+    if (whyNot->empty()) return true;
+    *whyNot = "KOTOPEN_HISTORY_DIR のフォルダを開けません: " + *whyNot;
+    return false;
 }
 
 }  // namespace kotopen::kiroku

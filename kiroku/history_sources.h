@@ -15,4 +15,15 @@ bool FilesFrom(const std::string& folderOrFile, std::vector<std::string>* files,
 // The default: the class folder's files, or the own file if it exists (none yet is no error).
 std::vector<std::string> DefaultFiles();
 
+// What one run reads: the files, and the folder they were found in (empty for a file
+// named by itself or this user's own file).
+struct HistorySources {
+    std::string folder;
+    std::vector<std::string> files;
+};
+
+// `from` as FilesFrom reads it, or the default when it is empty. False with a reason when
+// the folder named (by `from` or KOTOPEN_HISTORY_DIR) cannot be read.
+bool FindSources(const std::string& from, HistorySources* sources, std::string* whyNot);
+
 }  // namespace kotopen::kiroku

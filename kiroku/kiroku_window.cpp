@@ -22,6 +22,7 @@
 #include "kiroku/best_five_tab.h"
 #include "kiroku/csv_export.h"
 #include "kiroku/date_entry.h"
+#include "kiroku/export_target.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/lesson_text.h"
 #include "kiroku/lessons_model.h"
@@ -49,6 +50,7 @@ query::Day DayOf(QDate date) { return kEpoch.daysTo(date); }
 // What the background reading of a folder hands to the window.
 struct KirokuWindow::Reading {
     QString source;
+    std::string folder;   // the folder the files were found in, if any
     std::string missing;  // why the folder or file could not be listed
     std::shared_ptr<query::LessonStore> store;
     std::vector<query::SourceState> states;
@@ -211,7 +213,7 @@ QWidget* KirokuWindow::MakeExportTab() {
     auto* layout = new QVBoxLayout(tab);
     auto* text = new QLabel(U("「授業の記録」の表を、いまの条件でしぼりこんだまま CSV ファイルに書き出します。\n"
                               "文字は UTF-8 (BOM つき) なので、表計算ソフトでそのまま開けます。\n"
-                              "コマンドでも書き出せます: kotopen-kiroku --export-csv ファイル [--from フォルダ]"));
+                              "コマンドでも書き出せます: kotopen-kiroku --export-csv ファイル [--from フォルダかファイル]"));
     text->setWordWrap(true);
     layout->addWidget(text);
     m_exportButton = new QPushButton(U("CSV に書き出す…"));
@@ -260,14 +262,15 @@ void KirokuWindow::StartReading(const std::string& folder) {
                 r.source = classFolder.empty() ? Q(HistoryPath()) : Q(classFolder);
                 struct stat st {};
                 if (!classFolder.empty() && stat(classFolder.c_str(), &st) != 0) r.missing = classFolder;
-                files = DefaultFiles();
             } else {
                 r.source = Q(folder);
-                std::string why;
                 struct stat st {};
                 if (stat(folder.c_str(), &st) != 0) r.missing = folder;
-                else if (!FilesFrom(folder, &files, &why)) files.clear();
             }
+            HistorySources sources;
+            std::string why;
+            if (r.missing.empty() && FindSources(folder, &sources, &why)) files = sources.files;
+            r.folder = sources.folder;
             auto store = std::make_shared<query::FolderStore>(files);
             // The bar moves at most every 1/50 of the files, so a folder of many small
             // files does not flood the window with updates.
@@ -300,6 +303,7 @@ void KirokuWindow::FinishReading(Reading r) {
     m_readProgress->hide();
     m_stop->hide();
     m_store = r.store;
+    m_folder = r.folder;
     m_classSource->setText(U("いま見ている記録: ") + r.source);
     std::int64_t lessons = 0, readCount = 0, unread = 0, skipped = 0;
     for (const query::SourceState& s : r.states) {
@@ -427,6 +431,14 @@ void KirokuWindow::ExportCsv() {
     const query::LessonFilter f = m_filter;
     const query::LessonOrder order = m_model->Order();
     const std::string path = file.toStdString();
+    // Never over one of the files read, inside the folder read, or over an SQLite file.
+    HistorySources read{m_folder, {}};
+    for (const query::SourceState& s : m_sources->States()) read.files.push_back(s.path);
+    std::string why;
+    if (!CheckExportTarget(path, read, &why)) {
+        m_exportState->setText(U("書き出しませんでした: ") + Q(why));
+        return;
+    }
     m_exportButton->setEnabled(false);
     m_exportState->setText(U("書き出しています…"));
     QPointer<QLabel> state = m_exportState;

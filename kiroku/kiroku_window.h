@@ -67,6 +67,7 @@ private:
 
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
+    std::string m_folder;  // the folder read, empty for a single file
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;

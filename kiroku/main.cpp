@@ -4,8 +4,6 @@
 #include <QFont>
 #include <QLocale>
 
-#include <cstdio>
-
 #include "kiroku/command_line.h"
 #include "kiroku/kiroku_window.h"
 #include "platform/qt/translations.h"
@@ -13,16 +11,7 @@
 int main(int argc, char** argv) {
     using namespace kotopen::kiroku;
     CommandLine line;
-    std::string why;
-    if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &line, &why)) {
-        std::fprintf(stderr,
-                     "kotopen-kiroku: %s\n"
-                     "使い方: kotopen-kiroku [--from フォルダ]\n"
-                     "        kotopen-kiroku --export-csv ファイル [--from フォルダ]\n",
-                     why.c_str());
-        return 2;
-    }
-    if (!line.exportCsv.empty()) return RunExport(line);
+    if (const auto status = RunWithoutWindow(std::vector<std::string>(argv + 1, argv + argc), &line)) return *status;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("kotopen-kiroku");

@@ -22,8 +22,8 @@ void CLessonDlg::TakeSchoolSetup() {
     CWhoDlg whoDlg(m_school.names->pupils, loginClass, this);
     whoDlg.DoModal();
     if (whoDlg.m_nChosen < 0) return;
-    m_chosenPupil = m_school.names->pupils[static_cast<size_t>(whoDlg.m_nChosen)];
-    ApplySettings(m_school.SettingsFor(school::ClassOf(*m_chosenPupil)));
+    m_pupil = m_school.names->pupils[static_cast<size_t>(whoDlg.m_nChosen)];
+    ApplySettings(m_school.SettingsFor(school::ClassOf(*m_pupil)));
 }
 
 void CLessonDlg::ApplySettings(const school::Settings& settings) {

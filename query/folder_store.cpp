@@ -145,11 +145,12 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
             [&](sqlite3* db) {
                 note.clear();
                 state.version = SchemaVersionOf(db);
+                if (state.version < 0) return false;  // SQLite's own reason tells why
                 std::string missing;
-                if (state.version < 0 || !HasLessonColumns(db, &missing)) {
+                if (!HasLessonColumns(db, &missing)) {
                     note = state.version > CurrentSchemaVersion()
                                ? "新しい版 (" + std::to_string(state.version) + ") のファイルで、読める列がありません"
-                               : "記録のファイルではありません";
+                               : "練習の記録のファイルではありません";
                     return false;
                 }
                 if (state.version > CurrentSchemaVersion())

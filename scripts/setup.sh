@@ -25,6 +25,8 @@ TEST_PACKAGES="
   dpkg-dev debhelper lintian desktop-file-utils appstream
   libxcb1-dev
   sqlite3
+  groff-base
+  libreoffice-calc-nogui
 "
 
 case "${1:-}" in

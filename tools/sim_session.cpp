@@ -173,14 +173,14 @@ std::string SimSession::Show() const {
         j.Key("m_nQuestion").Number(d->m_nQuestion);
         j.Key("m_chNextKey").String(d->m_chNextKey != 0 ? Utf8(CString::FromBytes(std::string(1, d->m_chNextKey))) : "");
         j.Key("m_nTypedLetters").Number(d->m_nTypedLetters);
-        j.Key("m_chosenPupil");
-        if (d->m_chosenPupil) {
+        j.Key("m_pupil");
+        if (d->m_pupil) {
             j.BeginObject();
-            j.Key("grade").Number(d->m_chosenPupil->grade);
-            j.Key("class").String(d->m_chosenPupil->classText);
-            j.Key("number").Number(d->m_chosenPupil->number);
-            j.Key("name").String(d->m_chosenPupil->name);
-            j.Key("login").String(d->m_chosenPupil->login);
+            j.Key("grade").Number(d->m_pupil->grade);
+            j.Key("class").String(d->m_pupil->classText);
+            j.Key("number").Number(d->m_pupil->number);
+            j.Key("name").String(d->m_pupil->name);
+            j.Key("login").String(d->m_pupil->login);
             j.EndObject();
         } else {
             j.Null();

@@ -76,7 +76,7 @@ public:
     // The pupil chosen in the who-is-typing dialog of a shared login (grade, class,
     // number, name, reading and login as the class list has them); empty when not asked
     // or "なまえを えらばない". Every lesson of the run carries it.
-    std::optional<school::Pupil> m_chosenPupil;
+    std::optional<school::Pupil> m_pupil;
     LessonsOffered m_lessonsOffered;  // the `lessons` setting for this pupil
     void TakeSchoolSetup();
     void ApplySettings(const school::Settings& settings);

@@ -11,6 +11,7 @@
 
 #include "history/history_writer.h"
 #include "kiroku/command_line.h"
+#include "kiroku/csv_export.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::test {
@@ -76,7 +77,7 @@ TEST(Export, FolderOfThreeMachinesGivesEveryRowAsUtf8WithJapaneseTitles) {
     HistoryWriter(folder + "/seat-04.sqlite3").Write(Row("seat-04", "=1+2", 99), {});
     ++rows;
     std::ofstream(folder + "/notes.txt") << "not a history";
-    const std::string csv = folder + "/out.csv";
+    const std::string csv = MakeTempFolder("kotopen-out") + "/out.csv";
     ASSERT_EQ(kiroku::RunExport(CommandLine{csv, folder}), 0);
 
     const std::string text = ReadFile(csv);
@@ -91,7 +92,7 @@ TEST(Export, FolderOfThreeMachinesGivesEveryRowAsUtf8WithJapaneseTitles) {
         ASSERT_EQ(records[i].size(), titles.size()) << i;
         hosts.insert(records[i][2]);
         names.insert(records[i][3]);
-        EXPECT_EQ(records[i][1], "+09:00");
+        EXPECT_EQ(records[i][1], "UTC+09:00");
         EXPECT_EQ(records[i][5], "れんしゅう 1");
         EXPECT_EQ(records[i][8], "秒");
     }
@@ -138,8 +139,39 @@ TEST(Export, UnwritableCsvEndsWithStatusTwo) {
     const std::string folder = MakeTempFolder("kotopen-class");
     HistoryWriter(folder + "/seat.sqlite3").Write(Row("seat", "", 1), {});
     testing::internal::CaptureStderr();
-    EXPECT_EQ(kiroku::RunExport(CommandLine{folder + "/missing/out.csv", folder}), 2);
+    EXPECT_EQ(kiroku::RunExport(CommandLine{MakeTempFolder("kotopen-out") + "/missing/out.csv", folder}), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("CSV を書けません"), std::string::npos);
+}
+
+TEST(Export, EveryTextFieldStaysTextInASpreadsheet) {
+    struct Case {
+        LessonRow row;
+        size_t column;
+        std::string field;
+    };
+    auto row = [](auto change) {
+        LessonRow r = Row("seat", "はなこ", 42);
+        change(r);
+        return r;
+    };
+    const Case cases[] = {
+        {row([](LessonRow& r) { r.unit = "=HYPERLINK(\"http://x\",\"点\")"; }), 8, "'=HYPERLINK(\"http://x\",\"点\")"},
+        {row([](LessonRow& r) { r.unit = "@SUM(1)"; }), 8, "'@SUM(1)"},
+        {row([](LessonRow& r) { r.host = "+cmd"; }), 2, "'+cmd"},
+        {row([](LessonRow& r) { r.name = "-2+3"; }), 3, "'-2+3"},
+        {row([](LessonRow& r) { r.name = "  =1+2"; }), 3, "'  =1+2"},
+        {row([](LessonRow& r) { r.name = "\t=1"; }), 3, "'\t=1"},
+        {row([](LessonRow& r) { r.name = "たろう"; }), 3, "たろう"},
+        // The offset is no time of day.
+        {row([](LessonRow& r) { r.utcOffsetMinutes = 540; }), 1, "UTC+09:00"},
+        {row([](LessonRow& r) { r.utcOffsetMinutes = -300; }), 1, "UTC-05:00"},
+        {row([](LessonRow& r) { r.utcOffsetMinutes = 0; }), 1, "UTC+00:00"},
+    };
+    for (const Case& c : cases) {
+        const auto records = ParseCsv(kiroku::LessonsCsv({c.row}).substr(3));
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[1].at(c.column), c.field);
+    }
 }
 
 }  // namespace

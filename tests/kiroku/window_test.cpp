@@ -148,7 +148,7 @@ TEST(KirokuWindow, ClassTabListsEveryFileReadOrNotWithItsReason) {
             EXPECT_FALSE(sources->index(row, kiroku::SourcesModel::kLast).data().toString().isEmpty());
         } else {
             ++unread;
-            EXPECT_EQ(state, U("読めません: 記録のファイルではありません"));
+            EXPECT_EQ(state, U("読めません: SQLite のファイルではないか、こわれています"));
         }
     }
     EXPECT_EQ(unread, 1);

@@ -42,6 +42,22 @@ done
   fail "the package holds build tools or tests"
 grep -rlF "$WORK" "$ROOT" && fail "the files above refer to the build tree"
 
+# The licence: GPL-3.0-or-later in the copyright file (machine-readable) and the metainfo, and
+# no placeholder address anywhere the package shows one.
+copyright="$ROOT/usr/share/doc/kotopen/copyright"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file does not give the licence GPL-3+"
+grep -qF '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point at the GPL's text"
+cmp -s "$SOURCE/COPYING" /usr/share/common-licenses/GPL-3 || fail "COPYING is not the text of the GPL, version 3"
+for f in "$ROOT"/usr/share/metainfo/*.xml; do
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$f" || fail "$(basename "$f") does not give GPL-3.0-or-later"
+  grep -Eq '<metadata_license>(FSFAP|CC0-1.0)</metadata_license>' "$f" || fail "$(basename "$f")'s metadata licence is not FSFAP or CC0-1.0"
+done
+dpkg-deb -f "$deb" >"$WORK/control.out"
+grep -rlF 'example.org' "$ROOT/usr/share/metainfo" "$ROOT/usr/share/applications" "$WORK/control.out" &&
+  fail "the files above give a placeholder address"
+
 # desktop-file-validate 0.26 (Debian 12) predates Desktop Entry 1.5 and calls its SingleMainWindow key unknown.
 for f in "$ROOT"/usr/share/applications/*.desktop; do
   desktop-file-validate "$f" 2>&1 | grep -v 'contains key "SingleMainWindow" in group "Desktop Entry"' >"$WORK/desktop.out"

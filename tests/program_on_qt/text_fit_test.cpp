@@ -17,6 +17,7 @@
 
 #include "app/lesson_app.h"
 #include "lesson/question_bank.h"
+#include "lesson/who_dlg.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
 #include "records/ranking_dlg.h"
@@ -197,6 +198,21 @@ TEST(TextFit, ScoreTextsFitTheScoreDialog) {
             test::WhileOpen(score, [&] { EXPECT_EQ(Overflows(score.GetSafeHwnd()), "") << praise << " " << result; });
         }
     }
+}
+
+TEST(TextFit, LongNamesFitTheWhoIsTypingDialog) {
+    // Long names of four-character family names and five-character given names, a class
+    // named in kana, and a name code page 932 cannot hold, shown by its reading.
+    const std::vector<school::Pupil> pupils = {
+        {9, "ひまわり", 1, "勅使河原 五十鈴之助", "", ""},
+        {9, "ひまわり", 38, "長谷川 ひなたこまち", "", ""},
+        {9, "ひまわり", 40, "𠮷田 一郎", "よしだ いちろうざえもん", ""},
+        {6, "12", 3, "山田 太郎", "", ""},
+    };
+    CWhoDlg classes(pupils, std::nullopt);
+    test::WhileOpen(classes, [&] { EXPECT_EQ(Overflows(classes.GetSafeHwnd()), ""); });
+    CWhoDlg names(pupils, school::PupilClass{9, "ひまわり"});
+    test::WhileOpen(names, [&] { EXPECT_EQ(Overflows(names.GetSafeHwnd()), ""); });
 }
 
 }  // namespace

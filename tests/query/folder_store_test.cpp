@@ -323,8 +323,8 @@ TEST(FolderStore, EveryFileIsListedReadOrNotWithItsLessonsOrAJapaneseReason) {
                                                  [](const LessonRow& r) { return r.source == 0; });
     const Case cases[] = {
         {Folder().files[0], true, "", firstFile},
-        {folder + "/damaged.sqlite3", false, "記録のファイルではありません", 0},
-        {folder + "/empty.sqlite3", false, "記録のファイルではありません", 0},
+        {folder + "/damaged.sqlite3", false, "こわれています", 0},
+        {folder + "/empty.sqlite3", false, "練習の記録のファイルではありません", 0},
         {folder + "/missing.sqlite3", false, "ファイルがありません", 0},
         {newer, true, "新しい版", firstFile},
         {unknown, false, "読める列がありません", 0},
