@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "school/login.h"
+#include "school/school_location.h"
+
 namespace kotopen {
 namespace {
 
@@ -42,18 +45,57 @@ std::string SafeHostFileName(std::string_view host) {
     return safe;
 }
 
-std::string ClassHistoryFolder() { return Environment("KOTOPEN_HISTORY_DIR"); }
+std::string SchoolFolderFromEnvironment() { return school::SchoolFolder(std::string()); }
 
-std::string HistoryPath() {
-    const std::string folder = ClassHistoryFolder();
-    if (!folder.empty()) return folder + "/" + SafeHostFileName(HostName()) + ".sqlite3";
+std::string SchoolHistoryFolder(const std::string& schoolFolder) {
+    const std::string named = Environment("KOTOPEN_HISTORY_DIR");
+    if (!named.empty()) return named;
+    return schoolFolder.empty() ? std::string() : schoolFolder + "/history";
+}
+
+std::string ClassHistoryFolder() { return SchoolHistoryFolder(SchoolFolderFromEnvironment()); }
+
+namespace {
+
+std::string OwnDataFolder() {
     std::string data = Environment("XDG_DATA_HOME");
     if (data.empty() || data.front() != '/') {
         const std::string home = HomeFolder();
         if (home.empty()) return "";
         data = home + "/.local/share";
     }
-    return data + "/kotopen/history.sqlite3";
+    return data + "/kotopen";
+}
+
+}  // namespace
+
+std::string OwnHistoryFolder() {
+    const std::string data = OwnDataFolder();
+    return data.empty() ? data : data + "/history";
+}
+
+std::string FirstLayoutHistoryPath() {
+    const std::string data = OwnDataFolder();
+    return data.empty() ? data : data + "/history.sqlite3";
+}
+
+std::string HistoryPath(const std::string& schoolFolder) {
+    const std::string host = SafeHostFileName(HostName());
+    const std::string folder = SchoolHistoryFolder(schoolFolder);
+    if (!folder.empty()) return folder + "/" + SafeHostFileName(LoginName()) + "@" + host + ".sqlite3";
+    const std::string own = OwnHistoryFolder();
+    return own.empty() ? own : own + "/" + host + ".sqlite3";
+}
+
+std::string HistoryPath() { return HistoryPath(SchoolFolderFromEnvironment()); }
+
+std::string LoginName() { return school::CurrentLogin(); }
+
+std::string FullNameOf(const std::string& login) {
+    const passwd* pw = getpwnam(login.c_str());
+    if (pw == nullptr || pw->pw_gecos == nullptr) return "";
+    const std::string gecos = pw->pw_gecos;
+    return gecos.substr(0, gecos.find(','));
 }
 
 }  // namespace kotopen

@@ -1,25 +1,49 @@
 #pragma once
-// Where this machine's lesson history lives.
+// Where the lesson history lives. Each file has one writer, a login on a machine:
+// - in a school folder, <school folder>/history/<login>@<host>.sqlite3, in a sticky folder
+//   where every pupil makes and writes a file of their own;
+// - without one, $XDG_DATA_HOME/kotopen/history/<host>.sqlite3 (default ~/.local/share), so
+//   that a home shared by several machines holds one file per machine.
+// $KOTOPEN_HISTORY_DIR names a folder used as a school folder's history/. Files of the first
+// layout ($XDG_DATA_HOME/kotopen/history.sqlite3, $KOTOPEN_HISTORY_DIR/<host>.sqlite3) are
+// still read where they are.
 
 #include <string>
 #include <string_view>
 
 namespace kotopen {
 
-// $KOTOPEN_HISTORY_DIR/<host>.sqlite3 when that folder is named (a class folder with one
-// file per machine), else $XDG_DATA_HOME/kotopen/history.sqlite3 (default
-// ~/.local/share/kotopen/). Empty when no home folder is known.
-std::string HistoryPath();
+// The school folder's history folder: $KOTOPEN_HISTORY_DIR when set, else
+// <schoolFolder>/history, else empty (no school folder: the own data folder is used).
+std::string SchoolHistoryFolder(const std::string& schoolFolder);
 
-// The folder the history is written in when KOTOPEN_HISTORY_DIR is set, else empty.
+// The school folder known from the environment alone (the pupils' program also reads the
+// machine's settings, and passes what it found to HistoryPath).
+std::string SchoolFolderFromEnvironment();
+
+// SchoolHistoryFolder(SchoolFolderFromEnvironment()).
 std::string ClassHistoryFolder();
+
+// The file this login writes on this machine, as above. Empty when no home folder is known.
+std::string HistoryPath(const std::string& schoolFolder);
+std::string HistoryPath();  // with SchoolFolderFromEnvironment()
+
+// The own data folder's history folder, $XDG_DATA_HOME/kotopen/history; empty without a home.
+std::string OwnHistoryFolder();
+// The own file of the first layout, $XDG_DATA_HOME/kotopen/history.sqlite3, still read.
+std::string FirstLayoutHistoryPath();
 
 // This machine's host name, or "localhost" when it has none.
 std::string HostName();
 
-// A host name made safe as a file name: only ASCII letters, digits, '-', '_' and '.'
-// are kept (others become '_'), it never begins with '.', is never empty and at most
+// A host or login name made safe as a file name: only ASCII letters, digits, '-', '_' and
+// '.' are kept (others become '_'), it never begins with '.', is never empty and at most
 // 64 bytes long.
 std::string SafeHostFileName(std::string_view host);
+
+// The login (user name) the program runs as, and that account's full name: its GECOS
+// field up to the first comma, empty when it has none.
+std::string LoginName();
+std::string FullNameOf(const std::string& login);
 
 }  // namespace kotopen

@@ -1,16 +1,20 @@
 #include "history/history_reader.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 
+#include "catalogue/lesson_catalogue.h"
+#include "history/history_schema.h"
 #include "history/lesson_columns.h"
 #include "history/sqlite_library.h"
 
@@ -39,14 +43,41 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// What is read of a file at most: anything larger is not a pupil's history.
+constexpr off_t kMostFileBytes = off_t{1} << 30;
+constexpr int kMostValueBytes = 1 << 20;
+constexpr int kMostLessons = 2'000'000;
+constexpr int kMostKeyRows = 64 * kMostLessons;
+
+// Copies a regular file, never through a link and never from a pipe or device (which
+// could hang or never end); false when `from` is not one or is too large.
 bool CopyFile(const std::string& from, const std::string& to) {
-    std::error_code error;
-    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st {};
+    bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMostFileBytes;
+    const int out = ok ? open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+    ok = ok && out >= 0;
+    char buffer[1 << 16];
+    for (off_t total = 0; ok;) {
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        total += n;
+        ok = n > 0 && total <= kMostFileBytes && write(out, buffer, static_cast<size_t>(n)) == n;
+    }
+    close(in);
+    if (out >= 0 && close(out) != 0) ok = false;
+    return ok;
 }
 
-// A private copy of the file and its write-ahead log, taken while neither changed, for
-// a file whose log cannot be read in place (a read-only folder or a shared folder,
-// where the log's shared-memory index is missing or cannot be made).
+// The files beside a history file that hold its last transactions: a write-ahead log, or
+// the rollback journal of a writer that died mid-write (a hot journal).
+constexpr const char* kSidecars[] = {"-wal", "-journal"};
+
+// A private copy of the file and its log or journal, taken while none of them changed,
+// for a file that cannot be read in place: its log needs a shared-memory index that a
+// read-only or shared folder cannot hold, and its hot journal must be rolled back, which
+// only the copy may be.
 class PrivateCopy {
 public:
     explicit PrivateCopy(const std::string& path) {
@@ -55,14 +86,23 @@ public:
         m_folder = folder;
         const std::string copy = m_folder + "/copy.sqlite3";
         for (int attempt = 0; attempt < 5; ++attempt) {
-            struct stat db1 {}, wal1 {}, db2 {}, wal2 {};
+            struct stat db1 {}, db2 {};
+            struct stat side1[std::size(kSidecars)] {}, side2[std::size(kSidecars)] {};
+            bool has[std::size(kSidecars)] = {};
             if (stat(path.c_str(), &db1) != 0) return;
-            const bool hasLog = stat((path + "-wal").c_str(), &wal1) == 0;
-            std::remove((copy + "-wal").c_str());
+            for (size_t i = 0; i < std::size(kSidecars); ++i) {
+                has[i] = lstat((path + kSidecars[i]).c_str(), &side1[i]) == 0;
+                std::remove((copy + kSidecars[i]).c_str());
+            }
             if (!CopyFile(path, copy)) return;
-            if (hasLog && !CopyFile(path + "-wal", copy + "-wal")) return;
-            if (stat(path.c_str(), &db2) == 0 && SameFile(db1, db2) &&
-                hasLog == (stat((path + "-wal").c_str(), &wal2) == 0) && (!hasLog || SameFile(wal1, wal2))) {
+            bool same = true;
+            for (size_t i = 0; i < std::size(kSidecars); ++i)
+                if (has[i] && !CopyFile(path + kSidecars[i], copy + kSidecars[i])) return;
+            same = stat(path.c_str(), &db2) == 0 && SameFile(db1, db2);
+            for (size_t i = 0; i < std::size(kSidecars); ++i)
+                same = same && has[i] == (lstat((path + kSidecars[i]).c_str(), &side2[i]) == 0) &&
+                       (!has[i] || SameFile(side1[i], side2[i]));
+            if (same) {
                 m_path = copy;
                 return;
             }
@@ -70,7 +110,8 @@ public:
     }
     ~PrivateCopy() {
         if (m_folder.empty()) return;
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((m_folder + "/copy.sqlite3" + suffix).c_str());
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::remove((m_folder + "/copy.sqlite3" + suffix).c_str());
         rmdir(m_folder.c_str());
     }
     PrivateCopy(const PrivateCopy&) = delete;
@@ -105,8 +146,20 @@ public:
                                          (inPlace ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI |
                                              SQLITE_OPEN_NOMUTEX,
                                          nullptr);
-        if (code != SQLITE_OK) Fail();
-        else Sqlite().busyTimeout(m_db, 2000);
+        if (code != SQLITE_OK) {
+            Fail();
+            return;
+        }
+        Sqlite().busyTimeout(m_db, 2000);
+        // Every file read is hostile input: nothing in it may run (no functions of the
+        // schema, no triggers or views), nothing is written through this connection, and
+        // no value may be huge.
+        for (const int option : {SQLITE_DBCONFIG_DEFENSIVE, SQLITE_DBCONFIG_TRUSTED_SCHEMA, SQLITE_DBCONFIG_ENABLE_TRIGGER,
+                                 SQLITE_DBCONFIG_ENABLE_VIEW})
+            Sqlite().dbConfig(m_db, option, option == SQLITE_DBCONFIG_DEFENSIVE ? 1 : 0, static_cast<int*>(nullptr));
+        Sqlite().limit(m_db, SQLITE_LIMIT_LENGTH, kMostValueBytes);
+        if (!Exec("PRAGMA trusted_schema=OFF") || !Exec("PRAGMA query_only=ON")) return;
+        CheckPlainTables();
     }
     ~ReadOnlyDatabase() {
         if (m_db != nullptr) Sqlite().close(m_db);
@@ -115,7 +168,6 @@ public:
     ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
 
     bool Ok() const { return m_why.empty(); }
-    sqlite3* Handle() const { return m_db; }
     const std::string& Why() const { return m_why; }
     int Code() const { return m_code; }
 
@@ -130,7 +182,31 @@ public:
     }
     bool Exec(const char* sql) { return Sqlite().exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || Fail(); }
 
+    sqlite3* Handle() const { return m_db; }
+
 private:
+    // The history's tables must be plain tables (not views or virtual tables, whose
+    // modules could run code), and the lessons must be there.
+    void CheckPlainTables() {
+        bool lessons = false, plain = true;
+        const bool read = Query(
+            "SELECT name, type, sql FROM sqlite_schema WHERE name IN"
+            " ('lessons', 'key_counts', 'key_misses', 'schema_version', 'file_info')",
+            [&](sqlite3_stmt* s) {
+                const auto* type = reinterpret_cast<const char*>(Sqlite().columnText(s, 1));
+                const auto* sql = reinterpret_cast<const char*>(Sqlite().columnText(s, 2));
+                const bool table = type != nullptr && std::string_view(type) == "table" && sql != nullptr &&
+                                   strncasecmp(sql, "CREATE TABLE", 12) == 0;
+                plain = plain && table;
+                const auto* name = reinterpret_cast<const char*>(Sqlite().columnText(s, 0));
+                lessons = lessons || (name != nullptr && std::string_view(name) == "lessons");
+            });
+        if (!read) return;
+        if (!plain) m_why = "a table of the history is not a plain table";
+        else if (!lessons) m_why = "no lessons in it";
+        if (!m_why.empty()) m_code = SQLITE_CORRUPT;
+    }
+
     bool Fail() {
         m_code = m_db != nullptr ? Sqlite().extendedErrcode(m_db) : SQLITE_CANTOPEN;
         m_why = m_db != nullptr ? Sqlite().errmsg(m_db) : "cannot open";
@@ -152,19 +228,104 @@ char KeyChar(sqlite3_stmt* s, int column) {
     return t.size() == 1 ? t[0] : 0;
 }
 
-// Reads one file's lessons in one read transaction: the file as at its last commit.
-bool ReadLessons(ReadOnlyDatabase& db, int source, std::vector<LessonRow>& into, size_t before) {
+// The lessons of a file of schema version 2 or later, and of one of version 1 (no pupil,
+// no characters).
+const std::string kLessonsFrom = " FROM lessons ORDER BY id LIMIT " + std::to_string(kMostLessons + 1);
+const std::string kColumns =
+    "id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
+    " answered, right_count, refused, coalesce(place, 0), coalesce(name, ''), login, full_name, right_chars,"
+    " pupil_grade, pupil_class, pupil_number, pupil_name";
+const std::string kFirstVersionColumns =
+    "id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
+    " answered, right_count, refused, coalesce(place, 0), coalesce(name, ''), '', '', NULL, NULL, NULL, NULL, NULL";
+const std::string kLessonsQuery = "SELECT " + kColumns + kLessonsFrom;
+const std::string kFirstVersionLessonsQuery = "SELECT " + kFirstVersionColumns + kLessonsFrom;
+
+// One value of a row, checked against its range; out of it, `bad` is set and `otherwise`
+// taken.
+int Checked(sqlite3_stmt* s, int column, std::int64_t least, std::int64_t most, bool* bad, int otherwise = 0) {
+    const std::int64_t v = Sqlite().columnInt64(s, column);
+    if (Sqlite().columnType(s, column) == SQLITE_INTEGER && v >= least && v <= most) return static_cast<int>(v);
+    *bad = true;
+    return otherwise;
+}
+
+std::string CheckedText(sqlite3_stmt* s, int column, bool* bad) {
+    std::string t = Text(s, column);
+    if (t.size() > LessonRowLimits::kMostTextBytes) {
+        *bad = true;
+        t.resize(LessonRowLimits::kMostTextBytes);
+    }
+    return t;
+}
+
+std::string CheckedTextOf(sqlite3_stmt* s, int column) {
+    bool bad = false;
+    return CheckedText(s, column, &bad);
+}
+
+LessonRow ReadRow(sqlite3_stmt* s) {
+    using L = LessonRowLimits;
+    LessonRow r;
+    bool bad = false;
+    r.id = Sqlite().columnInt64(s, 0);
+    r.endedUtc = Sqlite().columnInt64(s, 1);
+    if (Sqlite().columnType(s, 1) != SQLITE_INTEGER || r.endedUtc < 0 || r.endedUtc > L::kLastEndedUtc) {
+        bad = true;
+        r.endedUtc = L::kUnknownEnd;
+    }
+    r.utcOffsetMinutes =
+        Checked(s, 2, -L::kMostOffsetMinutes, L::kMostOffsetMinutes, &bad, L::kUnknownOffsetMinutes);
+    r.host = CheckedText(s, 3, &bad);
+    r.difficulty = Checked(s, 4, 0, 1, &bad);
+    r.mode = Checked(s, 5, 0, 2, &bad);
+    r.problemSet = Checked(s, 6, 0, 3, &bad);
+    r.lesson = Checked(s, 7, 0, 23, &bad);
+    const Lesson* lesson = FindLesson(r.difficulty, r.mode, r.problemSet);
+    if (lesson == nullptr || lesson->number != r.lesson) bad = true;
+    r.result = Checked(s, 8, 0, L::kMostResult, &bad);
+    r.unit = Text(s, 9);
+    if (r.unit != "点" && r.unit != "秒") {
+        bad = true;
+        r.unit = "?";
+    }
+    r.answered = Checked(s, 10, 0, L::kMostQuestions, &bad);
+    r.right = Checked(s, 11, 0, L::kMostQuestions, &bad);
+    r.refused = Checked(s, 12, 0, L::kMostQuestions, &bad);
+    r.place = Checked(s, 13, 0, L::kLastPlace, &bad);
+    r.name = CheckedText(s, 14, &bad);
+    r.login = CheckedText(s, 15, &bad);
+    r.fullName = CheckedText(s, 16, &bad);
+    r.rightChars = Sqlite().columnType(s, 17) == SQLITE_NULL ? -1 : Checked(s, 17, 0, L::kMostResult, &bad, -1);
+    if (Sqlite().columnType(s, 18) != SQLITE_NULL) {
+        r.pupilGrade = Checked(s, 18, 1, 9, &bad);
+        r.pupilClass = CheckedText(s, 19, &bad);
+        r.pupilNumber = Checked(s, 20, 0, 999, &bad);
+        r.pupilName = CheckedText(s, 21, &bad);
+    }
+    r.damaged = bad;
+    return r;
+}
+
+// Reads one file's lessons and its id in one read transaction: the file as at its last
+// commit.
+bool ReadLessons(ReadOnlyDatabase& db, int source, std::vector<LessonRow>& into, size_t before, std::string* id) {
     into.resize(before);  // a read tried again starts afresh
+    id->clear();
     if (!db.Ok() || !db.Exec("BEGIN")) return false;
-    const std::string query = std::string("SELECT ") + kLessonColumns + " FROM lessons ORDER BY id";
-    const bool ok = db.Query(query.c_str(), [&](sqlite3_stmt* s) {
-        LessonRow r = LessonRowFrom(s);
-        r.source = source;
-        into.push_back(std::move(r));
-    });
+    const int version = SchemaVersionOf(db.Handle());
+    const bool ok = db.Query((version >= 2 ? kLessonsQuery : kFirstVersionLessonsQuery).c_str(),
+                             [&](sqlite3_stmt* s) {
+                                 LessonRow r = ReadRow(s);
+                                 r.source = source;
+                                 into.push_back(std::move(r));
+                             }) &&
+                    (version < 2 || db.Query("SELECT file_id FROM file_info LIMIT 1",
+                                             [&](sqlite3_stmt* s) { *id = CheckedTextOf(s, 0); }));
     db.Exec("COMMIT");
-    if (!ok) into.resize(before);
-    return ok;
+    const bool tooMany = into.size() - before > static_cast<size_t>(kMostLessons);
+    if (!ok || tooMany) into.resize(before);
+    return ok && !tooMany;
 }
 
 bool Exists(const std::string& path) {
@@ -182,7 +343,8 @@ bool Exists(const std::string& path) {
 template <typename Read>
 bool WithFile(const std::string& path, Read read, std::string* whyNot, HistoryFailure* failure = nullptr) {
     constexpr int kTries = 5;
-    for (int attempt = 0; attempt < kTries && !Exists(path + "-wal"); ++attempt) {
+    auto sidecar = [&] { return Exists(path + "-wal") || Exists(path + "-journal"); };
+    for (int attempt = 0; attempt < kTries && !sidecar(); ++attempt) {
         struct stat before {}, after {};
         if (stat(path.c_str(), &before) != 0) {
             if (failure != nullptr) failure->error = errno;
@@ -191,7 +353,7 @@ bool WithFile(const std::string& path, Read read, std::string* whyNot, HistoryFa
         }
         ReadOnlyDatabase db(path, ReadOnlyDatabase::Mode::Immutable);
         const bool ok = db.Ok() && read(db);
-        const bool unchanged = stat(path.c_str(), &after) == 0 && SameFile(before, after) && !Exists(path + "-wal");
+        const bool unchanged = stat(path.c_str(), &after) == 0 && SameFile(before, after) && !sidecar();
         if (!unchanged) continue;
         if (!ok) {
             *whyNot = path + ": " + db.Why();
@@ -225,13 +387,13 @@ std::vector<std::string> HistoryFilesIn(const std::string& folder, std::string* 
         if (name.size() <= kExtension.size() || name.front() == '.' ||
             name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
             continue;
-        // The entry's own type where the file system gives it: a school folder holds
-        // thousands of files, and a stat of each costs as much as reading the folder.
         const std::string path = folder + "/" + name;
+        // lstat: a link planted in a shared folder is not followed. The entry's own type
+        // where the file system gives it: a school folder holds thousands of files, and
+        // a stat of each costs as much as reading the folder.
         struct stat st {};
         const bool regular = entry->d_type == DT_REG ||
-                             ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) && stat(path.c_str(), &st) == 0 &&
-                              S_ISREG(st.st_mode));
+                             (entry->d_type == DT_UNKNOWN && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
         if (regular) files.push_back(path);
     }
     closedir(dir);
@@ -241,6 +403,7 @@ std::vector<std::string> HistoryFilesIn(const std::string& folder, std::string* 
 
 bool HistoryReader::Load(const std::vector<std::string>& files, std::string* whyNot) {
     m_files.clear();
+    m_fileIds.clear();
     m_lessons.clear();
     m_keys.clear();
     m_keysLoaded = false;
@@ -249,8 +412,11 @@ bool HistoryReader::Load(const std::vector<std::string>& files, std::string* why
         const int source = static_cast<int>(m_files.size());
         std::string why;
         const size_t before = m_lessons.size();
-        if (WithFile(path, [&](ReadOnlyDatabase& db) { return ReadLessons(db, source, m_lessons, before); }, &why)) {
+        std::string id;
+        if (WithFile(path, [&](ReadOnlyDatabase& db) { return ReadLessons(db, source, m_lessons, before, &id); },
+                     &why)) {
             m_files.push_back(path);
+            m_fileIds.push_back(id);
         } else if (all) {
             all = false;
             if (whyNot != nullptr) *whyNot = why;
@@ -276,6 +442,7 @@ bool HistoryReader::LoadKeys(std::string* whyNot) {
     for (size_t f = 0; f < m_files.size(); ++f) {
         const auto& ids = index[f];
         auto add = [&](std::int64_t id, char key, char typed, int a, int b) {
+            if (a < 0 || b < 0 || (typed == 0 && b > a)) return;  // a count no lesson makes
             if (id > 0 && static_cast<size_t>(id) < ids.size() && ids[static_cast<size_t>(id)] != 0)
                 m_keys.push_back({ids[static_cast<size_t>(id)] - 1, key, typed, a, b});
         };
@@ -286,12 +453,14 @@ bool HistoryReader::LoadKeys(std::string* whyNot) {
             [&](ReadOnlyDatabase& db) {
                 m_keys.resize(before);  // a read tried again starts afresh
                 return db.Exec("BEGIN") &&
-                       db.Query("SELECT lesson_id, key, expected, missed FROM key_counts",
+                       db.Query(("SELECT lesson_id, key, expected, missed FROM key_counts LIMIT " +
+                                 std::to_string(kMostKeyRows)).c_str(),
                                 [&](sqlite3_stmt* s) {
                                     add(Sqlite().columnInt64(s, 0), KeyChar(s, 1), 0, Sqlite().columnInt(s, 2),
                                         Sqlite().columnInt(s, 3));
                                 }) &&
-                       db.Query("SELECT lesson_id, key, typed, count FROM key_misses",
+                       db.Query(("SELECT lesson_id, key, typed, count FROM key_misses LIMIT " +
+                                 std::to_string(kMostKeyRows)).c_str(),
                                 [&](sqlite3_stmt* s) {
                                     add(Sqlite().columnInt64(s, 0), KeyChar(s, 1), KeyChar(s, 2),
                                         Sqlite().columnInt(s, 3), 0);
@@ -333,6 +502,10 @@ std::vector<MissTotal> HistoryReader::MissTotals(const std::vector<bool>& chosen
     return out;
 }
 
+const std::string& LessonColumns(int version) { return version >= 2 ? kColumns : kFirstVersionColumns; }
+
+LessonRow LessonRowFrom(sqlite3_stmt* s) { return ReadRow(s); }
+
 bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)>& read, HistoryFailure* failure) {
     HistoryFailure ignored;
     HistoryFailure& f = failure != nullptr ? *failure : ignored;
@@ -342,18 +515,18 @@ bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)
         f.message = path + ": " + std::strerror(errno);
         return false;
     }
-    const bool ok = WithFile(
+    return WithFile(
         path,
         [&](ReadOnlyDatabase& db) {
             // Each question reads a file once: a small page cache is enough and keeps the
             // memory of many files read at once low.
             db.Exec("PRAGMA cache_size = -256");
-            const bool read_ok = read(db.Handle());
-            if (!read_ok && Sqlite().extendedErrcode(db.Handle()) != SQLITE_OK) f.sqliteCode = Sqlite().extendedErrcode(db.Handle());
-            return read_ok;
+            const bool ok = read(db.Handle());
+            if (!ok && Sqlite().extendedErrcode(db.Handle()) != SQLITE_OK)
+                f.sqliteCode = Sqlite().extendedErrcode(db.Handle());
+            return ok;
         },
         &f.message, &f);
-    return ok;
 }
 
 }  // namespace kotopen

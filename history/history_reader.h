@@ -1,7 +1,10 @@
 #pragma once
 // The teacher's view's side of the history: files are opened read-only and read as they
 // were at their last transaction, whoever may be writing them, and nothing is ever made
-// beside them (a file with a write-ahead log is read from a private copy).
+// beside them (a file with a write-ahead log or a hot journal is read from a private
+// copy). Every file is hostile input: SQLite's defensive settings, no trusted schema, no
+// triggers or views, query only; a file whose tables are not plain tables is refused,
+// and what is read is capped (values of 1 MiB, 2,000,000 lessons, files of 1 GiB to copy).
 
 #include <cstdint>
 #include <functional>
@@ -36,10 +39,10 @@ struct HistoryFailure {
     std::string message;
 };
 
-// Runs `read` on the file opened read-only as at its last transaction, without writing
-// anything beside it (see HistoryReader). `read` runs its own statements and may be
-// called again should the file change meanwhile. False, with the reason, when the file
-// cannot be opened or `read` returns false. Safe to call from several threads at once.
+// Runs `read` on the file opened read-only, as at its last transaction and with the
+// reader's defences, without writing anything beside it. `read` runs its own statements
+// and may be called again should the file change meanwhile. False, with the reason,
+// when the file cannot be opened or `read` returns false. Safe on several threads at once.
 bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
                      HistoryFailure* failure = nullptr);
 
@@ -53,6 +56,8 @@ public:
     bool Load(const std::vector<std::string>& files, std::string* whyNot);
 
     const std::vector<std::string>& Files() const { return m_files; }
+    // Each file's own random id (empty for a file of schema version 1), as Files().
+    const std::vector<std::string>& FileIds() const { return m_fileIds; }
     const std::vector<LessonRow>& Lessons() const { return m_lessons; }
 
     // The key counts of the lessons whose index in Lessons() is marked in `chosen`
@@ -71,6 +76,7 @@ private:
     bool LoadKeys(std::string* whyNot);
 
     std::vector<std::string> m_files;
+    std::vector<std::string> m_fileIds;
     std::vector<LessonRow> m_lessons;
     std::vector<KeyRow> m_keys;
     bool m_keysLoaded = false;

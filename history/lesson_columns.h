@@ -11,16 +11,16 @@ struct sqlite3_stmt;
 
 namespace kotopen {
 
-// The select list of a lesson, for "SELECT <this> FROM lessons ...".
-extern const char* const kLessonColumns;
-// How many result columns kLessonColumns makes.
-int LessonColumnCount();
+// The select list of a lesson in a file of that schema version, for
+// "SELECT <this> FROM lessons ..." (defined beside the reader's checks of a row).
+const std::string& LessonColumns(int version);
 
-// The lesson in the statement's columns first .. first + LessonColumnCount() - 1.
-LessonRow LessonRowFrom(sqlite3_stmt* s, int first = 0);
+// The lesson in the statement's first columns, as LessonColumns selects them, checked:
+// a value no lesson can have marks the row damaged.
+LessonRow LessonRowFrom(sqlite3_stmt* s);
 
-// Whether the file's lessons table has every column this program reads; the first one
-// missing in *missing otherwise.
-bool HasLessonColumns(sqlite3* db, std::string* missing);
+// Whether the file's lessons table has every column this program reads in a file of
+// that version; the first one missing in *missing otherwise.
+bool HasLessonColumns(sqlite3* db, int version, std::string* missing);
 
 }  // namespace kotopen

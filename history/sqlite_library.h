@@ -31,6 +31,9 @@ struct SqliteLibrary {
     decltype(&sqlite3_column_int64) columnInt64 = nullptr;
     decltype(&sqlite3_column_text) columnText = nullptr;
     decltype(&sqlite3_column_bytes) columnBytes = nullptr;
+    decltype(&sqlite3_column_type) columnType = nullptr;
+    decltype(&sqlite3_db_config) dbConfig = nullptr;
+    decltype(&sqlite3_limit) limit = nullptr;
 
     // Null where the library or one of its functions is missing, with the reason in
     // *whyNot. Opened at the first call and kept for the rest of the run.

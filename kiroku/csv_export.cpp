@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kSignature = "\xEF\xBB\xBF";
 constexpr const char* kTitles[] = {"終わった日時", "時差", "コンピューター", "なまえ", "むずかしさ", "モード", "問題",
-                                   "結果", "単位", "答えた数", "正解", "×", "順位"};
+                                   "結果", "単位", "答えた数（〇か×のついた問題）",
+                                   "正解（〇のついた問題）", "×（×のついた問題）", "順位"};
 
 // A text a spreadsheet would run as a formula: one that begins (after spaces) with one
 // of these.

@@ -32,15 +32,17 @@ bool FilesFrom(const std::string& folderOrFile, std::vector<std::string>* files,
 }
 
 std::vector<std::string> DefaultFiles() {
+    std::string why;
     const std::string folder = ClassHistoryFolder();
-    if (!folder.empty()) {
-        std::string why;
-        return HistoryFilesIn(folder, &why);
-    }
-    const std::string own = HistoryPath();
+    if (!folder.empty()) return HistoryFilesIn(folder, &why);
+    // The own folder's files, one per machine, and the own file of the first layout.
+    std::vector<std::string> files;
+    const std::string own = OwnHistoryFolder();
     struct stat st {};
-    if (own.empty() || stat(own.c_str(), &st) != 0) return {};
-    return {own};
+    if (!own.empty() && stat(own.c_str(), &st) == 0) files = HistoryFilesIn(own, &why);
+    const std::string first = FirstLayoutHistoryPath();
+    if (!first.empty() && stat(first.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(first);
+    return files;
 }
 
 bool FindSources(const std::string& from, HistorySources* sources, std::string* whyNot) {

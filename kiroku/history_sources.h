@@ -12,7 +12,8 @@ namespace kotopen::kiroku {
 // read or holds no history file.
 bool FilesFrom(const std::string& folderOrFile, std::vector<std::string>* files, std::string* whyNot);
 
-// The default: the class folder's files, or the own file if it exists (none yet is no error).
+// The default: the school's history folder's files, or the own history folder's and the
+// own file of the first layout, those that exist (none yet is no error).
 std::vector<std::string> DefaultFiles();
 
 // What one run reads: the files, and the folder they were found in (empty for a file

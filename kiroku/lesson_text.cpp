@@ -30,23 +30,35 @@ std::string LessonText(int lesson) {
            std::string(ProblemSetLabelText()[static_cast<size_t>(l->setLabel)]);
 }
 
+std::string DamagedText() { return "（こわれた記録）"; }
+
 std::string EndedText(const LessonRow& r) {
-    const std::time_t local = static_cast<std::time_t>(r.endedUtc + std::int64_t{r.utcOffsetMinutes} * 60);
+    using L = LessonRowLimits;
+    // The reader has checked them, but a row may come from elsewhere: no value overflows.
+    if (r.endedUtc < 0 || r.endedUtc > L::kLastEndedUtc) return DamagedText();
+    const bool offsetKnown = r.utcOffsetMinutes >= -L::kMostOffsetMinutes && r.utcOffsetMinutes <= L::kMostOffsetMinutes;
+    // With no offset to go by, the time is shown in UTC.
+    const std::int64_t offset = offsetKnown ? std::int64_t{r.utcOffsetMinutes} * 60 : 0;
+    const std::time_t local = static_cast<std::time_t>(r.endedUtc + offset);
     std::tm tm{};
     gmtime_r(&local, &tm);
     char text[32];
     std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &tm);
-    return text;
+    return r.damaged || !offsetKnown ? std::string(text) + " " + DamagedText() : std::string(text);
 }
 
 std::string OffsetText(const LessonRow& r) {
+    if (r.utcOffsetMinutes < -LessonRowLimits::kMostOffsetMinutes || r.utcOffsetMinutes > LessonRowLimits::kMostOffsetMinutes)
+        return "?";
     const int m = r.utcOffsetMinutes < 0 ? -r.utcOffsetMinutes : r.utcOffsetMinutes;
     char text[16];
     std::snprintf(text, sizeof text, "%c%02d:%02d", r.utcOffsetMinutes < 0 ? '-' : '+', m / 60 % 100, m % 60);
     return text;
 }
 
-std::string PlaceText(const LessonRow& r) { return r.place > 0 ? std::to_string(r.place) + "番" : ""; }
+std::string PlaceText(const LessonRow& r) {
+    return r.place > 0 && r.place <= LessonRowLimits::kLastPlace ? std::to_string(r.place) + "番" : "";
+}
 
 std::string ResultText(const LessonRow& r) { return std::to_string(r.result) + r.unit; }
 

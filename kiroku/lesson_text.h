@@ -14,7 +14,10 @@ std::string ProblemSetText(const LessonRow& r);
 // "やさしい もんだい / れんしゅう 1 / あいうえお": a lesson of the catalogue, by its number,
 // in the labels the ranking dialog shows.
 std::string LessonText(int lesson);
-// The end of the lesson in the local time of its machine, "2026/12/20 13:05".
+// What a damaged row shows: "（こわれた記録）".
+std::string DamagedText();
+// The end of the lesson in the local time of its machine, "2026/12/20 13:05"; a damaged
+// row says so after it, and a time that cannot be a lesson's is shown as damaged alone.
 std::string EndedText(const LessonRow& r);
 // "+09:00"
 std::string OffsetText(const LessonRow& r);

@@ -1,5 +1,7 @@
 #include "kiroku/lessons_model.h"
 
+#include <QColor>
+
 #include <cstdlib>
 
 #include "kiroku/lesson_text.h"
@@ -61,12 +63,14 @@ QVariant LessonsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::TextAlignmentRole)
         return index.column() >= kResult ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole) return {};
     const LessonRow* r = RowAt(index.row());
     if (r == nullptr) {
-        Fetch(index.row() / kPageRows);
+        if (role != Qt::ForegroundRole) Fetch(index.row() / kPageRows);
         return role == Qt::DisplayRole && index.column() == 0 ? QString::fromUtf8("…") : QVariant();
     }
+    // A row read with a value no lesson can have.
+    if (role == Qt::ForegroundRole) return r->damaged ? QVariant(QColor(Qt::darkRed)) : QVariant();
     if (role == Qt::ToolTipRole) {
         // The whole text of the columns that can be cut short.
         if (index.column() == kHost) return Q(r->host);

@@ -147,7 +147,7 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
                 state.version = SchemaVersionOf(db);
                 if (state.version < 0) return false;  // SQLite's own reason tells why
                 std::string missing;
-                if (!HasLessonColumns(db, &missing)) {
+                if (!HasLessonColumns(db, std::min(state.version, CurrentSchemaVersion()), &missing)) {
                     note = state.version > CurrentSchemaVersion()
                                ? "新しい版 (" + std::to_string(state.version) + ") のファイルで、読める列がありません"
                                : "練習の記録のファイルではありません";
@@ -162,7 +162,7 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
                         if (state.lessons > 0) state.firstDay = Sqlite().columnInt64(s, 1), state.lastDay = Sqlite().columnInt64(s, 2);
                     }))
                     return false;
-                Statement last(db, std::string("SELECT ") + kLessonColumns +
+                Statement last(db, "SELECT " + LessonColumns(state.version) +
                                        " FROM lessons ORDER BY ended_utc DESC, id DESC LIMIT 1");
                 state.last.reset();
                 return last.Each([&](sqlite3_stmt* s) { state.last = LessonRowFrom(s); });
@@ -311,11 +311,12 @@ std::vector<LessonRow> FolderStore::RowsOf(std::span<const Ref> refs, const Canc
         work.push_back({file, &ids});
     }
     constexpr size_t kIdsPerQuery = 500;
-    const std::string select = std::string("SELECT ") + kLessonColumns + " FROM lessons WHERE id IN (";
+
     ForEachIndex(work.size(), cancel, [&](size_t w) {
         const std::uint32_t file = work[w].first;
         const auto& ids = *work[w].second;
         ReadHistoryFile(m_files[file], [&](sqlite3* db) {
+            const std::string select = "SELECT " + LessonColumns(SchemaVersionOf(db)) + " FROM lessons WHERE id IN (";
             for (size_t from = 0; from < ids.size(); from += kIdsPerQuery) {
                 const size_t to = std::min(ids.size(), from + kIdsPerQuery);
                 Statement st(db, select + IdList(ids, from, to) + ") ORDER BY id");
@@ -497,8 +498,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
     std::atomic<bool> failed{false};
     std::string failure;
     std::mutex mutex;
-    const std::string sql = std::string("SELECT ") + kLessonColumns + " FROM lessons l WHERE " + WhereOf(filter) +
-                            " ORDER BY l.id";
+    const std::string where = " FROM lessons l WHERE " + WhereOf(filter) + " ORDER BY l.id";
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         if (start[f] == start[f + 1] || failed) return;
         TextSpill::Writer writer(spill);
@@ -510,7 +510,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
                 mine = 0;
                 size_t at = start[f];
                 const size_t end = start[f + 1];
-                Statement st(db, sql);
+                Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + where);
                 BindFilter(st, filter);
                 return st.Each([&](sqlite3_stmt* s) {
                     const std::int64_t id = Sqlite().columnInt64(s, 0);

@@ -5,8 +5,29 @@
 #include <cerrno>
 
 namespace kotopen::query {
+namespace {
+
+// The reader's own reasons that say more than its result code.
+constexpr struct {
+    const char* reason;
+    const char* text;
+} kReasonTexts[] = {
+    {"no such table", "練習の記録のファイルではありません"},
+    {"no such column", "練習の記録のファイルではありません"},
+    {"no lessons in it", "練習の記録のファイルではありません"},
+    {"a table of the history is not a plain table", "練習の記録のファイルではありません"},
+    {"not a file", "ふつうのファイルではありません"},
+    {"cannot be copied to read it", "書きこみ中のファイルを写して読むことができません"},
+};
+
+}  // namespace
 
 std::string ReasonText(const HistoryFailure& f) {
+    // The message is "PATH: reason".
+    const size_t colon = f.message.rfind(": ");
+    const std::string reason = colon == std::string::npos ? f.message : f.message.substr(colon + 2);
+    for (const auto& known : kReasonTexts)
+        if (reason.rfind(known.reason, 0) == 0) return known.text;
     switch (f.error) {
         case 0: break;
         case ENOENT: return "ファイルがありません";
@@ -15,8 +36,6 @@ std::string ReasonText(const HistoryFailure& f) {
         case ELOOP: return "リンクなので読みません";
         default: return "読めませんでした (システムのエラー " + std::to_string(f.error) + ")";
     }
-    if (f.sqliteCode == 0 && f.message.size() >= 10 && f.message.compare(f.message.size() - 10, 10, "not a file") == 0)
-        return "ふつうのファイルではありません";
     switch (f.sqliteCode & 0xFF) {
         case SQLITE_OK: return "書きこみ中のファイルを写して読むことができません";
         case SQLITE_NOTADB: return "SQLite のファイルではないか、こわれています";

@@ -26,7 +26,17 @@ void CLessonDlg::WriteHistory(int place) {
     row.answered = m_tally.Answered();
     row.right = m_tally.RightCount();
     row.refused = m_tally.RefusedCount();
+    row.rightChars = m_tally.RightChars();
+    row.login = LoginName();
+    row.fullName = FullNameOf(row.login);
+    if (m_pupil) {
+        row.pupilGrade = m_pupil->grade;
+        row.pupilClass = m_pupil->classText;
+        row.pupilNumber = m_pupil->number;
+        row.pupilName = m_pupil->name;
+    }
     row.place = place >= 0 ? place + 1 : 0;
+    if (m_history.Path().empty()) m_history.UseSchoolFolder(m_school.schoolFolder);
     m_nHistoryRow = m_history.Write(row, m_tally);
     m_tally.Begin();
 }

@@ -24,7 +24,7 @@ TEST_PACKAGES="
   clang libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
   libxcb1-dev
-  sqlite3
+  sqlite3 acl
   groff-base
   libreoffice-calc-nogui
 "

@@ -55,6 +55,14 @@ int PointsOf(CString question) {
     return points;
 }
 
+// Characters as shown: a two-byte character of code page 932 is one.
+int CharactersOf(const CString& text) {
+    int characters = 0;
+    for (int i = 0; i < text.GetLength(); ++i, ++characters)
+        if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.GetLength()) ++i;
+    return characters;
+}
+
 }  // namespace
 
 void CLessonDlg::OnStart() {
@@ -62,6 +70,7 @@ void CLessonDlg::OnStart() {
     m_nDrawCount = 0;
     if (Kind() == LessonKind::Points) DrawQuestion();
     m_strQuestion = m_strQuestions[m_nQuestion + 10 * m_nBlock];
+    m_tally.NextQuestion();
     if (m_nMode == kPractice1) {
         // Practice 1 refuses Backspace: the letters typed before go with their count and
         // their echo, or the question shown could never be typed.
@@ -117,7 +126,7 @@ void CLessonDlg::OnNext() {
 }
 
 void CLessonDlg::NextQuestion() {
-    if (m_strMark != RightMark()) m_tally.Skipped();
+    m_tally.NextQuestion();
     if (Kind() == LessonKind::Timed) {
         ++m_nQuestion;
     } else {
@@ -146,7 +155,7 @@ BOOL CLessonDlg::JudgeAnswer(CString answer) {
     }
 
     m_strMark = RightMark();
-    m_tally.Right();
+    m_tally.Right(CharactersOf(m_strQuestion));
     m_nPoints += PointsOf(m_strQuestion);
     m_strPoints.Format("%d", m_nPoints);
     EnableWindow(FALSE);  // keeps its look; only input is held off during the pause

@@ -89,6 +89,11 @@ TEST_F(HistoryLessons, PracticeOneLessonKeepsItsKeyCountsAndTheKeysTypedInstead)
     EXPECT_EQ(r.place, 1);
     EXPECT_EQ(r.name, "taro");
     EXPECT_EQ(r.host, HostName());
+    // Who typed it, and the characters of the ten rows as shown ("やいゆいぇよ" is 6).
+    EXPECT_EQ(r.login, LoginName());
+    EXPECT_FALSE(r.login.empty());
+    EXPECT_EQ(r.fullName, FullNameOf(r.login));
+    EXPECT_EQ(r.rightChars, 8 * 5 + 6 + 7);
 
     std::map<char, KeyTotal> keys;
     for (const KeyTotal& k : reader.KeyTotals({})) keys[k.key] = k;
@@ -112,25 +117,42 @@ TEST_F(HistoryLessons, PracticeOneLessonKeepsItsKeyCountsAndTheKeysTypedInstead)
     EXPECT_EQ(keys.count('\r'), 0u);  // no key typed after a word's last letter
 }
 
-TEST_F(HistoryLessons, QuestionCycleCountsRightRefusedAndPassedOver) {
-    OverrideDrawSeed(1);  // a draw whose first and third questions the sim can type
-    HeadlessProgram p;
-    // Easy real test, あいうえお: a points lesson of a minute.
-    std::vector<Step> steps = ChooseLesson("YHAS");
-    Append(steps, {"type-question", "advance 500", "type kakikukekokakikukeko", "key Enter", "key Enter",
-                   "type-question", "advance 500", "advance 60000"});
-    steps.push_back([&] {
-        const std::vector<LessonRow> rows = Rows();
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].mode, 0);
-        EXPECT_EQ(rows[0].unit, "点");
-        EXPECT_EQ(rows[0].right, 2);
-        EXPECT_EQ(rows[0].refused, 1);
-        EXPECT_EQ(rows[0].answered, 3);  // two right, one passed over with Next
-        EXPECT_EQ(rows[0].result, p.Lesson().m_nPoints);
-    });
-    p.Run(steps);
-    EXPECT_EQ(Rows().size(), 1u);
+TEST_F(HistoryLessons, QuestionCycleCountsEachQuestionOnceByItsMarks) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> steps;  // after Start of an easy real test, あいうえお
+        int answered, right, refused;
+    };
+    const Case cases[] = {
+        {"two right, one marked × and passed over with Next",
+         {"type-question", "advance 500", "type kakikukekokakikukeko", "key Enter", "key Enter", "type-question",
+          "advance 500", "advance 60000"},
+         3, 2, 1},
+        {"marked × and still on the screen when the minute ends",
+         {"type kakikukekokakikukeko", "key Enter", "advance 60000"}, 1, 0, 1},
+        {"passed over without a mark, then one right",
+         {"key Enter", "type-question", "advance 500", "advance 60000"}, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        OverrideDrawSeed(1);  // a draw whose first and third questions the sim can type
+        HeadlessProgram p;
+        // A points lesson of a minute.
+        std::vector<Step> steps = ChooseLesson("YHAS");
+        for (const std::string& step : c.steps) steps.push_back(step);
+        steps.push_back([&] {
+            const std::vector<LessonRow> rows = Rows();
+            ASSERT_EQ(rows.size(), 1u) << c.what;
+            EXPECT_EQ(rows[0].mode, 0) << c.what;
+            EXPECT_EQ(rows[0].unit, "点") << c.what;
+            EXPECT_EQ(rows[0].answered, c.answered) << c.what;
+            EXPECT_EQ(rows[0].right, c.right) << c.what;
+            EXPECT_EQ(rows[0].refused, c.refused) << c.what;
+            EXPECT_EQ(rows[0].result, p.Lesson().m_nPoints) << c.what;
+        });
+        p.Run(steps);
+        EXPECT_EQ(Rows().size(), 1u) << c.what;
+    }
 }
 
 TEST_F(HistoryLessons, EveryLessonThatReachesItsResultAddsARow) {
@@ -165,13 +187,15 @@ TEST_F(HistoryLessons, UnwritableOrDamagedHistoryLeavesTheLessonAsItIs) {
         {"the file is a folder",
          [](const std::string& d) {
              mkdir((d + "/kotopen").c_str(), 0700);
-             mkdir((d + "/kotopen/history.sqlite3").c_str(), 0700);
+             mkdir((d + "/kotopen/history").c_str(), 0700);
+             mkdir(HistoryPath().c_str(), 0700);
          },
          false},
         {"the file is damaged",
          [](const std::string& d) {
              mkdir((d + "/kotopen").c_str(), 0700);
-             std::ofstream(d + "/kotopen/history.sqlite3") << std::string(3000, 'x');
+             mkdir((d + "/kotopen/history").c_str(), 0700);
+             std::ofstream(HistoryPath()) << std::string(3000, 'x');
          },
          true},
         {"the class folder is missing", [](const std::string& d) { setenv("KOTOPEN_HISTORY_DIR", (d + "/gone").c_str(), 1); },

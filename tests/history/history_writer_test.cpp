@@ -12,7 +12,10 @@
 #include <dirent.h>
 
 #include <csignal>
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "history/history_location.h"
 #include "history/history_reader.h"
@@ -80,38 +83,119 @@ TEST(HistoryWriter, RowIsWholeOrAbsentWhenTheProcessIsKilledDuringTheWrite) {
     EXPECT_EQ(Count(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check != 'ok'"), 0);
 }
 
+// A file of the program's own whose page 2, the version table's, is overwritten.
+std::string WithDamagedVersionTable(const std::string& path) {
+    EXPECT_NE(HistoryWriter(path).Write(Row(1), LessonTally()), 0);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_GE(bytes.size(), 8192u);
+    std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xff');
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return bytes;
+}
+
 TEST(HistoryWriter, DamagedFileIsKeptAsideAndANewOneStarted) {
     struct Case {
         const char* what;
-        std::string bytes;
+        std::function<std::string(const std::string& path)> make;  // the bytes it leaves
+    };
+    auto bytes = [](std::string b) {
+        return [b](const std::string& path) {
+            std::ofstream(path, std::ios::binary) << b;
+            return b;
+        };
     };
     const Case cases[] = {
-        {"not a database", std::string(5000, 'x')},
-        {"a torn header", std::string("SQLite format 3\0", 16) + std::string(100, '\xff')},
+        {"not a database", bytes(std::string(5000, 'x'))},
+        {"a torn header", bytes(std::string("SQLite format 3\0", 16) + std::string(100, '\xff'))},
+        {"its version table damaged", WithDamagedVersionTable},
     };
     for (const Case& c : cases) {
         const std::string folder = MakeTempFolder("kotopen-damaged");
         const std::string path = folder + "/history.sqlite3";
-        std::ofstream(path, std::ios::binary) << c.bytes;
+        const std::string damaged = c.make(path);
         HistoryWriter writer(path);
         testing::internal::CaptureStderr();
         EXPECT_NE(writer.Write(Row(1), LessonTally()), 0) << c.what;
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_NE(told.find(".damaged-"), std::string::npos) << c.what << ": " << told;
+        EXPECT_EQ(told.find("not an error"), std::string::npos) << c.what << ": " << told;
         EXPECT_EQ(Count(path, "SELECT count(*) FROM lessons"), 1) << c.what;
+        EXPECT_NE(writer.Write(Row(2), LessonTally()), 0) << c.what << ": later lessons are written too";
+        EXPECT_EQ(Count(path, "SELECT count(*) FROM lessons"), 2) << c.what;
         const std::vector<std::string> kept = [&] {
             std::vector<std::string> names;
             for (const auto& entry : std::vector<std::string>{folder})
                 if (DIR* d = opendir(entry.c_str())) {
                     while (const dirent* e = readdir(d))
-                        if (std::string(e->d_name).find(".damaged-") != std::string::npos) names.push_back(e->d_name);
+                        if (std::string(e->d_name).find(".damaged-") != std::string::npos &&
+                            std::string(e->d_name).find("-wal") == std::string::npos)
+                            names.push_back(e->d_name);
                     closedir(d);
                 }
             return names;
         }();
         ASSERT_EQ(kept.size(), 1u) << c.what;
         std::ifstream in(folder + "/" + kept[0], std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes) << c.what;
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << c.what;
+    }
+}
+
+// Another program holds the file's write lock (as a teacher's tool or a second writer
+// might) until `release` is called.
+class Holder {
+public:
+    explicit Holder(const std::string& path) {
+        sqlite3_open(path.c_str(), &m_db);
+        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~Holder() { Release(); }
+    void Release() {
+        if (m_db == nullptr) return;
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+TEST(HistoryWriter, BusyFileKeepsTheRowAndWritesItLater) {
+    struct Case {
+        const char* what;
+        // After the lock is gone: what brings the kept rows in.
+        std::function<void(std::unique_ptr<HistoryWriter>& writer)> then;
+        int rows;  // then in the file, besides the first
+    };
+    const Case cases[] = {
+        {"tried again in the background", [](auto& w) { EXPECT_TRUE(w->Flush(20000)); }, 1},
+        {"at the next lesson", [](auto& w) { EXPECT_NE(w->Write(Row(30), LessonTally()), 0); }, 2},
+        {"at the end of the run", [](auto& w) { w.reset(); }, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string path = MakeTempFolder("kotopen-busy") + "/history.sqlite3";
+        auto writer = std::make_unique<HistoryWriter>(path);
+        ASSERT_NE(writer->Write(Row(1), LessonTally()), 0);
+        std::int64_t kept = 0;
+        {
+            Holder holder(path);
+            testing::internal::CaptureStderr();
+            kept = writer->Write(Row(10), FullTally());
+            EXPECT_TRUE(writer->SetName(kept, "はなこ")) << c.what;
+            const std::string told = testing::internal::GetCapturedStderr();
+            EXPECT_NE(kept, 0) << c.what << ": the row of a busy file was dropped";
+            EXPECT_EQ(told, "") << c.what << ": nothing is told while the row is kept";
+            EXPECT_EQ(writer->Kept(), 2u) << c.what;
+        }
+        c.then(writer);
+        writer.reset();
+        EXPECT_EQ(Count(path, "SELECT count(*) FROM lessons"), 1 + c.rows) << c.what;
+        EXPECT_EQ(Count(path, "SELECT count(*) FROM lessons WHERE result = 10 AND name = 'はなこ'"), 1) << c.what;
+        EXPECT_EQ(Count(path, "SELECT count(*) FROM key_counts"), kKeysPerLesson) << c.what;
     }
 }
 
@@ -207,14 +291,37 @@ TEST(HistoryLocation, PathFollowsTheEnvironmentAndHostNamesAreMadeSafe) {
     for (const Case& c : cases) EXPECT_EQ(SafeHostFileName(c.host), c.safe) << c.host;
     EXPECT_EQ(SafeHostFileName(std::string(100, 'a')).size(), 64u);
 
-    setenv("XDG_DATA_HOME", "/data/here", 1);
-    EXPECT_EQ(HistoryPath(), "/data/here/kotopen/history.sqlite3");
-    setenv("XDG_DATA_HOME", "relative", 1);
+    struct Place {
+        const char* what;
+        const char* data;     // XDG_DATA_HOME, or null
+        const char* school;   // KOTOPEN_SCHOOL_DIR, or null
+        const char* history;  // KOTOPEN_HISTORY_DIR, or null
+        std::string path;
+    };
+    const std::string host = SafeHostFileName(HostName());
+    const std::string login = SafeHostFileName(LoginName());
+    const Place places[] = {
+        {"the own data folder", "/data/here", nullptr, nullptr, "/data/here/kotopen/history/" + host + ".sqlite3"},
+        {"a relative data folder is not used", "relative", nullptr, nullptr,
+         "/home/t/.local/share/kotopen/history/" + host + ".sqlite3"},
+        {"a school folder", "/data/here", "/srv/school", nullptr, "/srv/school/history/" + login + "@" + host + ".sqlite3"},
+        {"a folder named as a school folder's history/", "/data/here", "/srv/school", "/srv/class",
+         "/srv/class/" + login + "@" + host + ".sqlite3"},
+    };
     setenv("HOME", "/home/t", 1);
-    EXPECT_EQ(HistoryPath(), "/home/t/.local/share/kotopen/history.sqlite3");
-    setenv("KOTOPEN_HISTORY_DIR", "/srv/class", 1);
-    EXPECT_EQ(HistoryPath(), "/srv/class/" + SafeHostFileName(HostName()) + ".sqlite3");
+    for (const Place& p : places) {
+        for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", p.data}, std::pair{"KOTOPEN_SCHOOL_DIR", p.school},
+                                          std::pair{"KOTOPEN_HISTORY_DIR", p.history}}) {
+            if (value != nullptr) setenv(name, value, 1);
+            else unsetenv(name);
+        }
+        EXPECT_EQ(HistoryPath(), p.path) << p.what;
+    }
+    unsetenv("KOTOPEN_SCHOOL_DIR");
     unsetenv("KOTOPEN_HISTORY_DIR");
+    EXPECT_EQ(HistoryPath("/mnt/school"), "/mnt/school/history/" + login + "@" + host + ".sqlite3");
+    setenv("XDG_DATA_HOME", "/data/here", 1);
+    EXPECT_EQ(FirstLayoutHistoryPath(), "/data/here/kotopen/history.sqlite3");
     UsePrivateFolders();
 }
 

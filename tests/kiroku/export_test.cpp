@@ -85,7 +85,8 @@ TEST(Export, FolderOfThreeMachinesGivesEveryRowAsUtf8WithJapaneseTitles) {
     const auto records = ParseCsv(text.substr(3));
     ASSERT_EQ(records.size(), static_cast<size_t>(rows) + 1);
     const std::vector<std::string> titles = {"終わった日時", "時差", "コンピューター", "なまえ", "むずかしさ", "モード", "問題",
-                                             "結果", "単位", "答えた数", "正解", "×", "順位"};
+                                             "結果", "単位", "答えた数（〇か×のついた問題）",
+                                             "正解（〇のついた問題）", "×（×のついた問題）", "順位"};
     EXPECT_EQ(records[0], titles);
     std::set<std::string> hosts, names;
     for (size_t i = 1; i < records.size(); ++i) {

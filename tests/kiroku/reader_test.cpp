@@ -12,6 +12,7 @@
 
 #include "history/history_reader.h"
 #include "history/history_writer.h"
+#include "kiroku/lesson_text.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::test {
@@ -101,6 +102,48 @@ TEST(HistoryReader, ReadingLeavesNothingBesideTheFile) {
     EXPECT_EQ(reader.Lessons().size(), 3u);
     reader.KeyTotals({});
     EXPECT_EQ(FolderNames(folder), names);
+}
+
+TEST(HistoryReader, CraftedRowIsReadAsDamagedAndShownSo) {
+    struct Case {
+        const char* what;
+        const char* values;  // ended_utc, utc_offset_min, difficulty, mode, problem_set, lesson, result, unit
+        const char* ended;   // as the view shows the end
+        const char* offset;
+    };
+    const Case cases[] = {
+        {"a sound row", "1797000000, 540, 0, 1, 0, 4, 42, '秒'", "2026/12/11 23:40", "+09:00"},
+        {"the last second of time", "9223372036854775807, 540, 0, 0, 0, 0, 1, '点'", "（こわれた記録）", "+09:00"},
+        {"the least offset", "1797000000, -2147483648, 0, 0, 0, 0, 1, '点'", "2026/12/11 14:40 （こわれた記録）", "?"},
+        {"an offset past 32 bits", "1797000000, 4294967836, 0, 0, 0, 0, 1, '点'", "2026/12/11 14:40 （こわれた記録）",
+         "?"},
+        {"a difficulty past 32 bits", "1797000000, 0, 1073741824, 0, 0, 0, 1, '点'", "2026/12/11 14:40 （こわれた記録）",
+         "+00:00"},
+        {"a lesson that is not its parts", "1797000000, 0, 0, 0, 0, 7, 1, '点'", "2026/12/11 14:40 （こわれた記録）",
+         "+00:00"},
+        {"a text where a number goes", "'soon', 0, 0, 0, 0, 0, 1, '点'", "（こわれた記録）", "+00:00"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = MakeTempFolder("kotopen-crafted") + "/seat.sqlite3";
+        ASSERT_NE(HistoryWriter(path).Write(Row(1), {}), 0);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string insert =
+            std::string("DELETE FROM lessons; INSERT INTO lessons(ended_utc, utc_offset_min, difficulty, mode,"
+                        " problem_set, lesson, result, unit, host, answered, right_count, refused) VALUES(") +
+            c.values + ", 'seat', 10, 10, 0)";
+        ASSERT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << c.what;
+        sqlite3_close(db);
+        HistoryReader reader;
+        std::string why;
+        ASSERT_TRUE(reader.Load({path}, &why)) << c.what << ": " << why;
+        ASSERT_EQ(reader.Lessons().size(), 1u) << c.what;
+        const LessonRow& r = reader.Lessons()[0];
+        EXPECT_EQ(r.damaged, c.what != cases[0].what) << c.what;
+        EXPECT_EQ(kiroku::EndedText(r), c.ended) << c.what;
+        EXPECT_EQ(kiroku::OffsetText(r), c.offset) << c.what;
+        EXPECT_NE(kiroku::LessonText(r.lesson), "") << c.what;
+    }
 }
 
 }  // namespace

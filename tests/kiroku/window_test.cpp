@@ -66,7 +66,8 @@ std::string ClassFolder(int machines, int lessons, const std::string& longHost =
         HistoryWriter writer(folder + "/" + std::to_string(m) + ".sqlite3");
         for (int i = 0; i < lessons; ++i) {
             const char* name = m % 2 == 0 ? (i % 3 == 0 ? "" : "たろう") : "はなこ";
-            writer.Write(Row(host, name, i % 5 == 0 ? 0 : 4, i % 20 - 8, 1'797'000'000 + i * 600 + m), {});
+            // Mostly nothing, now and then a lot: the class's spread reaches below zero.
+            writer.Write(Row(host, name, i % 5 == 0 ? 0 : 4, i % 10 == 1 ? 100 : 0, 1'797'000'000 + i * 600 + m), {});
         }
     }
     return folder;
@@ -299,7 +300,7 @@ TEST(KirokuWindow, ProgressDrawsTheClassAndOnlyThePickedLinesAndCountsTheRest) {
 
 TEST(KirokuWindow, ChartTicksAreWholeAndNegativeResultsAreInRange) {
     App();
-    Shown shown(ClassFolder(2, 40));  // results from -8 up
+    Shown shown(ClassFolder(2, 40));
     ASSERT_TRUE(shown.Ready());
     auto* chart = shown.window.findChild<kiroku::ProgressChart*>();
     bool drawn = false;

@@ -59,7 +59,7 @@ const Made& Folder() {
                 r.mode = static_cast<int>(random() % 3);
                 r.problemSet = static_cast<int>(random() % 4);
                 r.lesson = (r.difficulty * 3 + r.mode) * 4 + r.problemSet;
-                r.result = static_cast<int>(random() % 50) - 5;
+                r.result = static_cast<int>(random() % 50);
                 r.unit = "点";
                 r.answered = static_cast<int>(random() % 30);
                 r.right = static_cast<int>(random() % 30);

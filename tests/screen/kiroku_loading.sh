@@ -16,7 +16,8 @@ command -v import >/dev/null || exit 77
 
 SCHOOL="$WORK/history"
 mkdir -p "$SCHOOL"
-"$GENERATE" "$WORK/one.sqlite3" 55 seat 1 || fail "generate-history failed"
+mkdir "$WORK/room"
+"$GENERATE" "$WORK/room" 1 55 30 1 && mv "$WORK/room/pc-01.sqlite3" "$WORK/one.sqlite3" || fail "generate-history failed"
 python3 -c 'import os, shutil, sys
 for i in range(60000):
     if i % 60000 == 0:  # a file has at most 65,000 links

@@ -1,6 +1,7 @@
 #!/bin/sh
-# The teacher's view on a screen: it opens a class folder of three machines' generated
-# histories (100,000 lessons) and a profile with records, and every one of its six tabs
+# The teacher's view on a screen: it opens the generated history of a computer room (30
+# machines, 600 pupils, 100,000 lessons of this school year) and a profile with records,
+# and every one of its six tabs
 # opens and draws something of its own. With KOTOPEN_SCREENSHOTS set to a folder, the
 # tabs' pictures are left there as kiroku-<tab>.png (the README's pictures).
 set -u
@@ -15,9 +16,7 @@ command -v import >/dev/null || exit 77
 
 CLASS="$WORK/class"
 mkdir -p "$CLASS" "$XDG_CONFIG_HOME/kotopen"
-for seat in 1 2 3; do
-  "$GENERATE" "$CLASS/seat-0$seat.sqlite3" 33334 "seat-0$seat" "$seat" || fail "generate-history failed"
-done
+"$GENERATE" "$CLASS" 30 100000 600 || fail "generate-history failed"
 # Records of every lesson, in the profile's code page, as the pupils' program keeps them.
 for section in テ,あい テ,ひら テ,漢字 れ1,あい れ1,がぎ れ1,ひら れ1,漢字 れ2,あい れ2,がぎ れ2,ひら れ2,漢字; do
   for level in や む; do

@@ -58,7 +58,7 @@ names="$(profile_value name1) $(profile_value name2)"
 # The lesson history kept both lessons, each with the name typed for it.
 if command -v sqlite3 >/dev/null; then
   if [ "$(profile_value name1)" = "はなこ" ]; then hanako=$(profile_value 1番); else hanako=$(profile_value 2番); fi
-  history=$(sqlite3 "$XDG_DATA_HOME/kotopen/history.sqlite3" "SELECT group_concat(name || '=' || result, ' ') FROM lessons" 2>&1)
+  history=$(sqlite3 "$XDG_DATA_HOME/kotopen/history/$(hostname).sqlite3" "SELECT group_concat(name || '=' || result, ' ') FROM lessons" 2>&1)
   [ "$history" = "たろう=$first はなこ=$hanako" ] || fail "the lesson history holds \"$history\""
 fi
 echo "$first s by たろう, then $second s by はなこ after a restart: places 1 and 2 are $names"

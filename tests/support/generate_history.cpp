@@ -1,5 +1,6 @@
-// generate-history FILE LESSONS HOST [SEED]: a made-up history for screen tests and for
-// measuring the teacher's view by hand.
+// generate-history FOLDER FILES LESSONS PUPILS [SEED]: the made-up history of a computer
+// room (FOLDER/pc-01.sqlite3 and on) for screen tests, README's pictures and measuring
+// the teacher's view by hand.
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,10 +8,18 @@
 #include "tests/support/generated_history.h"
 
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 5) {
-        std::fputs("usage: generate-history FILE LESSONS HOST [SEED]\n", stderr);
+    if (argc < 5 || argc > 6) {
+        std::fputs("usage: generate-history FOLDER FILES LESSONS PUPILS [SEED]\n", stderr);
         return 2;
     }
-    const unsigned seed = argc == 5 ? static_cast<unsigned>(std::atoi(argv[4])) : 1;
-    return kotopen::test::GenerateHistory(argv[1], std::atoi(argv[2]), argv[3], seed) ? 0 : 1;
+    kotopen::test::SchoolPlan plan;
+    plan.files = std::atoi(argv[2]);
+    plan.lessons = std::atoi(argv[3]);
+    plan.pupils = std::atoi(argv[4]);
+    plan.seed = argc == 6 ? static_cast<unsigned>(std::atoi(argv[5])) : 1;
+    if (plan.files < 1 || plan.lessons < 0 || plan.pupils < 1) {
+        std::fputs("generate-history: FILES and PUPILS are at least 1, LESSONS at least 0\n", stderr);
+        return 2;
+    }
+    return kotopen::test::GenerateSchoolHistory(argv[1], plan) ? 0 : 1;
 }
