@@ -75,7 +75,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_host = new QComboBox;
     m_name = new QComboBox;
     m_lesson = new QComboBox;
-    for (QComboBox* c : {m_host, m_name, m_lesson}) MakePicker(c, c == m_lesson ? 18 : 10);
+    for (QComboBox* c : {m_host, m_name, m_lesson}) MakePicker(c, c == m_lesson ? 14 : 8);
     FillLessonPicker(m_lesson, true);
     filter->addWidget(new QLabel(U("期間:")));
     filter->addWidget(m_from);
