@@ -3,7 +3,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 
 #include "school/login.h"
@@ -11,8 +10,6 @@
 
 namespace kotopen {
 namespace {
-
-constexpr size_t kMaxFileStem = 64;
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -27,23 +24,6 @@ std::string HomeFolder() {
 }
 
 }  // namespace
-
-std::string HostName() {
-    char name[HOST_NAME_MAX + 1] = {};
-    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
-    return name;
-}
-
-std::string SafeHostFileName(std::string_view host) {
-    std::string safe;
-    for (const char c : host.substr(0, kMaxFileStem)) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.';
-        safe += plain ? c : '_';
-    }
-    if (safe.empty() || safe.front() == '.') safe.insert(safe.begin(), '_');
-    return safe;
-}
 
 std::string SchoolFolderFromEnvironment() { return school::SchoolFolder(std::string()); }
 

@@ -9,7 +9,8 @@
 // still read where they are.
 
 #include <string>
-#include <string_view>
+
+#include "platform/core/host_name.h"
 
 namespace kotopen {
 
@@ -32,14 +33,6 @@ std::string HistoryPath();  // with SchoolFolderFromEnvironment()
 std::string OwnHistoryFolder();
 // The own file of the first layout, $XDG_DATA_HOME/kotopen/history.sqlite3, still read.
 std::string FirstLayoutHistoryPath();
-
-// This machine's host name, or "localhost" when it has none.
-std::string HostName();
-
-// A host or login name made safe as a file name: only ASCII letters, digits, '-', '_' and
-// '.' are kept (others become '_'), it never begins with '.', is never empty and at most
-// 64 bytes long.
-std::string SafeHostFileName(std::string_view host);
 
 // The login (user name) the program runs as, and that account's full name: its GECOS
 // field up to the first comma, empty when it has none.

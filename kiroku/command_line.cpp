@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 
 #include "kiroku/csv_export.h"
 #include "kiroku/export_target.h"
 #include "kiroku/history_sources.h"
+#include "kiroku/roster_import.h"
+#include "kiroku/school_folder_setup.h"
 #include "query/folder_store.h"
 #include "res/version_info.h"
 
@@ -17,13 +21,64 @@ namespace {
 struct Option {
     const char* name;
     const char* takes;  // what its value is, nullptr for a switch
+    std::string CommandLine::*value;
 };
 constexpr Option kOptions[] = {
-    {"--export-csv", "ファイル"},
-    {"--from", "フォルダかファイル"},
-    {"--help", nullptr},
-    {"--version", nullptr},
+    {"--export-csv", "ファイル", &CommandLine::exportCsv},
+    {"--from", "フォルダかファイル", &CommandLine::from},
+    {"--help", nullptr, nullptr},
+    {"--version", nullptr, nullptr},
+    {"--import-roster", "名簿のファイル", &CommandLine::importRoster},
+    {"--school", "学校のフォルダ", &CommandLine::school},
+    {"--year", "年度", &CommandLine::year},
+    {"--login-pattern", "ログインの型", &CommandLine::loginPattern},
+    {"--prepare-school-folder", "学校のフォルダ", &CommandLine::prepareSchoolFolder},
+    {"--teachers", "先生のグループ", &CommandLine::teachers},
+    {"--pupils", "児童生徒のグループ", &CommandLine::pupils},
 };
+
+// An option that belongs to one command only, and the command.
+struct Companion {
+    std::string CommandLine::*option;
+    const char* optionName;
+    std::string CommandLine::*command;
+    const char* commandName;
+};
+constexpr Companion kCompanions[] = {
+    {&CommandLine::school, "--school", &CommandLine::importRoster, "--import-roster"},
+    {&CommandLine::year, "--year", &CommandLine::importRoster, "--import-roster"},
+    {&CommandLine::loginPattern, "--login-pattern", &CommandLine::importRoster, "--import-roster"},
+    {&CommandLine::teachers, "--teachers", &CommandLine::prepareSchoolFolder, "--prepare-school-folder"},
+    {&CommandLine::pupils, "--pupils", &CommandLine::prepareSchoolFolder, "--prepare-school-folder"},
+};
+
+// Whether the command line's parts go together; the reason otherwise.
+bool Consistent(const CommandLine& line, std::string* whyNot) {
+    const int commands = !line.exportCsv.empty() + !line.importRoster.empty() + !line.prepareSchoolFolder.empty();
+    if (commands > 1) {
+        *whyNot = "--export-csv、--import-roster、--prepare-school-folder は一度に一つだけです";
+        return false;
+    }
+    for (const Companion& c : kCompanions) {
+        if (!(line.*(c.option)).empty() && (line.*(c.command)).empty()) {
+            *whyNot = std::string(c.optionName) + " は " + c.commandName + " といっしょに使います";
+            return false;
+        }
+    }
+    if (!line.importRoster.empty() && line.school.empty()) {
+        *whyNot = "--import-roster には --school 学校のフォルダ がいります";
+        return false;
+    }
+    if (!line.prepareSchoolFolder.empty() && line.teachers.empty()) {
+        *whyNot = "--prepare-school-folder には --teachers 先生のグループ がいります";
+        return false;
+    }
+    if (!line.year.empty() && (line.year.size() != 4 || line.year.find_first_not_of("0123456789") != std::string::npos)) {
+        *whyNot = "--year は 2026 のような西暦の年度です: " + line.year;
+        return false;
+    }
+    return true;
+}
 
 const Option* FindOption(const std::string& name) {
     for (const Option& o : kOptions)
@@ -55,21 +110,28 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
             *whyNot = a + " のあとに" + option->takes + "の名前がいります";
             return false;
         }
-        (a == "--export-csv" ? line->exportCsv : line->from) = args[++i];
+        line->*(option->value) = args[++i];
     }
-    return true;
+    return Consistent(*line, whyNot);
 }
 
 std::string UsageText() {
     return "使い方: kotopen-kiroku [--from フォルダかファイル]\n"
            "        kotopen-kiroku --export-csv ファイル [--from フォルダかファイル]\n"
+           "        kotopen-kiroku --import-roster 名簿 --school 学校のフォルダ [--year 年度] [--login-pattern 型]\n"
+           "        kotopen-kiroku --prepare-school-folder 学校のフォルダ --teachers グループ [--pupils グループ]\n"
            "児童の Kotopen の練習の記録を見ます (先生用)。\n"
            "  --from フォルダかファイル  このフォルダのすべての記録 (*.sqlite3)、またはこの記録のファイルを読みます。\n"
            "                             ないときは KOTOPEN_HISTORY_DIR のクラスのフォルダ、またはこの利用者の記録です。\n"
            "  --export-csv ファイル      練習の表を CSV のファイルに書き出して終わります (ウィンドウは開きません)。\n"
+           "  --import-roster 名簿       校務システムの名簿 (CSV) を学校のフォルダの roster-年度.csv と、\n"
+           "                             今年度なら names.csv に書きます。--login-pattern s{年度}{組}{番号:2} の\n"
+           "                             ような型で、ないログインを作ります。\n"
+           "  --prepare-school-folder フォルダ\n"
+           "                             学校のフォルダを、先生と児童生徒のアクセス権 (ACL) をつけて用意します。\n"
            "  --help                     この説明を表示して終わります。\n"
            "  --version                  バージョンを表示して終わります。\n"
-           "終了ステータス: 0 すべて書き出した、1 読めないファイルを除いて書き出した、\n"
+           "終了ステータス: 0 すべて書き出した、1 読めないファイル (名簿では行) を除いて書き出した、\n"
            "                2 引数のまちがい、または記録を読めない・CSV を書けない。\n";
 }
 
@@ -133,6 +195,13 @@ std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, Comman
         return kExitDone;
     }
     if (!line->exportCsv.empty()) return RunExport(*line);
+    if (!line->importRoster.empty()) {
+        const int year = line->year.empty() ? 0 : std::stoi(line->year);
+        return ImportRoster({line->importRoster, line->school, year, line->loginPattern}, std::time(nullptr));
+    }
+    if (!line->prepareSchoolFolder.empty()) {
+        return PrepareSchoolFolder({line->prepareSchoolFolder, line->teachers, line->pupils});
+    }
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 // kotopen-kiroku's command line:
 //   kotopen-kiroku [--from FOLDER|FILE]                  the view, on those files
 //   kotopen-kiroku --export-csv FILE [--from FOLDER|FILE] the lessons as CSV, no window
+//   kotopen-kiroku --import-roster FILE --school DIR [--year 年度] [--login-pattern P]
+//   kotopen-kiroku --prepare-school-folder DIR --teachers GROUP [--pupils GROUP]
 //   kotopen-kiroku --help | --version
 
 #include <optional>
@@ -24,6 +26,14 @@ struct CommandLine {
     std::string from;       // empty: the default files
     bool help = false;
     bool version = false;
+    // The school folder's commands, no window either.
+    std::string importRoster = {};            // a school system's class list
+    std::string school = {};                  // the school folder it goes to
+    std::string year = {};                    // 年度, empty: this school year
+    std::string loginPattern = {};            // for the logins the list lacks
+    std::string prepareSchoolFolder = {};     // the folder to prepare
+    std::string teachers = {};                // its teachers' group
+    std::string pupils = {};                  // its pupils' group, empty: every user
 };
 
 // False with a message for an argument it does not know or a value that is missing.

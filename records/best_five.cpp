@@ -12,6 +12,7 @@ namespace kotopen {
 namespace {
 
 constexpr int kPlaces = 5;
+constexpr UINT kSaveRetryMs = 250;  // each try is one attempt at the lock, never a wait
 
 // A value the file holds as a decimal integer that fits and that a lesson can give;
 // anything else (hand-edited junk, a line cut short, seconds below one) is the empty
@@ -89,13 +90,21 @@ void CLessonDlg::LoadBestFive() {
     }
 }
 
-void CLessonDlg::SaveBestFive() {
+void CLessonDlg::NameLastRecord(const CString& name) {
+    // A save meanwhile (one left for later, say) may have moved the record.
+    if (!m_runRecords.empty() && m_runRecords.back().place >= 0)
+        m_strBestName[m_runRecords.back().lesson][m_runRecords.back().place] = name;
+}
+
+void CLessonDlg::SaveBestFive(CWinApp::LockWait wait) {
     CWinApp& app = *AfxGetApp();
+    // Without a window there is no timer to save later by.
+    if (GetSafeHwnd() == nullptr) wait = CWinApp::LockWait::Ending;
     // Another copy of the program (on this machine or another one sharing the home
     // folder) may have saved since: the records of this run go into the best five as
     // the file holds them now, so neither copy's records are lost, and records taken
     // out of the file by hand stay out.
-    const bool saved = app.UpdateProfile([this, &app] {
+    const CWinApp::SaveResult result = app.UpdateProfile([this, &app] {
         std::vector<CString> names;
         for (const RunRecord& r : m_runRecords) names.push_back(r.place >= 0 ? m_strBestName[r.lesson][r.place] : CString());
         LoadBestFive();
@@ -126,10 +135,16 @@ void CLessonDlg::SaveBestFive() {
                 app.WriteProfileInt(section.name, keys.value, m_nBestValue[section.lesson][k]);
             }
         }
-    });
+    }, wait);
+    // Another copy is saving: the pupil goes on, and the records follow once it is done.
+    if (result == CWinApp::SaveResult::Later) {
+        SetTimer(kSaveTimer, kSaveRetryMs, nullptr);
+        return;
+    }
+    KillTimer(kSaveTimer);
     // A failed save is told on standard error; the program goes on with its records,
     // and the next save tries them again.
-    if (!saved) return;
+    if (result == CWinApp::SaveResult::Failed) return;
     for (RunRecord& r : m_runRecords) {
         r.inFile = true;
         r.savedName = r.place >= 0 ? m_strBestName[r.lesson][r.place] : CString();

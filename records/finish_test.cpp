@@ -39,10 +39,12 @@ void CLessonDlg::FinishTest() {
     const int lesson = LessonNumber();
 
     int place = InsertRecord(lesson, kind.kind, m_nPoints);
+    // The history first: a kill during the save below then loses no lesson from it.
+    WriteHistory(place);
     if (place >= 0) {
         // Saved before any dialog opens: if the display is lost while they are up, only
         // the name being typed is lost. The file as it is now decides the place.
-        SaveBestFive();
+        SaveBestFive(CWinApp::LockWait::Brief);
         place = m_runRecords.back().place;
     }
     if (place >= 0) {
@@ -54,7 +56,6 @@ void CLessonDlg::FinishTest() {
     const CString unit = Sjis(kind.unit);
     scoreDlg.m_strResult.Format(Sjis(kind.resultLine), m_nPoints);
 
-    WriteHistory(place);
     scoreDlg.DoModal();
 
     for (int i = 0; i < 5; ++i) {
@@ -73,11 +74,11 @@ void CLessonDlg::FinishTest() {
     const int result = rankingDlg.DoModal();
 
     if (rankingDlg.HasNewRecord()) {
-        m_strBestName[lesson][rankingDlg.m_nNewRank] = rankingDlg.m_strName[rankingDlg.m_nNewRank];
         NameHistory(rankingDlg.m_strName[rankingDlg.m_nNewRank]);
+        NameLastRecord(rankingDlg.m_strName[rankingDlg.m_nNewRank]);
         // Saved at once, so a record made is kept whatever happens to the program later;
         // "おわる(Esc)" saves through OnCancel below.
-        if (result != IDCANCEL) SaveBestFive();
+        if (result != IDCANCEL) SaveBestFive(CWinApp::LockWait::Brief);
     }
 
     if (result == IDOK) {

@@ -17,7 +17,9 @@ void SaveRecordsAtSessionEnd() {
     if (ranking != nullptr && ranking->HasNewRecord()) {
         ImmNotifyIME(lesson->m_hIMC, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);  // what is composed, too
         ranking->UpdateData(TRUE);
-        lesson->m_strBestName[lesson->LessonNumber()][ranking->m_nNewRank] = ranking->m_strName[ranking->m_nNewRank];
+        const CString& name = ranking->m_strName[ranking->m_nNewRank];
+        lesson->NameHistory(name);
+        lesson->NameLastRecord(name);
     }
     lesson->SaveBestFive();
 }

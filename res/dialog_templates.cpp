@@ -18,7 +18,7 @@ constexpr DWORD T = WS_TABSTOP;
 constexpr DWORD kPushLikeRadio = V | BS_AUTORADIOBUTTON | BS_PUSHLIKE;
 
 constexpr std::array kLessonControls = {
-    ControlTemplate{IDC_ANSWER, K::Edit, V | T | WS_BORDER | ES_LOWERCASE | ES_AUTOHSCROLL, "", 36, 118, 127, 17},
+    ControlTemplate{IDC_ANSWER, K::Edit, V | T | WS_BORDER | ES_LOWERCASE | ES_AUTOHSCROLL, "", 36, 118, 127, 17, "こたえ"},
     ControlTemplate{IDC_ECHO, K::Static, V | SS_WHITEFRAME, "", 36, 119, 125, 15},
     ControlTemplate{IDC_STATIC, K::Static, V | G | SS_LEFT, "こたえ", 7, 120, 22, 9},
     ControlTemplate{IDCANCEL, K::Button, V | BS_PUSHBUTTON, "おわる(Esc)", 174, 146, 50, 16},
@@ -113,11 +113,12 @@ constexpr std::array kRankingControls = {
     ControlTemplate{IDC_VALUE1 + 2, K::Static, V | SS_RIGHT, "Static", 104, 67, 26, 8},
     ControlTemplate{IDC_VALUE1 + 3, K::Static, V | SS_RIGHT, "Static", 104, 78, 26, 8},
     ControlTemplate{IDC_VALUE1 + 4, K::Static, V | SS_RIGHT, "Static", 104, 89, 26, 8},
-    ControlTemplate{IDC_NAME1, K::Edit, kNameBox, "", 59, 45, 44, 12},
-    ControlTemplate{IDC_NAME1 + 2, K::Edit, kNameBox, "", 59, 67, 44, 12},
-    ControlTemplate{IDC_NAME1 + 3, K::Edit, kNameBox, "", 59, 78, 44, 12},
-    ControlTemplate{IDC_NAME1 + 1, K::Edit, kNameBox, "", 60, 56, 44, 12},
-    ControlTemplate{IDC_NAME1 + 4, K::Edit, kNameBox, "", 59, 89, 44, 12},
+    // One column on the rows' pitch: the boxes line up and none covers the next one's frame.
+    ControlTemplate{IDC_NAME1, K::Edit, kNameBox, "", 59, 45, 44, 11, "1"},
+    ControlTemplate{IDC_NAME1 + 2, K::Edit, kNameBox, "", 59, 67, 44, 11, "3"},
+    ControlTemplate{IDC_NAME1 + 3, K::Edit, kNameBox, "", 59, 78, 44, 11, "4"},
+    ControlTemplate{IDC_NAME1 + 1, K::Edit, kNameBox, "", 59, 56, 44, 11, "2"},
+    ControlTemplate{IDC_NAME1 + 4, K::Edit, kNameBox, "", 59, 89, 44, 11, "5"},
 };
 
 constexpr DWORD kPopupNoTitle = WS_POPUP | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT;
@@ -127,13 +128,14 @@ constexpr std::array kTemplates = {
                    "", 232, 171, "ＭＳ Ｐゴシック", 16, kLessonControls},
     DialogTemplate{IDD_ABOUTBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
                    "Kotopenのﾊﾞｰｼﾞｮﾝ情報", 235, 55, "ＭＳ Ｐゴシック", 9, kAboutControls},
-    DialogTemplate{IDD_DIFFICULTY, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kDifficultyControls},
-    DialogTemplate{IDD_MODE, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kModeControls},
-    DialogTemplate{IDD_PROBLEM_SET, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kProblemSetControls},
-    DialogTemplate{IDD_WHO, kPopupNoTitle, 0, "", 180, 165, "ＭＳ Ｐゴシック", 20, kWhoControls},
-    DialogTemplate{IDD_SCORE, kPopupNoTitle, 0, "", 144, 114, "ＭＳ Ｐゴシック", 20, kScoreControls},
+    DialogTemplate{IDD_DIFFICULTY, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kDifficultyControls,
+                   "どのレッスンをしますか？"},
+    DialogTemplate{IDD_MODE, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kModeControls, "どれをしますか"},
+    DialogTemplate{IDD_PROBLEM_SET, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kProblemSetControls, "もんだい"},
+    DialogTemplate{IDD_WHO, kPopupNoTitle, 0, "", 180, 165, "ＭＳ Ｐゴシック", 20, kWhoControls, "だれが うちますか？"},
+    DialogTemplate{IDD_SCORE, kPopupNoTitle, 0, "", 144, 114, "ＭＳ Ｐゴシック", 20, kScoreControls, "せいせき"},
     DialogTemplate{IDD_RANKING, WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, "", 180, 130, "ＭＳ Ｐゴシック", 20,
-                   kRankingControls},
+                   kRankingControls, "ベスト５"},
 };
 
 }  // namespace

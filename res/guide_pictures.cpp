@@ -1,6 +1,7 @@
 #include "res/guide_pictures.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kotopen {
@@ -36,6 +37,14 @@ constexpr HandsPicture kHandsPictures[] = {
     {138, Finger::RightRing, ".9LO"},
     {139, Finger::RightLittle, "\r-/0:;@P\\_"},  // \r: Enter
     {131, Finger::None, ""},                     // every other byte
+};
+
+constexpr std::pair<Finger, std::string_view> kFingerNames[] = {
+    {Finger::LeftLittle, "ひだりの こゆび"},    {Finger::LeftRing, "ひだりの くすりゆび"},
+    {Finger::LeftMiddle, "ひだりの なかゆび"},  {Finger::LeftIndex, "ひだりの ひとさしゆび"},
+    {Finger::LeftThumb, "ひだりの おやゆび"},   {Finger::RightThumb, "みぎの おやゆび"},
+    {Finger::RightIndex, "みぎの ひとさしゆび"}, {Finger::RightMiddle, "みぎの なかゆび"},
+    {Finger::RightRing, "みぎの くすりゆび"},   {Finger::RightLittle, "みぎの こゆび"},
 };
 
 std::vector<int> CollectNumbers() {
@@ -86,6 +95,17 @@ int HandsPictureFor(unsigned char nextKey) {
         }
     }
     return kNoFingerPicture;
+}
+
+Finger FingerFor(unsigned char nextKey) {
+    const HandsPicture* picture = FindHandsPicture(HandsPictureFor(nextKey));
+    return picture != nullptr ? picture->finger : Finger::None;
+}
+
+std::string_view FingerName(Finger finger) {
+    for (const auto& [f, name] : kFingerNames)
+        if (f == finger) return name;
+    return {};
 }
 
 }  // namespace kotopen

@@ -3,6 +3,7 @@
 // which finger a hands picture marks, the next key's pictures, sizes and colours.
 
 #include <span>
+#include <string_view>
 
 #include "res/hands_layout.h"
 
@@ -41,6 +42,12 @@ int KeyboardPictureFor(unsigned char nextKey);
 
 // The hands picture for the next key: its finger's, or kNoFingerPicture.
 int HandsPictureFor(unsigned char nextKey);
+
+// The finger that presses the next key, by the hands pictures' table; Finger::None for none.
+Finger FingerFor(unsigned char nextKey);
+
+// A finger's name as a child reads it ("ひだりの こゆび"), UTF-8; empty for Finger::None.
+std::string_view FingerName(Finger finger);
 
 struct GuideColour {
     unsigned char red, green, blue;

@@ -13,6 +13,7 @@ PACKAGES="
   libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libacl1-dev
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop qt6-translations-l10n
   fonts-ipafont-gothic fonts-noto-cjk
+  qt6-wayland
 "
 
 # The tests and benchmarks, on top of PACKAGES.
@@ -24,8 +25,11 @@ TEST_PACKAGES="
   clang libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
   libxcb1-dev
-  sqlite3 acl
+  sqlite3
+  weston
   groff-base
+  at-spi2-core python3-pyatspi
+  acl
   libreoffice-calc-nogui
 "
 

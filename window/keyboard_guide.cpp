@@ -1,12 +1,20 @@
 // The keyboard guide: under the hint box, the keyboard with the next key marked and, in
 // practice 1, the hands with the finger that presses it.
 
+#include <string>
+#include <string_view>
+
 #include "res/guide_pictures.h"
+#include "res/keyboard_layout.h"
 #include "res/resource_ids.h"
 #include "platform/core/app.h"
+#include "platform/core/encoding.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {
+
+BOOL g_bKeyboardPainted = FALSE;
+
 namespace {
 
 // Copies a picture to the hint box's context at (x, y); a picture that does not load
@@ -18,6 +26,22 @@ void DrawPicture(CDC* dc, CDC& memDC, int picture, int x, int y) {
     dc->BitBlt(x, y, bitmap.Size().cx, bitmap.Size().cy, &memDC, 0, 0, SRCCOPY);
     memDC.SelectObject(old);
     bitmap.DeleteObject();
+}
+
+// The next key and its finger in words, for a screen reader: "つぎは A、ひだりの こゆび".
+CString GuideDescription(unsigned char key) {
+    const KeyboardKey* onKeyboard = FindKeyboardKey(key);
+    std::string text = "つぎは ";
+    if (onKeyboard != nullptr) {
+        text += onKeyboard->label;
+    } else if (key > 0x20 && key < 0x7F) {
+        text += static_cast<char>(key);
+    } else {
+        return CString();
+    }
+    const std::string_view finger = FingerName(FingerFor(key));
+    if (!finger.empty()) text += "、" + std::string(finger);
+    return Sjis(text);
 }
 
 }  // namespace
@@ -36,11 +60,13 @@ void CLessonDlg::OnPaint() {
     }
 
     // Drawn through the hint box's context, so the pictures sit at its corner plus
-    // their offsets, on the window around it. Every paint draws at once: the pictures
-    // are painted with the window's own paint, after its controls, so nothing needs
-    // waiting for.
+    // their offsets, on the window around it.
     CWnd* hint = GetDlgItem(IDC_HINT);
     CDC* pDC = hint->GetDC();
+    // The program's first paint draws at once; every later one waits a moment first, and
+    // keys typed meanwhile wait their turn.
+    if (g_bKeyboardPainted) Sleep(100);
+    g_bKeyboardPainted = TRUE;
     CDC memDC;
     memDC.CreateCompatibleDC(pDC);
     const auto key = static_cast<unsigned char>(m_chNextKey);
@@ -52,6 +78,7 @@ void CLessonDlg::OnPaint() {
     }
     memDC.DeleteDC();
     hint->ReleaseDC(pDC);
+    SetPicturesText(Sjis("キーボード"), m_nMode == kPractice1 && !m_strHint.IsEmpty() ? GuideDescription(key) : CString());
 }
 
 }  // namespace kotopen

@@ -9,12 +9,16 @@
 #include "history/history_writer.h"
 #include "history/lesson_tally.h"
 #include "lesson/lessons_offered.h"
+#include "platform/core/app.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
 #include "school/school_setup.h"
 #include "window/answer_edit.h"
 
 namespace kotopen {
+
+// Set by the lesson window's first paint, never cleared: every later paint waits first.
+extern BOOL g_bKeyboardPainted;
 
 class CLessonDlg : public CDialog {
 public:
@@ -26,6 +30,7 @@ public:
         kSecondsTimer = 1,  // a timed lesson's clock
         kMinuteTimer = 2,   // the end of a points lesson
         kPauseTimer = 3,    // the end of the pause after a right answer
+        kSaveTimer = 16,    // a save of the records left for later: another copy was saving
     };
 
     // Members, in declaration order.
@@ -110,7 +115,12 @@ public:
     // Results and records (records/).
     void FinishTest();
     void LoadBestFive();
-    void SaveBestFive();
+    // Brief: in front of the pupil; when another copy holds the profile lock past the
+    // moment, the save is left for later and tried again on kSaveTimer until it is done.
+    // Ending (the program's end, a session end): waits longer, then saves regardless.
+    void SaveBestFive(CWinApp::LockWait wait = CWinApp::LockWait::Ending);
+    // Gives the name to the record the last test made, where it stands now.
+    void NameLastRecord(const CString& name);
     // The place 0 to 4 the value takes in lesson L's best five, or -1 for none.
     int InsertRecord(int lesson, LessonKind kind, int value);
     // A record this run made: every save inserts it afresh into the best five as the

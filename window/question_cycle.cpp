@@ -182,6 +182,9 @@ void CLessonDlg::OnTimer(UINT nIDEvent) {
             EnableWindow(TRUE);
             OnNext();
             break;
+        case kSaveTimer:
+            SaveBestFive(CWinApp::LockWait::Once);
+            break;
         default:
             break;
     }

@@ -118,20 +118,34 @@ bool CWinApp::SaveProfile() {
     return false;
 }
 
-bool CWinApp::UpdateProfile(const std::function<void()>& change) {
+CWinApp::SaveResult CWinApp::UpdateProfile(const std::function<void()>& change, LockWait wait) {
     Profile();
-    const ProfileLock lock(ProfilePath());
+    const int waitMs = wait == LockWait::Brief ? kBriefWaitMs : wait == LockWait::Once ? 0 : ProfileLock::kLongestWaitMs;
+    const ProfileLock lock(ProfilePath(), waitMs);
+    if (lock.Busy()) {
+        const std::string lockFile = ProfileLock::LockPathOf(ProfilePath());
+        if (wait == LockWait::Brief) {
+            std::fprintf(stderr, "kotopen: another copy of the program holds %s; the records are saved once it is free\n",
+                         lockFile.c_str());
+        }
+        if (wait != LockWait::Ending) return SaveResult::Later;
+        // At the end there is no later: better a save unguarded than records lost.
+        std::fprintf(stderr, "kotopen: cannot lock %s: another copy holds it; saving without the lock\n",
+                     lockFile.c_str());
+    }
     LoadProfile(false);
     change();
     // What lay past the reading limit is only in the copy kept aside; the rest of the
     // file goes with it, so that the records saved stay within the limit.
     if (m_profile->WasCut()) *m_profile = m_profile->WrittenOnly();
-    return SaveProfile();
+    return SaveProfile() ? SaveResult::Saved : SaveResult::Failed;
 }
 
 CWinApp* AfxGetApp() { return g_app; }
 
 void MessageBeep(UINT) { TheBackend().Beep(); }
+
+void Sleep(UINT milliseconds) { TheBackend().Sleep(milliseconds); }
 
 int AfxMessageBox(const CString& text, UINT) {
     TheBackend().MessageBox(ActiveWindow(), text);

@@ -32,10 +32,20 @@ public:
     BOOL WriteProfileInt(const CString& section, const CString& key, int value);
     // Writes the profile to its file atomically; false (reason on standard error) on failure.
     bool SaveProfile();
+    // How long a save waits for another copy of the program to end its own save.
+    enum class LockWait {
+        Brief,   // in front of the pupil: a moment (kBriefWaitMs), then the save is left for later
+        Once,    // a save left for later, tried again: one try, else later again
+        Ending,  // the program's end: seconds, then the save goes on without the lock
+    };
+    static constexpr int kBriefWaitMs = 200;
+    enum class SaveResult { Saved, Failed, Later };
+
     // A save that never overwrites what another copy of the program saved in between:
     // under the profile lock the file is read afresh, `change` makes its writes on what
-    // it holds now, and the result is saved. False (reason on standard error) on failure.
-    bool UpdateProfile(const std::function<void()>& change);
+    // it holds now, and the result is saved. Failed: the reason is on standard error.
+    // Later: another copy held the lock all the wait; nothing was read, changed or saved.
+    SaveResult UpdateProfile(const std::function<void()>& change, LockWait wait = LockWait::Ending);
     // For a reader of the profile that found a value it could not take: the next save,
     // which replaces it, first keeps the file as it is beside it.
     void KeepProfileAsideAtNextSave() { m_keepUnreadable = true; }
@@ -58,6 +68,7 @@ private:
 CWinApp* AfxGetApp();
 
 void MessageBeep(UINT type);
+void Sleep(UINT milliseconds);
 int AfxMessageBox(const CString& text, UINT type = 0);
 int GetSystemMetrics(int index);
 

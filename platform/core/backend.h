@@ -29,7 +29,7 @@ constexpr int CandidatePageStart(int selected) {
     return selected > 0 ? selected / kCandidatesPerPage * kCandidatesPerPage : 0;
 }
 
-enum class StateChange { Text, Enabled, Visible, Rect, Font, Check, ReadOnly, Caret, Focus, Icon };
+enum class StateChange { Text, Enabled, Visible, Rect, Font, Check, ReadOnly, Caret, Focus, Icon, PicturesText };
 
 class Backend {
 public:
@@ -55,6 +55,8 @@ public:
 
     virtual void Beep() = 0;
     virtual void MessageBox(HWND owner, const CString& text) = 0;
+    // Blocks the user-interface thread: what the user does meanwhile waits in the queue.
+    virtual void Sleep(UINT milliseconds) = 0;
 
     // Whether a control's default handling of input (typing into an edit box,
     // pressing a button) is left to the backend's own widgets.

@@ -68,7 +68,7 @@ LRESULT EditDefault(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             TheBackend().Update(edit, StateChange::Caret);
             return 0;
         case WM_LBUTTONDOWN:
-            SetFocusByUser(edit);
+            if (!edit->readOnly) SetFocusByUser(edit);  // a box only to be read takes no focus
             return 0;
         case EM_SETREADONLY:
             edit->readOnly = wParam != 0;

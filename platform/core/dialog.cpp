@@ -30,8 +30,9 @@ std::unique_ptr<CWnd> WrapperFor(ControlKind kind) {
     }
 }
 
+// A read-only box is only there to be read: the focus passes it by.
 bool CanTakeFocus(const WindowState* s) {
-    return (s->style & WS_TABSTOP) != 0 && s->visible && s->enabled;
+    return (s->style & WS_TABSTOP) != 0 && s->visible && s->enabled && !(s->kind == ControlKind::Edit && s->readOnly);
 }
 
 WindowState* DefaultButton(WindowState* dialog) {

@@ -7,6 +7,7 @@ namespace kotopen {
 namespace {
 
 bool IsEditBox(const WindowState* s) { return s != nullptr && !s->isDialog && s->kind == ControlKind::Edit; }
+bool IsButton(const WindowState* s) { return s != nullptr && !s->isDialog && s->kind == ControlKind::Button; }
 
 }  // namespace
 
@@ -75,8 +76,12 @@ bool PressKey(HWND focus, const KeyStroke& key) {
     }
     const char ch = CharacterMessageOf(key);
     if (ch == 0) return d == Delivery::NativeDefault;
+    // Space pushes a button on its key-down; its character is no access key, so a filter
+    // that swallows it (the idle lesson window takes every character) leaves the push alone.
+    const bool pushesButton = IsButton(focus) && key.vk == VK_SPACE && !key.ctrl && !key.alt;
     // With Alt the character is a system character: the dialog's access keys take it.
     const Delivery c = DeliverMessage({focus, key.alt ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(ch), 0});
+    if (pushesButton) return d == Delivery::NativeDefault;
     if (c == Delivery::Swallowed) return false;
     // What the box's widget does with the key (typing, pasting, undoing) is the
     // character's default handling, not the key-down's.

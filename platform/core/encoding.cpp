@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,12 @@ Converter& FromCp932() {
     return c;
 }
 
+Converter& FromUtf16(bool bigEndian) {
+    thread_local Converter little("UTF-8", "UTF-16LE");
+    thread_local Converter big("UTF-8", "UTF-16BE");
+    return bigEndian ? big : little;
+}
+
 }  // namespace
 
 std::optional<CString> TryFromUtf8(std::string_view utf8) {
@@ -89,6 +96,15 @@ std::string ToUtf8(const CString& text) {
     FromCp932().Run(text.View(), out, [](size_t, std::string& o) {
         o += "\xEF\xBF\xBD";
         return size_t{1};
+    });
+    return out;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    FromUtf16(bigEndian).Run(bytes, out, [&bytes](size_t at, std::string& o) {
+        o += "\xEF\xBF\xBD";
+        return std::min<size_t>(2, bytes.size() - at);
     });
     return out;
 }

@@ -21,6 +21,11 @@ std::optional<CString> TryFromUtf8(std::string_view utf8);
 // become U+FFFD, so whatever a file holds can still be shown.
 std::string ToUtf8(const CString& text);
 
+// UTF-16 (little- or big-endian, without its signature) to UTF-8, for files an editor
+// saved as "Unicode". A unit that does not decode (a lone surrogate, an odd last byte)
+// becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
 // True when the text converts to code page 932 and back to exactly itself.
 bool RoundTripsThroughCp932(std::string_view utf8);
 

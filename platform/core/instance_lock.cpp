@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/host_name.h"
 #include "platform/core/profile_disk.h"
 
 namespace kotopen {
@@ -25,7 +26,9 @@ std::string InstanceLock::LockPath() {
 std::string InstanceLock::ProfileLockPath() {
     const std::string profile = DefaultProfilePath();
     const size_t slash = profile.rfind('/');
-    return slash == std::string::npos ? std::string() : profile.substr(0, slash) + "/kotopen.lock";
+    if (slash == std::string::npos) return {};
+    // Per machine: machines sharing one home folder each run their own copy.
+    return profile.substr(0, slash) + "/kotopen-" + SafeHostFileName(HostName()) + ".lock";
 }
 
 namespace {
@@ -36,6 +39,19 @@ InstanceLock::Result LockAt(const std::string& path, int& fd, std::string& why) 
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
     if (fd < 0) {
         why = path + ": " + std::strerror(errno);
+        return InstanceLock::Result::Unavailable;
+    }
+    // Only a file of our own: a shared temporary folder can hold a file or a FIFO that
+    // another user made under this name and keeps locked, to stop every start.
+    struct stat st {};
+    std::string refused;
+    if (fstat(fd, &st) != 0) refused = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) refused = "not a regular file";
+    else if (st.st_uid != geteuid()) refused = "a file of another user (uid " + std::to_string(st.st_uid) + ")";
+    if (!refused.empty()) {
+        close(fd);
+        fd = -1;
+        why = path + ": " + refused;
         return InstanceLock::Result::Unavailable;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -74,6 +90,8 @@ InstanceLock::Result InstanceLock::Acquire() {
         whyHere = "no home folder is known";
     } else if (IsOwnFolder(beside.substr(0, beside.rfind('/')), whyHere)) {
         result = LockAt(beside, m_fd, whyHere);
+        if (result == Result::Acquired)
+            std::fprintf(stderr, "kotopen: %s; the single-instance lock is %s\n", why.c_str(), beside.c_str());
         if (result != Result::Unavailable) return result;
     }
     std::fprintf(stderr, "kotopen: no single-instance lock (%s; %s); running unguarded\n", why.c_str(), whyHere.c_str());

@@ -23,8 +23,11 @@ public:
     void Release();
 
     // $XDG_RUNTIME_DIR/kotopen.lock, or the temporary folder with the user id in the name.
+    // Taken only when it is a regular file of the user's own; else the fallback is used,
+    // and standard error says why.
     static std::string LockPath();
-    // kotopen.lock in the profile's folder (made 0700 if missing); empty without a home.
+    // kotopen-<host>.lock in the profile's folder (made 0700 if missing), one per machine
+    // for homes that several machines share; empty without a home.
     static std::string ProfileLockPath();
 
 private:

@@ -111,6 +111,8 @@ CString WithoutLineEnds(const CString& value) {
 // ---- Other encodings of the same text ----------------------------------------------
 
 constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeSignature = "\xFF\xFE";
+constexpr std::string_view kUtf16BeSignature = "\xFE\xFF";
 
 // Well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing
 // past U+10FFFF.
@@ -138,8 +140,9 @@ bool HasNonAscii(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// The text of a UTF-8 file in code page 932, line by line: a line with a character code
-// page 932 cannot hold is left out, and `lost` set.
+// The text of a UTF-8 file (or a UTF-16 one, made UTF-8) in code page 932, line by line:
+// a line with a character code page 932 cannot hold (U+FFFD for a unit that did not
+// decode among them) is left out, and `lost` set.
 std::string Cp932OfUtf8(std::string_view utf8, bool& lost) {
     std::string out;
     size_t pos = 0;
@@ -327,6 +330,13 @@ int ProfileInt(std::string_view text, int defaultValue) {
 
 void ProfileFile::ParseFile(std::string_view bytes) {
     bool lost = false;
+    // UTF-16 is recognised by its signature only; FF and FE begin no code-page-932 text.
+    const bool little16 = bytes.substr(0, 2) == kUtf16LeSignature;
+    if (little16 || bytes.substr(0, 2) == kUtf16BeSignature) {
+        Parse(Cp932OfUtf8(Utf16ToUtf8(bytes.substr(2), !little16), lost));
+        m_tookInEverything = !lost;
+        return;
+    }
     const bool signed8 = bytes.substr(0, kUtf8Signature.size()) == kUtf8Signature;
     if (signed8) bytes.remove_prefix(kUtf8Signature.size());
     // Code page 932 text of the program is never well-formed UTF-8 (its section names

@@ -23,9 +23,10 @@
 // value was changed, which becomes `key=value`. A new key is added behind the last key of
 // the first section with its name, a new section at the end as `[section]\r\n`.
 //
-// A file on disk may also be UTF-8 (with or without its signature EF BB BF) or code page
-// 932 behind that signature, as an editor saves it: it is read as the same text in code
-// page 932, so the next save writes code page 932.
+// A file on disk may also be UTF-8 (with or without its signature EF BB BF), code page
+// 932 behind that signature, or UTF-16 little- or big-endian behind its signature (FF FE,
+// FE FF: an editor's "Unicode"), as an editor saves it: it is read as the same text in
+// code page 932, so the next save writes code page 932.
 
 #include <cstddef>
 #include <string>
@@ -53,8 +54,8 @@ public:
     LoadStatus Load(const std::string& path, std::string* whyNot = nullptr);
 
     // False when the last Load or ParseFile did not take in every byte of the file: a
-    // file past the reading limit, or UTF-8 lines with a character code page 932 cannot
-    // hold. A save would then lose what was not taken in.
+    // file past the reading limit, or UTF-8 or UTF-16 lines with a character code page
+    // 932 cannot hold or that do not decode. A save would then lose what was not taken in.
     bool TookInEverything() const { return m_tookInEverything && !m_cut; }
     // True when the last Load stopped at the reading limit.
     bool WasCut() const { return m_cut; }
@@ -73,7 +74,8 @@ public:
     bool Save(const std::string& path, std::string* whyNot = nullptr) const;
 
     // The same reading and writing, on bytes in memory. ParseFile takes the bytes of a
-    // file as Load does (UTF-8 and the signature recognised); Parse takes code page 932.
+    // file as Load does (UTF-8, UTF-16 and the signatures recognised); Parse takes code
+    // page 932.
     void ParseFile(std::string_view bytes);
     void Parse(std::string_view bytes);
     std::string Serialize() const;

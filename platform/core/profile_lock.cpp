@@ -13,11 +13,11 @@
 namespace kotopen {
 namespace {
 
-constexpr int kWaitSteps = 250;  // of 20 ms: another copy's save takes milliseconds
+constexpr int kStepMs = 20;
 
 }  // namespace
 
-ProfileLock::ProfileLock(const std::string& profilePath) {
+ProfileLock::ProfileLock(const std::string& profilePath, int waitMs) {
     if (profilePath.empty() || profilePath.back() == '/') return;  // no file to save: the save says so
     const std::string path = LockPathOf(profilePath);
     const size_t slash = path.rfind('/');
@@ -35,17 +35,20 @@ ProfileLock::ProfileLock(const std::string& profilePath) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    for (int step = 0; step < kWaitSteps; ++step) {
+    for (int waited = 0;; waited += kStepMs) {
         if (fcntl(m_fd, F_SETLK, &lock) == 0) {
             m_held = true;
             return;
         }
         if (errno != EACCES && errno != EAGAIN && errno != EINTR) break;
-        const timespec pause{0, 20'000'000};
+        if (waited + kStepMs > waitMs) {
+            m_busy = true;
+            return;
+        }
+        const timespec pause{0, kStepMs * 1'000'000L};
         nanosleep(&pause, nullptr);
     }
-    std::fprintf(stderr, "kotopen: cannot lock %s: %s; saving without the lock\n", path.c_str(),
-                 errno == EACCES || errno == EAGAIN ? "another copy holds it" : std::strerror(errno));
+    std::fprintf(stderr, "kotopen: cannot lock %s: %s; saving without the lock\n", path.c_str(), std::strerror(errno));
 }
 
 ProfileLock::~ProfileLock() {

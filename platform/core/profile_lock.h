@@ -9,15 +9,19 @@ namespace kotopen {
 
 class ProfileLock {
 public:
-    // Waits a few seconds at most for another copy's save to end; without the lock
-    // (no lock file can be made, locks not supported, the wait over) the save goes on
-    // unguarded, and says so on standard error.
-    explicit ProfileLock(const std::string& profilePath);
+    // Another copy's save takes milliseconds; this long is waited at the program's end.
+    static constexpr int kLongestWaitMs = 5000;
+
+    // Waits up to `waitMs` (0: one try) for another copy's save to end. Busy() when that
+    // copy held it all the while; without any lock to be had (no lock file can be made,
+    // locks not supported) the save goes on unguarded, and says so on standard error.
+    explicit ProfileLock(const std::string& profilePath, int waitMs = kLongestWaitMs);
     ~ProfileLock();
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
 
     bool Held() const { return m_held; }
+    bool Busy() const { return m_busy; }
 
     // The lock file: the profile's name with ".lock" behind it, in the same folder.
     static std::string LockPathOf(const std::string& profilePath) { return profilePath + ".lock"; }
@@ -25,6 +29,7 @@ public:
 private:
     int m_fd = -1;
     bool m_held = false;
+    bool m_busy = false;
 };
 
 }  // namespace kotopen

@@ -19,6 +19,7 @@ struct ControlTemplate {
     DWORD style;  // WS_TABSTOP, WS_GROUP, WS_VISIBLE and the kind's own styles
     std::string_view text;  // UTF-8, as the template reads
     int x, y, cx, cy;
+    std::string_view label = {};  // boxes: the text of the static that names it to a screen reader
 };
 
 struct DialogTemplate {
@@ -30,6 +31,7 @@ struct DialogTemplate {
     std::string_view fontFace;  // UTF-8
     int pointSize;
     std::span<const ControlTemplate> controls;
+    std::string_view accessibleName = {};  // UTF-8: what a screen reader calls a window without a caption
 };
 
 struct BitmapInfo {

@@ -58,6 +58,8 @@ struct WindowState {
     int bigIcon = 0;
     std::vector<DrawRecord> paintOps;  // drawn in the last paint
     std::vector<DrawRecord> layerOps;  // drawn outside paints, still showing
+    CString picturesName;              // what the pictures drawn on it show, for a screen reader
+    CString picturesDescription;
     std::unique_ptr<CMenu> systemMenu;
 
     void* native = nullptr;  // the backend's own object

@@ -70,6 +70,13 @@ void CWnd::OnPaint() { CPaintDC dc(this); }
 void CWnd::OnTimer(UINT) {}
 void CWnd::OnSysCommand(UINT id, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, id, lParam); }
 
+void CWnd::SetPicturesText(const CString& name, const CString& description) {
+    if (m_hWnd == nullptr || (m_hWnd->picturesName == name && m_hWnd->picturesDescription == description)) return;
+    m_hWnd->picturesName = name;
+    m_hWnd->picturesDescription = description;
+    TheBackend().Update(m_hWnd, StateChange::PicturesText);
+}
+
 void CWnd::SetWindowText(const CString& text) {
     if (m_hWnd == nullptr) return;
     m_hWnd->text = text;

@@ -87,6 +87,8 @@ public:
     int ReleaseDC(CDC* dc);
     CMenu* GetSystemMenu(BOOL revert);
     void SetIcon(HICON icon, BOOL big);
+    // What the pictures a dialog draws on itself show, in words, for a screen reader.
+    void SetPicturesText(const CString& name, const CString& description);
     UINT SetTimer(UINT id, UINT elapse, void* callback = nullptr);
     BOOL KillTimer(UINT id);
 

@@ -30,6 +30,9 @@ public:
     long long Now() const { return m_now; }
 
     int Beeps() const { return m_beeps; }
+    // The waits asked for, in order. The clock stays where it is: it moves only when the
+    // script moves it.
+    const std::vector<UINT>& Waits() const { return m_waits; }
     const std::vector<CString>& Messages() const { return m_messages; }
     const CompositionView& Composition() const { return m_composition; }
     std::vector<HWND> Dialogs() const { return m_dialogs; }
@@ -51,6 +54,7 @@ public:
     void KillTimer(HWND window, UINT id) override;
     void Beep() override { ++m_beeps; }
     void MessageBox(HWND, const CString& text) override { m_messages.push_back(text); }
+    void Sleep(UINT milliseconds) override { m_waits.push_back(milliseconds); }
     bool NativeInputDefaults() const override { return false; }
     void ShowComposition(HWND edit, const CompositionView& view) override;
     void CommitText(HWND edit, const CString& text) override;
@@ -70,6 +74,7 @@ private:
     std::function<bool()> m_source;
     std::vector<HWND> m_dialogs;
     int m_beeps = 0;
+    std::vector<UINT> m_waits;
     std::vector<CString> m_messages;
     CompositionView m_composition;
 };

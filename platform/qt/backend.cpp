@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/app.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/candidate_popup.h"
 #include "platform/qt/edit_box.h"
@@ -53,6 +56,7 @@ QtBackend::QtBackend() : m_logBeeps(qEnvironmentVariableIsSet("KOTOPEN_TEST_LOG_
     // The program's windows come and go between its dialogs; only the program ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(&m_filter);
+    InstallAccessibleInterfaces();
     // Drawing the program's icon at all its sizes takes longer than the rest of the first
     // window: the first window shows and paints without it, and every window gets it at
     // once afterwards, from the application.
@@ -185,12 +189,26 @@ void QtBackend::Beep() {
 }
 
 void QtBackend::MessageBox(HWND owner, const CString& text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Kotopen"), ToQString(text), QMessageBox::NoButton,
+    // A child reads it in the font of the window it answers, with the program's icon, and
+    // nothing to do with it but read and close it.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kotopen"), ToQString(text), QMessageBox::NoButton,
                     WidgetOf(owner));
-    box.setFont(UiFont());
+    box.setFont(owner != nullptr ? ResolveFont(owner->TopLevel()->dialogFont) : UiFont());
+    const QIcon icon = QApplication::windowIcon().isNull() ? ProgramIcon() : QApplication::windowIcon();
+    box.setWindowIcon(icon);
+    box.setIconPixmap(icon.pixmap(GetSystemMetrics(SM_CXICON)));
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    // Its size is fixed before it maps, so that no window manager offers to maximise it.
+    box.setFixedSize(box.sizeHint());
     box.setWindowModality(Qt::ApplicationModal);
+    // Last: the constructor and the modality each put back hints of their own.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.exec();
+}
+
+void QtBackend::Sleep(UINT milliseconds) {
+    ++m_waits;
+    QThread::msleep(milliseconds);
 }
 
 void QtBackend::ShowComposition(HWND edit, const CompositionView& view) {
@@ -204,7 +222,7 @@ void QtBackend::ShowComposition(HWND edit, const CompositionView& view) {
         return;
     }
     if (!m_candidates) m_candidates = std::make_unique<CandidatePopup>();
-    m_candidates->ShowList(view.candidates, view.selectedCandidate, box->window()->font(), box->UnderCaret());
+    m_candidates->ShowList(view.candidates, view.selectedCandidate, box->window()->font(), box, box->CompositionColumn());
     m_candidatesFor = edit;
 }
 

@@ -31,8 +31,9 @@ public:
     // Once its first window shows, this copy answers copies started after it.
     void AnswerLaterCopies() { m_answerLaterCopies = true; }
 
-    // For tests: beeps so far, and whether they make a sound.
+    // For tests: beeps and waits so far, and whether beeps make a sound.
     int Beeps() const { return m_beeps; }
+    int Waits() const { return m_waits; }
     void SetSilent(bool silent) { m_silent = silent; }
 
     // The widget that stands for a window (its QDialog for a dialog), or null.
@@ -51,6 +52,7 @@ public:
     void KillTimer(HWND window, UINT id) override;
     void Beep() override;
     void MessageBox(HWND owner, const CString& text) override;
+    void Sleep(UINT milliseconds) override;
     bool NativeInputDefaults() const override { return true; }
     void ShowComposition(HWND edit, const CompositionView& view) override;
     void CommitText(HWND edit, const CString& text) override;
@@ -63,6 +65,7 @@ private:
     InputFilter m_filter;
     BeepSound m_sound;
     int m_beeps = 0;
+    int m_waits = 0;
     bool m_silent = false;
     bool m_logBeeps;  // KOTOPEN_TEST_LOG_BEEPS is set: each beep is written to standard error
     bool m_answerLaterCopies = false;

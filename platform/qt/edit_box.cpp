@@ -137,7 +137,7 @@ void EditBox::Commit(const CString& text) {
     QCoreApplication::sendEvent(this, &event);
 }
 
-QPoint EditBox::UnderCaret() const { return mapToGlobal(QPoint(cursorRect().left(), height())); }
+QRect EditBox::CompositionColumn() const { return QRect(cursorRect().left(), 0, 1, height()); }
 
 void EditBox::LeftByProgram() {
     if (auto* im = SystemInputMethod::Installed()) im->ProgramLeaves(this);

@@ -23,8 +23,9 @@ public:
     void ShowComposition(const CompositionView& view);
     // Text an input method commits, as if typed at the cursor.
     void Commit(const CString& text);
-    // Where a list under the caret begins, in screen coordinates.
-    QPoint UnderCaret() const;
+    // The box's full height at the caret (a converting segment's start), in the box's own
+    // coordinates: what a candidate list is anchored to.
+    QRect CompositionColumn() const;
 
     // Qt's own handling of an input-method event: shows the preedit, inserts the commit.
     void ApplyInputMethodEvent(QInputMethodEvent* event) { QLineEdit::inputMethodEvent(event); }

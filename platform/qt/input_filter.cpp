@@ -33,8 +33,9 @@ QWidget* BoundWidget(QWidget* w) {
     return w != nullptr && StateOf(w) != nullptr ? w : nullptr;
 }
 
+// A box only to be read takes no focus.
 bool TakesFocusOnClick(const WindowState* s) {
-    return !s->isDialog && (s->kind == ControlKind::Edit || s->kind == ControlKind::Button);
+    return !s->isDialog && ((s->kind == ControlKind::Edit && !s->readOnly) || s->kind == ControlKind::Button);
 }
 
 }  // namespace
@@ -75,8 +76,13 @@ bool InputFilter::Key(QWidget* widget, QKeyEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         if (event->isAutoRepeat()) return true;  // a held key repeats its key-down only
         ReleaseKey(target, *key);
-        return false;
+        // The release goes where its press went (a button clicks on it).
+        QPointer<QWidget> pressedOn = m_forwardedPresses.take(event->key());
+        if (pressedOn == nullptr || pressedOn == widget) return false;
+        Forward(pressedOn, event);
+        return true;
     }
+    m_forwardedPresses.remove(event->key());
     const bool toWidget = PressKey(target, *key);
     if (key->alt && key->vk == VK_SPACE) {
         // Alt+Space that reached the default handling opens the window's menu.
@@ -92,11 +98,16 @@ bool InputFilter::Key(QWidget* widget, QKeyEvent* event) {
     if (focusWidget == nullptr || focusWidget == widget || target->isDialog) return false;
     // Qt's focus has not caught up with the framework's yet: the key goes where the
     // framework says.
+    m_forwardedPresses.insert(event->key(), focusWidget);
+    Forward(focusWidget, event);
+    return true;
+}
+
+void InputFilter::Forward(QWidget* to, QKeyEvent* event) {
     m_forwarding = true;
     const std::unique_ptr<QKeyEvent> copy(event->clone());
-    QCoreApplication::sendEvent(focusWidget, copy.get());
+    QCoreApplication::sendEvent(to, copy.get());
     m_forwarding = false;
-    return true;
 }
 
 bool InputFilter::Mouse(QWidget* widget, QMouseEvent* event) {

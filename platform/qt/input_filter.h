@@ -4,6 +4,7 @@
 // controls' default handling.
 // Qt's own shortcuts never fire on the dialogs.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <utility>
@@ -27,6 +28,7 @@ public:
 
 private:
     bool Key(QWidget* widget, QKeyEvent* event);
+    void Forward(QWidget* to, QKeyEvent* event);  // a copy of the key, past this filter
     bool Mouse(QWidget* widget, QMouseEvent* event);
     bool MiddleButtonPastes(QWidget* bound, QMouseEvent* event);
     bool InWindowMenuArea(const WindowState* dialog, CPoint point) const;
@@ -34,6 +36,7 @@ private:
     std::vector<std::pair<int, int>> m_menuAreas;
     bool m_contextMenuAllowed = false;     // the last right press reached an edit box's own handling
     bool m_forwarding = false;             // a key on its way to the focused control's widget
+    QHash<int, QPointer<QWidget>> m_forwardedPresses;  // Qt key -> the widget its press was sent to
     QPointer<QWidget> m_pressedWidget;     // the widget that the button held down was pressed on
     QPointer<QWidget> m_middlePasteTaken;  // the box whose middle-button paste went through
 };

@@ -9,6 +9,7 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/qt/artwork.h"
+#include "platform/qt/control_widgets.h"
 #include "platform/qt/edit_box.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/text.h"
@@ -21,43 +22,6 @@ constexpr char kStateProperty[] = "kotopenWindow";
 constexpr char kFitPending[] = "kotopenFitPending";
 constexpr int kIconSize = 32;
 
-// A push button whose clicks are the framework's: Enter and mnemonics are not Qt's.
-class PushButton : public QPushButton {
-public:
-    explicit PushButton(QWidget* parent) : QPushButton(parent) {
-        setAutoDefault(false);
-        setDefault(false);
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            WindowState* state = StateOf(this);
-            if (state == nullptr) return;
-            PressButton(state);
-            // Qt toggled a push-like radio on its own; the framework's check is the one shown.
-            if (StateOf(this) != nullptr && isCheckable()) ApplyControlState(this, state, StateChange::Check);
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPushButton::paintEvent(event);
-        if (!hasFocus()) return;
-        // The focused button shows it with a dotted frame inside its edge, as the original
-        // platform draws one; the style here draws none for a focus the program moves.
-        QPainter p(this);
-        QPen dots(palette().color(QPalette::ButtonText), 1);
-        dots.setDashPattern({1, 1});
-        p.setPen(dots);
-        p.drawRect(FocusFrameRect(rect()));
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        QPushButton::keyPressEvent(event);
-        event->accept();
-    }
-    void keyReleaseEvent(QKeyEvent* event) override {
-        QPushButton::keyReleaseEvent(event);
-        event->accept();
-    }
-};
-
 // SS_WHITEFRAME: a white line around an area that shows what lies beneath.
 class WhiteFrame : public QWidget {
 public:
@@ -69,46 +33,6 @@ protected:
         p.setPen(Qt::white);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-};
-
-// A group box as the original platform draws it: an etched frame whose top line runs
-// through the middle of the title, so the title sits on the frame, not above it.
-class FrameGroupBox : public QWidget {
-public:
-    FrameGroupBox(QWidget* parent, bool centred) : QWidget(parent), m_centred(centred) {}
-    void SetTitle(const QString& title) {
-        m_title = title;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QFontMetrics metrics(font());
-        const int line = metrics.height() / 2;
-        // The title keeps clear of the frame's corners, narrowed where it would not.
-        p.setFont(FittedFont(font(), m_title, QSize(rect().width() - 2 * kTitleInset - 4, metrics.height())));
-        const QFontMetrics titleMetrics(p.font());
-        const QRect frame = rect().adjusted(0, line, -2, -2);
-        const QColor dark = palette().color(QPalette::Mid);
-        const QColor light = palette().color(QPalette::Light);
-        p.setPen(dark);
-        p.drawRect(frame);
-        p.setPen(light);
-        p.drawRect(frame.translated(1, 1));
-        if (m_title.isEmpty()) return;
-        const int width = titleMetrics.horizontalAdvance(m_title) + 4;
-        const int x = m_centred ? (rect().width() - width) / 2 : kTitleInset;
-        const QRect title(x, 0, width, metrics.height());
-        p.fillRect(title, palette().color(QPalette::Window));
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(title, Qt::AlignCenter, m_title);
-    }
-
-private:
-    static constexpr int kTitleInset = 6;
-    bool m_centred;
-    QString m_title;
 };
 
 // SS_ICON: the program's icon at the system's icon size.
@@ -274,7 +198,8 @@ void ApplyState(QWidget* widget, const WindowState* control, StateChange what) {
             }
             break;
         case StateChange::Focus:
-        case StateChange::Icon: break;
+        case StateChange::Icon:
+        case StateChange::PicturesText: break;
     }
 }
 

@@ -5,12 +5,15 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <qdrawutil.h>
 
 #include "platform/core/dispatch.h"
+#include "platform/core/encoding.h"
+#include "platform/core/resources.h"
 #include "platform/core/wnd.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/edit_box.h"
@@ -59,10 +62,29 @@ NativeDialog::NativeDialog(WindowState* dialog, WindowState* owner)
     Bind(m_client, dialog);
     dialog->native = this;
     for (auto& child : dialog->children) CreateControlWidget(child.get(), m_client);
+    NameForScreenReaders();
     m_overlay = new PaintOverlay(dialog, m_client);
     m_overlay->raise();
     ApplyState(StateChange::Text);
     ApplyState(StateChange::Icon);
+}
+
+void NativeDialog::NameForScreenReaders() {
+    const DialogTemplate* t = Resources().Dialog(m_dialog->templateId);
+    if (t == nullptr) return;
+    if (!t->accessibleName.empty()) setAccessibleName(QString::fromUtf8(t->accessibleName.data(), t->accessibleName.size()));
+    // A box is named by the label the template gives it, which a screen reader then also
+    // reports as what labels it.
+    const auto& children = m_dialog->children;
+    for (size_t i = 0; i < children.size() && i < t->controls.size(); ++i) {
+        const std::string_view label = t->controls[i].label;
+        if (label.empty()) continue;
+        for (const auto& other : children) {
+            auto* text = dynamic_cast<QLabel*>(static_cast<QWidget*>(other->native));
+            if (text != nullptr && other->kind == ControlKind::Static && ToUtf8(other->text) == label)
+                text->setBuddy(static_cast<QWidget*>(children[i]->native));
+        }
+    }
 }
 
 NativeDialog* NativeDialog::Of(const QWidget* widget) {
@@ -106,6 +128,7 @@ void NativeDialog::ApplyState(StateChange what) {
             // tell the desktop's input method that they take none.
             QGuiApplication::inputMethod()->update(Qt::ImEnabled);
             break;
+        case StateChange::PicturesText: m_overlay->PicturesTextChanged(); break;
         case StateChange::Font:
         case StateChange::Check:
         case StateChange::ReadOnly:

@@ -45,6 +45,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void NameForScreenReaders();  // the window's name and its boxes' labels, from the template
+
     WindowState* m_dialog;
     WindowState* m_owner;  // the window it opened over, if any
     int m_frame;  // width of the frame drawn around a dialog without a title bar

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -46,6 +47,22 @@ void PaintOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
     for (const DrawRecord& r : m_dialog->paintOps) Draw(p, r.op);
     for (const DrawRecord& r : m_dialog->layerOps) Draw(p, r.op);
+}
+
+QRect PaintOverlay::PicturesRect() const {
+    QRect area;
+    if (m_dialog == nullptr) return area;
+    for (const DrawRecord& r : m_dialog->paintOps)
+        if (const auto* bitmap = std::get_if<DrawBitmap>(&r.op)) area |= QRect(bitmap->x, bitmap->y, bitmap->width, bitmap->height);
+    return area;
+}
+
+void PaintOverlay::PicturesTextChanged() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 void PaintOverlay::Draw(QPainter& p, const DrawOp& op) {

@@ -10,9 +10,17 @@
 namespace kotopen {
 
 class PaintOverlay : public QWidget {
+    Q_OBJECT
+
 public:
     PaintOverlay(WindowState* dialog, QWidget* client);
     void Detach() { m_dialog = nullptr; }
+
+    const WindowState* Dialog() const { return m_dialog; }
+    // Where the pictures of the last paint lie, in this widget's coordinates.
+    QRect PicturesRect() const;
+    // The program changed what its pictures show in words: a screen reader hears of it.
+    void PicturesTextChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -285,8 +285,13 @@ TEST(HistoryLocation, PathFollowsTheEnvironmentAndHostNamesAreMadeSafe) {
         const char* safe;
     };
     const Case cases[] = {
-        {"seat-01", "seat-01"}, {"PC.school.local", "PC.school.local"}, {"../../etc/passwd", "_.._.._etc_passwd"},
-        {".hidden", "_.hidden"}, {"", "_"}, {"名前", "______"}, {"a b\\c:d", "a_b_c_d"},
+        {"seat-01", "seat-01"},
+        {"PC.school.local", "PC.school.local"},
+        {"../../etc/passwd", "_.._.._etc_passwd-6fadc99a"},
+        {".hidden", "_.hidden-4747f185"},
+        {"", "_-811c9dc5"},
+        {"名前", "______-0073e150"},
+        {"a b\\c:d", "a_b_c_d-f192dc65"},
     };
     for (const Case& c : cases) EXPECT_EQ(SafeHostFileName(c.host), c.safe) << c.host;
     EXPECT_EQ(SafeHostFileName(std::string(100, 'a')).size(), 64u);

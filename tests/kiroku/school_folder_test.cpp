@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kiroku/command_line.h"
 #include "kiroku/roster_import.h"
 #include "kiroku/school_folder_setup.h"
 #include "school/class_list.h"
@@ -136,6 +137,33 @@ TEST(PrepareSchoolFolder, MakesTheLayoutWithItsModesAndAcls) {
     EXPECT_EQ(AclText(dir + "/history", ACL_TYPE_ACCESS),
               "user::rwx,group::-wx,group:" + teachers + ":r-x,mask::rwx,other::---");
     EXPECT_EQ(ModeOf(dir + "/roster-2026.csv"), 0660u);
+}
+
+TEST(SchoolFolderCommandLine, TakesEachCommandWithItsOwnOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;
+    } cases[] = {
+        {{"--import-roster", "a.csv", "--school", "/s"}, true},
+        {{"--import-roster", "a.csv", "--school", "/s", "--year", "2027", "--login-pattern", "s{番号}"}, true},
+        {{"--prepare-school-folder", "/s", "--teachers", "t"}, true},
+        {{"--prepare-school-folder", "/s", "--teachers", "t", "--pupils", "p"}, true},
+        {{"--import-roster", "a.csv"}, false},                                    // no school folder
+        {{"--prepare-school-folder", "/s"}, false},                               // no teachers' group
+        {{"--school", "/s"}, false},                                              // no import
+        {{"--prepare-school-folder", "/s", "--teachers", "t", "--year", "2026"}, false},
+        {{"--import-roster", "a.csv", "--school", "/s", "--year", "令和8"}, false},
+        {{"--import-roster", "a.csv", "--school", "/s", "--export-csv", "x.csv"}, false},
+        {{"--import-roster", "--school", "/s"}, false},                           // value forgotten
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        std::string why;
+        EXPECT_EQ(ParseCommandLine(c.args, &line, &why), c.accepted) << c.args.front() << " " << c.args.size() << ": " << why;
+        if (!c.accepted) {
+            EXPECT_FALSE(why.empty());
+        }
+    }
 }
 
 TEST(PrepareSchoolFolder, RefusesAnUnknownGroup) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <vector>
 
 #include "platform/core/encoding.h"
 #include "platform/qt/fonts.h"
@@ -42,6 +43,19 @@ TEST(QtLayout, ControlsSitAtTheirTemplateRectsInTheBackendsBaseUnits) {
             }
         });
     }
+}
+
+TEST(QtLayout, TheBestFivesNameBoxesStandInOneColumnAndNoneCoversAnother) {
+    test::RecordingDialog dialog(IDD_RANKING);
+    test::WhileOpen(dialog, [&] {
+        std::vector<QRect> boxes;
+        for (int i = 0; i < 5; ++i) boxes.push_back(test::WidgetOf(dialog, IDC_NAME1 + i)->geometry());
+        for (size_t i = 1; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].left(), boxes[0].left()) << "row " << i + 1;
+            EXPECT_EQ(boxes[i].width(), boxes[0].width()) << "row " << i + 1;
+            EXPECT_GT(boxes[i].top(), boxes[i - 1].bottom()) << "row " << i + 1 << " covers the row above";
+        }
+    });
 }
 
 TEST(QtLayout, FontsResolveToTheIpaGothicFaces) {

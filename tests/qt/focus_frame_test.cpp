@@ -38,5 +38,19 @@ TEST(FocusFrame, TheFocusedButtonShowsAFrameAndTheOthersNone) {
     });
 }
 
+TEST(FocusFrame, AClickOnABoxOnlyToBeReadLeavesTheFocusWhereItWas) {
+    for (const bool readOnly : {false, true}) {
+        test::RecordingDialog dialog;
+        test::WhileOpen(dialog, [&] {
+            CWnd* box = dialog.GetDlgItem(test::kBox);
+            box->SendMessage(EM_SETREADONLY, readOnly ? TRUE : FALSE);
+            dialog.GetDlgItem(IDOK)->SetFocus();
+            QTest::mouseClick(test::WidgetOf(dialog, test::kBox), Qt::LeftButton);
+            EXPECT_EQ(dialog.GetSafeHwnd()->focus, (readOnly ? dialog.GetDlgItem(IDOK) : box)->GetSafeHwnd())
+                << (readOnly ? "read-only" : "writable");
+        });
+    }
+}
+
 }  // namespace
 }  // namespace kotopen

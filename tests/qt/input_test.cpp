@@ -110,6 +110,37 @@ TEST(QtInput, PastedTextThatCodePage932CannotHoldIsRefusedWithABeep) {
     }
 }
 
+TEST(QtInput, SpacePushesTheFocusedButtonOnceAlsoWhereCharactersAreRefused) {
+    struct Case {
+        int templateId;
+        int button;              // has the framework's focus
+        bool charactersRefused;  // as the lesson window refuses every character before Start
+        int qtFocus;             // the control Qt's focus is still on, 0 for the button itself
+    };
+    const Case cases[] = {
+        {test::kTestDialog, IDCANCEL, false, 0},
+        {test::kTestDialog, IDCANCEL, true, 0},
+        {test::kTestDialog, IDCANCEL, true, test::kBox},
+        {test::kTestDialog, IDOK, true, 0},
+        {test::kChoiceDialog, test::kFirstChoice, true, 0},
+        {test::kChoiceDialog, test::kSecondChoice, true, IDCANCEL},
+        {test::kChoiceDialog, IDCANCEL, false, test::kFirstChoice},
+    };
+    for (const Case& c : cases) {
+        test::RecordingDialog dialog(c.templateId);
+        if (c.charactersRefused) dialog.swallowMessage = WM_CHAR;
+        test::WhileOpen(dialog, [&] {
+            dialog.GetDlgItem(c.button)->SetFocus();
+            QWidget* keyOn = test::WidgetOf(dialog, c.qtFocus != 0 ? c.qtFocus : c.button);
+            keyOn->setFocus();
+            QTest::keyClick(keyOn, Qt::Key_Space);
+            EXPECT_EQ(dialog.commands, std::vector<int>{c.button})
+                << "template " << c.templateId << ", button " << c.button << (c.charactersRefused ? ", refused" : "")
+                << ", Qt's focus on " << c.qtFocus;
+        });
+    }
+}
+
 // Sends a key that types `text` to the widget, as a layout with that character does.
 void TypeCharacterKey(QWidget* widget, int key, const char* text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromUtf8(text));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,21 @@
 
 namespace kotopen::test {
 namespace {
+
+// UTF-8 text as an editor saves it as "Unicode": UTF-16 behind its signature.
+std::string Utf16(std::string_view utf8, bool bigEndian) {
+    iconv_t cd = iconv_open(bigEndian ? "UTF-16BE" : "UTF-16LE", "UTF-8");
+    std::string out(utf8.size() * 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* dst = out.data();
+    size_t dstLeft = out.size();
+    if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in, &inLeft, &dst, &dstLeft) == static_cast<size_t>(-1))
+        std::abort();
+    iconv_close(cd);
+    out.resize(out.size() - dstLeft);
+    return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + out;
+}
 
 class ProfileKeeping : public RecordsTest {
 protected:
@@ -97,6 +113,8 @@ TEST_F(ProfileKeeping, FileFromAnEditorReadsAsMeantAndIsSavedInCodePage932) {
         {"UTF-8", text},
         {"UTF-8 with its signature", "\xEF\xBB\xBF" + text},
         {"code page 932 behind the UTF-8 signature", "\xEF\xBB\xBF" + Sjis(text).Bytes()},
+        {"UTF-16 little-endian with its signature", Utf16(text, false)},
+        {"UTF-16 big-endian with its signature", Utf16(text, true)},
     };
     Records expected = EmptyRecords();
     expected.Set(0, 0, "たろう", 7);
@@ -123,9 +141,14 @@ TEST_F(ProfileKeeping, FileNotReadInFullIsKeptAsideAndSaidSo) {
     std::string huge = Sjis("[や,テ,あい]\r\nname1=big\r\n1番=77\r\n").Bytes();
     while (huge.size() < (size_t{5} << 20)) huge += "key=" + std::string(100, 'x') + "\r\n";
     huge += Sjis("[や,テ,ひら]\r\nname1=past\r\n1番=5\r\n").Bytes();
+    // "n", then the first half of a surrogate pair alone, then CR LF: UTF-16BE.
+    const std::string loneSurrogateLine("\x00" "n" "\xD8\x00" "\x00\r" "\x00\n", 8);
     const Case cases[] = {
         {"past the reading limit", huge},
         {"a UTF-8 line code page 932 cannot hold", "[や,テ,あい]\r\nname1=たろう\r\nname2=😀\r\n1番=7\r\n"},
+        {"a UTF-16 line code page 932 cannot hold", Utf16("[や,テ,あい]\r\nname1=たろう\r\nname2=😀\r\n1番=7\r\n", false)},
+        {"a UTF-16 unit that does not decode",
+         Utf16("[や,テ,あい]\r\nname1=たろう\r\n", true) + loneSurrogateLine + Utf16("1番=7\r\n", true).substr(2)},
         {"a name that cannot be shown", Sjis("[や,テ,あい]\r\nname1=ta\x01ro\r\n1番=7\r\n").Bytes()},
         {"a value no lesson can give", Sjis("[や,テ,あい]\r\n1番=7\r\n[や,れ1,あい]\r\n1番=-5\r\n").Bytes()},
     };

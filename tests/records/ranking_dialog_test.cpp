@@ -76,6 +76,22 @@ TEST_F(RankingDialog, OnlyTheNewRecordsNameBoxIsWritable) {
     p.Run(steps);
 }
 
+TEST_F(RankingDialog, OldRecordsNameBoxesTakeNoFocusByClickOrTab) {
+    WriteProfileText("[や,テ,あい]\r\nname1=a\r\n1番=50\r\nname2=b\r\n2番=40\r\nname3=c\r\n3番=30\r\nname4=d\r\n4番=20\r\nname5=e\r\n5番=10\r\n");
+    HeadlessProgram p;
+    std::vector<int> focus;
+    auto note = [&] { focus.push_back(FocusId(p.Active())); };
+    std::vector<Step> steps = ChooseLesson("YHA");
+    steps.push_back(FinishWith(p, 35));
+    Append(steps, CloseScore());
+    for (int i : {0, 1, 3, 4}) Append(steps, {Click(IDC_NAME1 + i), note});
+    for (int i = 0; i < 4; ++i) Append(steps, {"key Tab", note});
+    Append(steps, {LatinInput(p), "type x", "key Enter"});
+    p.Run(steps);
+    const int name = IDC_NAME1 + 2;  // the new record's, the only writable one
+    EXPECT_EQ(focus, (std::vector<int>{name, name, name, name, IDOK, IDC_CHOOSE_PROBLEMS, IDCANCEL, name}));
+}
+
 TEST_F(RankingDialog, WithoutANewRecordEveryNameBoxIsReadOnlyAndItClosesAtOnce) {
     for (const char* closer : {"key Enter", "click 1", "key Esc"}) {
         SetUp();

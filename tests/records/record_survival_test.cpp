@@ -2,18 +2,37 @@
 // record, and SIGTERM, SIGINT or SIGHUP save every record, with the name being typed,
 // and end the program with status 0. Each run is a child process of its own.
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "history/history_location.h"
+#include "history/history_reader.h"
 #include "platform/core/session_end.h"
 #include "records/session_save.h"
+#include "tests/records/held_profile_lock.h"
 #include "tests/records/records_driving.h"
 
 namespace kotopen::test {
 namespace {
 
-using RecordSurvival = RecordsTest;
+// Each test with a history of its own, too.
+class RecordSurvival : public RecordsTest {
+protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        setenv("XDG_DATA_HOME", (m_config + "/data").c_str(), 1);
+    }
+
+    static std::vector<LessonRow> HistoryLessons() {
+        HistoryReader reader;
+        std::string why;
+        EXPECT_TRUE(reader.Load({HistoryPath()}, &why)) << why;
+        return reader.Lessons();
+    }
+};
 
 // Runs the program in a child through the steps that `steps` makes; the wait status.
 int RunInChild(const std::function<std::vector<Step>(HeadlessProgram&)>& steps, bool watchSessionEnd) {
@@ -45,6 +64,47 @@ TEST_F(RecordSurvival, RecordMadeIsKeptWhenTheProgramIsKilledRightAfterTheRankin
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_TRUE(SavedLine("や,テ,あい", "name1=taro"));
     EXPECT_TRUE(SavedLine("や,テ,あい", "1番=20"));
+}
+
+// A kill while the records are being saved at a lesson's end (here while the save waits
+// for another copy's lock, the moment it opens the lock file) leaves the lesson in the
+// history: the history is written first.
+TEST_F(RecordSurvival, LessonIsInTheHistoryBeforeTheRecordsAreSaved) {
+    HeldProfileLock other(ProfilePath());
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (m_config + "/kotopen").c_str(), IN_OPEN), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        {
+            HeadlessProgram p;
+            std::vector<Step> steps = ChooseLesson("YHA");
+            steps.push_back(FinishWith(p, 20));
+            p.Run(steps);
+        }
+        _exit(99);
+    }
+    bool killed = false;
+    alignas(inotify_event) char events[4096];
+    for (pollfd ready{watch, POLLIN, 0}; !killed && poll(&ready, 1, 30'000) == 1;) {
+        const ssize_t n = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n && !killed;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            if (e->len > 0 && std::string(e->name) == "Kotopen.INI.lock") killed = kill(pid, SIGKILL) == 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    close(watch);
+    int status = 0;
+    if (!killed) kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(killed) << "the save never began";
+    EXPECT_FALSE(SavedLine("や,テ,あい", "1番=20")) << "killed before the save";
+    const std::vector<LessonRow> lessons = HistoryLessons();
+    ASSERT_EQ(lessons.size(), 1u);
+    EXPECT_EQ(lessons[0].result, 20);
+    EXPECT_EQ(lessons[0].place, 1);
 }
 
 // A signal comes; the backend sees the pipe readable and ends the session.
@@ -93,6 +153,9 @@ TEST_F(RecordSurvival, EndSignalSavesTheRecordsWithTheNameBeingTypedAndEndsWithS
         EXPECT_TRUE(SavedLine("や,テ,あい", std::string("name1=") + c.name)) << what << "\n"
                                                                            << ToUtf8(CString::FromBytes(ReadProfile()));
         EXPECT_TRUE(SavedLine("や,テ,あい", "1番=20")) << what;
+        const std::vector<LessonRow> lessons = HistoryLessons();
+        ASSERT_EQ(lessons.size(), 1u) << what;
+        EXPECT_EQ(lessons[0].name, c.name) << what << ": the history has the name the records have";
     }
 }
 

@@ -63,6 +63,61 @@ TEST(KeyboardGuide, MarksTheNextKeyAndItsFingerInPractice1) {
     }
 }
 
+TEST(KeyboardGuide, TheProgramsFirstPaintDrawsAtOnceAndEveryLaterOneWaits100Ms) {
+    g_bKeyboardPainted = FALSE;  // as when the program starts
+    HeadlessProgram program;
+    std::vector<std::vector<UINT>> waits;  // after each step below
+    auto note = [&] { waits.push_back(program.backend.Waits()); };
+    std::vector<Step> steps = {"key y", "key f", "key a", note};  // the lesson window's first paint
+    for (const char* key : {"key s", "key a", "key x", "key i"}) {  // x is refused
+        steps.push_back(key);
+        steps.push_back(note);
+    }
+    program.Run(steps);
+    const std::vector<std::vector<UINT>> expected = {{}, {100}, {100, 100}, {100, 100}, {100, 100, 100}};
+    EXPECT_EQ(waits, expected);
+}
+
+// What a screen reader hears of the guide: the next key and the finger that presses it.
+TEST(KeyboardGuide, TellsTheNextKeyAndItsFingerInWords) {
+    struct Case {
+        char modeKey;
+        const char* question;  // nullptr: before Start
+        const char* keys;
+        const char* description;
+    };
+    const Case cases[] = {
+        {test::kPractice1Key, "かきくけこ", "", "つぎは K、みぎの なかゆび"},
+        {test::kPractice1Key, "かきくけこ", "k", "つぎは A、ひだりの こゆび"},
+        {test::kPractice1Key, "かきくけこ", "kakikukeko", "つぎは Enter、みぎの こゆび"},
+        {test::kPractice1Key, "しかし、", "sikasi", "つぎは ,"},
+        {test::kPractice1Key, "「おみゃー」", "", "つぎは ["},
+        {test::kPractice1Key, "１２：３０", "12", "つぎは :、みぎの こゆび"},
+        {test::kPractice1Key, nullptr, "", ""},
+        {test::kPractice2Key, "かきくけこ", "", ""},
+    };
+    for (const Case& c : cases) {
+        HeadlessProgram program;
+        std::vector<Step> steps = {"key y", std::string("key ") + c.modeKey, "key a"};
+        if (c.question != nullptr) {
+            steps.push_back("key s");
+            steps.push_back(test::PutUpQuestion(program, c.question));
+        }
+        for (const char* k = c.keys; *k != 0; ++k) {
+            std::string key = "key ";
+            key += *k;
+            steps.push_back(key);
+        }
+        steps.push_back(std::function<void()>([&program, &c] {
+            HWND lesson = program.Lesson().GetSafeHwnd();
+            EXPECT_EQ(ToUtf8(lesson->picturesName), "キーボード") << c.question;
+            EXPECT_EQ(ToUtf8(lesson->picturesDescription), c.description)
+                << (c.question != nullptr ? c.question : "before Start") << " after " << c.keys;
+        }));
+        program.Run(steps);
+    }
+}
+
 TEST(KeyboardGuide, EndsOnEnterWithTheRightLittleFinger) {
     HeadlessProgram program;
     std::vector<Step> steps = test::StartEasyLesson(test::kPractice1Key, 'a');

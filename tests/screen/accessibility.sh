@@ -1,0 +1,72 @@
+#!/bin/sh
+# The real program through AT-SPI, as a screen reader meets it: every window, group,
+# button and box with its role and Japanese name, the choice buttons as radio buttons, the
+# answer box labelled by "こたえ", the name boxes by their rows, and the keyboard guide
+# saying the next key and the finger that presses it.
+set -u
+KOTOPEN=$1
+HERE=$(dirname "$0")
+READER=/usr/bin/python3
+[ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
+command -v dbus-launch >/dev/null || { echo "SKIP: dbus-x11 is not installed"; exit 77; }
+"$READER" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+. "$HERE/screen_lib.inc"
+start_display
+
+# A session bus of the test's own, and the accessibility bus on it.
+eval "$(dbus-launch --sh-syntax)"
+PIDS="$PIDS $DBUS_SESSION_BUS_PID"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
+PIDS="$PIDS $!"
+for _ in $(seq 100); do
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+  sleep 0.05
+done
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN" 2>"$WORK/kotopen.log" &
+APP=$!
+PIDS="$PIDS $APP"
+
+expect() {
+  "$READER" "$HERE/accessible_tree.py" "$@" || fail "the window $1 does not read as expected: $(cat "$WORK/kotopen.log")"
+}
+
+# The choice dialogs: named by their question, groups by their titles, the choices radio buttons.
+DIALOG=$(wait_for_new_window "$APP" "") || fail "no difficulty dialog: $(cat "$WORK/kotopen.log")"
+expect "どのレッスンをしますか？" \
+  "panel|どちらか、えらんでください" \
+  "radio button|やさしい もんだい(Y)" "radio button|むつかしい もんだい(M)" \
+  "push button|れっすんをおわる(Esc)" "label|どのレッスンをしますか？"
+
+# Practice 2 on the kana rows, to the score and the ranking dialog.
+play_kana_rows_to_score "$WORK/kotopen.log"
+expect "せいせき" "push button|OK(Enter)" "label|せいせき"
+sleep 2.5  # the score dialog takes no key at first
+xdotool key Return
+RANKING=$(wait_for_new_window "$APP" "$seen") || fail "no ranking dialog"
+seen="$seen $RANKING"
+expect "ベスト５" "panel|ベスト５" \
+  "text|1||1" "text|2||2" "text|3||3" "text|4||4" "text|5||5" \
+  "push button|同じ問題(O)" "push button|問題を選ぶ(M)" "push button|おわる(Esc)"
+xdotool type --delay 20 "ok"
+xdotool key Return
+sleep 0.3
+xdotool key Return  # a candidate the name box may still show
+
+# Practice 1 on あいうえお: the answer box and the keyboard guide.
+xdotool key m
+expect "どのレッスンをしますか？" "radio button|やさしい もんだい(Y)"
+xdotool key y
+expect "どれをしますか" "panel|どれをしますか" "radio button|れんしゅう１(F)" "push button|もどる(Esc)"
+xdotool key f
+expect "もんだい" "panel|もんだい" "radio button|あいうえお(A)"
+xdotool key a
+expect "Kotopenレッスン" "text|こたえ||こたえ" "label|こたえ" \
+  "push button|スタート(S)" "push button|問題をえらぶ(M)" "push button|おわる(Esc)"
+xdotool key s
+expect "Kotopenレッスン" "image|キーボード|つぎは A、ひだりの こゆび"
+xdotool key a
+expect "Kotopenレッスン" "image|キーボード|つぎは I、みぎの なかゆび"
+xdotool type --delay 150 iue
+expect "Kotopenレッスン" "image|キーボード|つぎは O、みぎの くすりゆび"
+echo "PASS"
