@@ -11,9 +11,9 @@ class CScoreDlg : public CDialog {
 public:
     CScoreDlg();
 
-    CString m_strPraise;  // control 1033
-    CString m_strResult;  // control 1005, e.g. "12点でした"
-    int m_bOkAllowed = 0;  // set once timer 1 has fired
+    CString m_strPraise;   // IDC_PRAISE
+    CString m_strResult;   // IDC_RESULT, e.g. "12点でした"
+    int m_bOkAllowed = 0;  // set when the two seconds are over
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
