@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/lesson_app.h"
 
 #include "platform/core/backend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lesson window's window menu: the about box, the icon while dragged, and the end
 // command.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: Qt widgets as the backend, the program's resources and artwork, and the
 // application object, whose InitInstance runs the lesson window for the whole life of
 // the process.

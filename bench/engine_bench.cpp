@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The romanisation engine, fast forms against their reference definitions. ConvertToKana
 // runs at every key in practice 1, MakeHint at every question.
 #include <benchmark/benchmark.h>

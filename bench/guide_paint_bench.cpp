@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one accepted key of practice 1 costs on the real backend: from the key event at
 // the answer box (through the input filter, the letter check, the box's own typing, the
 // kana echo and the judging) to the lesson window painted again with the keyboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the history: the write of one finished lesson (opened, written in one
 // flushed transaction and closed, as at the score dialog), the name added after the
 // ranking dialog, and reading a generated history of 100,000 lessons read-only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in input method's costs: composing one typed key, one kana-kanji conversion
 // once Anthy has done its first, and the first conversion of a run.
 #include <benchmark/benchmark.h>

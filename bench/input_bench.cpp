@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a key costs the pupil on the way from the keyboard to the question cycle: the key
 // of practice 1 that completes an answer (checked, converted, echoed and judged), and
 // Space converting a question's reading in the built-in input method.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's view at a school's scale, on generated histories (LESSONS lessons over
 // FILES files, made once under $TMPDIR and kept for later runs):
 // - BM_TeachersView: from nothing to the window shown, to the lessons table's first page,

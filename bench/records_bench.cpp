@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the records: the insertion rule, reading all 22 sections from the profile
 // in memory, a whole save (written, flushed and renamed into place), and what a save
 // costs the pupil while another copy of the program holds the profile lock.

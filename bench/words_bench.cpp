@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a teacher's word list of the most questions a list may hold, each with a
 // kanji question and its reading, from the file on disk as the pupils' program does.
 #include <benchmark/benchmark.h>

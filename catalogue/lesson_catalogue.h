@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lesson catalogue: every lesson the program knows is one row of one table
 // (lesson_catalogue.cpp). The choice dialogs, the question cycle, the records, the

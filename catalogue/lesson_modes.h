@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lessons' difficulties, modes and two kinds, which the hint, the lesson content and
 // the records all go by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon as PNGs for the desktop's icon theme, drawn by the same code
 // as the window's icon, so the menu and the window show one picture.
 // Usage: kotopen-icon-pngs FOLDER NAME -> FOLDER/<n>x<n>/apps/NAME.png for every size.

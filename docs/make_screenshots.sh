@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates the screenshots of the README: runs the real program on a private Xvfb
 # display with a private home, drives it with xdotool and crops each shot to the
 # program's windows. Usage: docs/make_screenshots.sh [PROGRAM] (default build/kotopen).

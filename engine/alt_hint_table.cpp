@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AltHintTable: the hint's first line to the second line of practice 2, in order. Some
 // steps repair what an earlier one did to a longer syllable (THU, DHU, TSI, doubled
 // letters). Steps 26 to 35 end in a space, next to the one the first line already has.

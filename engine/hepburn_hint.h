@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Hepburn hint line, for schools that teach that spelling: built from the hint's first
 // line syllable by syllable, so it ends each syllable with one space as that line does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hint under a question: its kana in capital letters, syllable by syllable.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HintTable: question kana to the hint's first line, in order. Every replacement of a kana
 // ends in the space that ends its syllable.
 #include "engine/tables.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // InputTable: typed letters to kana, in order. What no step names stays as typed, so a
 // syllable still waiting for its vowel shows as letters.
 #include "engine/tables.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typed Latin letters to kana, for practice 1, where the program converts the keys itself.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One step of an ordered replacement list, written as readable UTF-8 in the source.
 

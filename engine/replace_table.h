@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An ordered list of replacement steps, held in code page 932. Each step replaces every
 // occurrence of its from-text by its to-text with the rule of CString::Replace; the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A set of numbers 0 to 255 in four words: the byte values that occur in a text, or the
 // steps of a replacement table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The romanisation engine's three ordered replacement lists, converted to code page 932
 // on first use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the lesson history lives. Each file has one writer, a login on a machine:
 // - in a school folder, <school folder>/history/<login>@<host>.sqlite3, in a sticky folder

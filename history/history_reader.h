@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teacher's view's side of the history: files are opened read-only and read as they
 // were at their last transaction, whoever may be writing them, and nothing is ever made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pupils' program's side of the history: each finished lesson is written once, in
 // one transaction, when its result is known; the name follows when the ranking dialog

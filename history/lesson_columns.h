@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lessons table's columns as the teacher's view reads them, named once: a column a
 // later schema version adds is read everywhere by adding it here.

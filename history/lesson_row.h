@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One lesson of the history as the pupils' program hands it to the writer and the
 // teacher's view reads it back: plain values, text in UTF-8.

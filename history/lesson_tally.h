@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a lesson gathers for its history while the pupil types: questions answered, right
 // and refused, and in practice 1 each key's expected and missed counts. Only memory is

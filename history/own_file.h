@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The history file a writer may write: one it made itself (O_CREAT|O_EXCL|O_NOFOLLOW, mode
 // 0640, so that a folder's default ACL gives the teachers their access) or a regular file

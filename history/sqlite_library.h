@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // libsqlite3, opened when a history file is first opened rather than linked: linked, it
 // would be loaded and relocated at every start of the pupils' program, which writes its

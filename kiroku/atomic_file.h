@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file written whole or not at all: the bytes go to a temporary file beside the target,
 // which replaces the target only when everything is written and flushed. A reader (or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work off the window's thread: each piece runs on a small pool and hands its result to
 // the window's thread, unless it was cancelled first. A JobSlot holds one kind of work

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Best five: each lesson's best five from the profile, laid out as the ranking dialog
 // shows them (the lesson's three labels, then place, name and value with its unit).

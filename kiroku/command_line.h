@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kotopen-kiroku's command line:
 //   kotopen-kiroku [--from FOLDER|FILE]                  the view, on those files

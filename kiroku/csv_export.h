@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lessons as CSV for a spreadsheet: UTF-8 with a signature (a Japanese spreadsheet
 // then reads it as UTF-8), Japanese column titles, CR LF line ends. Every text field is

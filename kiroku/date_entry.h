@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A date box that takes a date typed whole ("2025/04/01", "2025-4-1") wherever the
 // cursor was: a typed date always starts at the year, and a separator typed after a part

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where an export may go: never over a history file it reads (or the journal or log
 // beside one), never into the folder it reads or a folder of a file it reads (a share the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kiroku/history_sources.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which history files the teacher's view reads: a folder of several machines' files, a
 // single file, or by default this machine's own history (the class folder when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The JIS keyboard of the pupils' keyboard guide, drawn larger, each key coloured by its
 // miss rate, with a legend of the scale; a key's counts show on hover.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teacher's view: the chosen history files, one filter for every tab, and the six
 // tabs (lessons, progress, weak keys, best five, class, export). The window shows at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the teacher's view writes a lesson's values: the labels the pupils' program shows,
 // the pupil machine's local time, the place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table of lessons: the count of the chosen lessons and the pages of them that the
 // view has looked at, asked of the store in the background as they come into sight. A

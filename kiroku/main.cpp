@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kotopen-kiroku: the teacher's view of the lesson history.
 
 #include <QApplication>

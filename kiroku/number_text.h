@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers as the teacher reads them: whole digits grouped by three ("1,234,567"), never
 // an exponent, however large.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The filter's pickers: lists of a sensible height with long names cut short (whole in
 // their tooltip), and the lesson picker from the lesson catalogue.

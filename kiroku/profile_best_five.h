@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Each lesson's best five as the pupils' program reads them from this user's profile,
 // with the unit and labels its ranking dialog shows.

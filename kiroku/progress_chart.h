@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Progress: one lesson's results over time. The class (the lessons the filter chose) is
 // drawn as its average per day with its spread around it; the teacher picks the

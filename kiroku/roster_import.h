@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A school system's class list into the school folder: roster-<年度>.csv for the
 // teachers, and, for this school year, names.csv for the pupils' machines.

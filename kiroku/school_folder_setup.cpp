@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kiroku/school_folder_setup.h"
 
 #include <acl/libacl.h>

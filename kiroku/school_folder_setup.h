@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prepares a school folder for the teachers and the pupils' machines:
 //   DIR/            the teachers' group; pupils may look in (2775, default ACL: new files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The class tab's list: every history file found, read or not, with its machine, its
 // lessons, its last lesson and, for one not read, why.

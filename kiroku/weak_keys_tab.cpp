@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kiroku/weak_keys_tab.h"
 
 #include <QHBoxLayout>

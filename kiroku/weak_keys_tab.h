@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Weak keys: the keyboard coloured by miss rate over the chosen lessons, and the keys as
 // a table ranked by how surely they are missed: by the lower bound of the miss rate's

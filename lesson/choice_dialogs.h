@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three small dialogs in which a lesson is chosen: difficulty, mode and problem set.
 // Each offers its choices as push-like radio buttons; a click on one, or its letter key,

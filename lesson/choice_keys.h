@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The letter keys of the choice dialogs: each picks one choice, matched by key code so
 // that lower and upper case act alike.

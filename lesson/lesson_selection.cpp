@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lesson/choice_dialogs.h"
 #include "platform/core/encoding.h"
 #include "res/resource_ids.h"

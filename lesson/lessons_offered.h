@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lessons a school offers a pupil (the `lessons` setting): the catalogue's offered
 // lessons, narrowed to the names listed. A choice with nothing offered under it is hidden

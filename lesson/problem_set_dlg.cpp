@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/lesson_catalogue.h"
 #include "lesson/choice_dialogs.h"
 #include "lesson/choice_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The raw source of random question draws: uniform values over 0 to 32767, seeded once.
 

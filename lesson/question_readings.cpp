@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word sets' questions in kanji or katakana with their readings. The input method is
 // given them, so that each question is the first candidate of its reading.
 #include "lesson/question_readings.h"

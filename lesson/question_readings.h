@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The readings of the questions written in kanji or katakana, as a pupil types them
 // before converting: each line a question, then its reading in hiragana.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The school's settings at the start of the program, for the class of this login when the
 // class list knows it, and, on a class's shared login, who is typing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The who-is-typing dialog of a shared login: first the grade and class (unless the
 // login's class is known), then the pupil, from the class list, in the choice dialogs'

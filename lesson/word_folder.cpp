@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word lists of a folder: each a small file, read without trusting it.
 #include "lesson/word_folder.h"
 

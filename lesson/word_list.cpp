@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's word list: reading, checking, and the reasons a line is kept out.
 #include "lesson/word_list.h"
 

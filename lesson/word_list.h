@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A teacher's word list: a text file of questions, each with the reading a pupil types.
 // Reading it checks every question the way the bank's are checked, so a lesson never

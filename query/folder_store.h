@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lessons of a folder's history files, one SQLite file per pupil and machine, each
 // opened read-only and never written beside. Every question is SQL run in each file

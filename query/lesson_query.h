@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the teacher's view asks of a store of lessons: which lessons (the filter), in what
 // order, and the totals by pupil, machine, lesson or day. Plain values, so that any store

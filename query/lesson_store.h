@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A store of lessons as the teacher's view asks it: a page of rows, a count, totals, the
 // key counts, and every row in batches for an export. No caller holds every lesson; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work on many files at once: each file's SQL runs on its own connection, so files are
 // shared out among a few threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the teacher's view tells of each source of lessons (a history file): read or not,
 // why not, how many lessons and the last one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of rows set aside in a private temporary file (unlinked from the start) at
 // their place in an order, so that rows read file by file on several threads are handed

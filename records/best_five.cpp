@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lesson window's best five: its tables kept in the profile of the application,
 // by the rule of records/tables/.
 

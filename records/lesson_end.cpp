@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a lesson: the result is offered to the best five, shown with a line of
 // praise, the best five are shown (with a name to type for a new record), and the
 // pupil chooses what comes next.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The finished lesson handed to the history as plain values.
 
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/ranking_dlg.h"
 
 #include "platform/core/app.h"

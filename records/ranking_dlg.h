@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CRankingDlg: the best five of the lesson just finished. When the new result has
 // entered them, its name box is the only writable one, and no way of closing the

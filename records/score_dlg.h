@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CScoreDlg: the result of a lesson and a line of praise. OK is refused for the first
 // two seconds, so a key still held from the last answer cannot close it unread; Esc

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog templates, control by control in template order (which is also the order
 // of the keyboard focus), positions and sizes in dialog units.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard guide's pictures by resource number: which key a keyboard picture marks,
 // which finger a hands picture marks, the next key's pictures, sizes and colours.

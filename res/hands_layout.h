@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two hands of the keyboard guide's hands pictures, seen from above, in the
 // pictures' pixels. Plain data: the Qt backend draws it, tests check it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Japanese (JIS) keyboard of the keyboard guide's pictures, in the pictures' pixels.
 // Plain data: the Qt backend draws it, tests check it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The class list (名簿) of a school year: grade, class, attendance number, name, reading
 // and login of every pupil. Read from what school systems export (UTF-8 with or without

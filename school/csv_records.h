@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CSV as school systems and spreadsheets write it: fields separated by commas (or tabs),
 // a field in double quotes may hold commas, line ends and doubled quotes.

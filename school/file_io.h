@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the school folder's small files without trusting them, and writing them so
 // that a reader sees the old file or the new one, never a torn one.

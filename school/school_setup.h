@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the pupils' program takes from the machine's settings and the school folder at
 // its start: the settings files and the class list names.csv. Read off the window's

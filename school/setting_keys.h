@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keys of kotopen.conf: the one table every reader, the sample file and the manual
 // follow. A feature that needs a setting adds its row here and nowhere else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings in effect for one pupil: built-in default < the machine's kotopen.conf <
 // the school's kotopen.conf < its [grade N] < its [class N 組]. In the sections, the

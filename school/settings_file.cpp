@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "school/settings_file.h"
 
 #include "school/file_io.h"

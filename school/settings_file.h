@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kotopen.conf as it stands on disk: its lines in order, comments and unknown keys
 // included, so that a save changes only what was set. The one reader and writer of the

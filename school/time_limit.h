@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work that may hang (a school folder on a network mount that stopped answering) run on
 // a thread of its own and waited for until a deadline. A thread that outlives its

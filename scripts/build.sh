@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Kotopen in Release mode into build/ (set KOTOPEN_BUILD to build elsewhere).
 # KOTOPEN_TESTS=OFF builds the program alone, without the tests and benchmarks;
 # KOTOPEN_WERROR=ON treats compiler warnings as errors (as CI does).

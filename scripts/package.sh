@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package dist/kotopen_<version>_<arch>.deb from a copy of the sources,
 # so the folder stays clean, after installing what a package build needs if any is missing.
 # KOTOPEN_DIST names another folder for the package.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds Kotopen and starts it.
 set -eu
 cd "$(dirname "$0")/.."

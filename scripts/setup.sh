@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Kotopen needs, if any is missing.
 #   scripts/setup.sh          what building and running the program need
 #   scripts/setup.sh --test   that, and what the tests and benchmarks need

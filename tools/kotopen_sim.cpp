@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kotopen-sim: the whole program on the headless backend, driven by a script.
 //
 //   kotopen-sim [--seed N] [SCRIPT]     one command per line from SCRIPT or standard input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kotopen-sim's commands, run one line at a time against the program on the headless
 // backend.

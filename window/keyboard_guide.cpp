@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard guide: under the hint box, the keyboard with the next key marked and, in
 // practice 1, the hands with the finger that presses it.
 

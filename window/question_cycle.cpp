@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question cycle: Start, the judging and marking of answers, the points, the pause
 // after a right answer, the clocks and the two ends of a lesson.
 

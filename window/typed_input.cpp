@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pupil types on its way to the question cycle, and the answer box's input
 // method, switched by lesson mode.
 

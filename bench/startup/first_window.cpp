@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program on the X display and reports when its first top-level window maps:
 //   first_window PROGRAM [ARGS...]
 // prints "<ms to the map> <ms of processor time by then> <resident KiB half a second later>".

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Time from start to the first window mapped, processor time by then, and resident memory
 # half a second later, for Kotopen and for a minimal Qt 6 dialog program (the floor, the
 # last argument), on a private Xvfb display with a session bus. The programs run in turn,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for Kotopen's start-up: the smallest Qt 6 dialog program, built the same way.
 #include <QApplication>
 #include <QDialog>

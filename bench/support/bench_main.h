@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The benchmarks' common main: the profile and Anthy write into the home they are given,
 // so every run gets temporary folders of its own, never the user's.

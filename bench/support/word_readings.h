@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Readings of the word set's questions (katakana and kanji words), as the pupil types
 // them and the input method hands them to the converter.

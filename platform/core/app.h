@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CWinApp and the program-wide operations: the default beep, the message box, system
 // metrics and the per-user profile file.

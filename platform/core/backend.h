@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a backend does for the framework: native windows that mirror WindowState, a
 // modal loop, timers, beeps, message boxes and the look of an input-method

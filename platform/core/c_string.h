@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CString: text in code page 932 (Shift-JIS) bytes, as the program has always held it.
 // Lengths are byte counts and comparison is byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls' own default handling of input, for backends whose widgets leave it
 // to the framework (the headless one), and the pieces both backends share.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The control classes the program binds to its dialogs' controls, and the window menu.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CDialog: a window built from a dialog template, run modally, with data exchange
 // between its members and its controls.

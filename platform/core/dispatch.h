@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How input reaches the program: the backends hand over what the user does, and the
 // framework runs it through PreTranslateMessage (from the target up to its top-level

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place where text crosses between UTF-8 (source files, Qt, the terminal,
 // input-method text) and code page 932 (everything the program holds).

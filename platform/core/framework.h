@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The framework set up for one run of the program, of kotopen-sim, of a test or of a
 // benchmark: while this object lives, the backend, the resources and the input method

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fonts, bitmaps and device contexts. Nothing is rasterised here: a device context
 // records what is drawn, and the backend shows it (the Qt backend paints it, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // This machine's name, and the form of it that names a file: the history file of each
 // machine and the single-instance lock kept in a home folder that machines share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The input-method interface: what the program asks of a Japanese input method, and
 // the Imm* operations it calls. As on the original platform, every edit box uses one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The single-instance guard: an exclusive lock on a file in the user's runtime folder,
 // or, where that cannot be made, beside the profile, so that the guard holds wherever

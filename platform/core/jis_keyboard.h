@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keys of a Japanese (JIS) keyboard by the ASCII character they type.
 

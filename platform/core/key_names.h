@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys by name, as a Japanese keyboard delivers them: the names kotopen-sim's scripts
 // and the tests use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message, notification, style and key numbers: the well-known values, declared here.
 

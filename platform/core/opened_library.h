@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A system library opened when it is first needed rather than linked: a linked library is
 // loaded and relocated at every start, also by a run that never uses it.

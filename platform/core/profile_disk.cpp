@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile on disk, kept durable: folders, a temporary file flushed and renamed into
 // place, stale temporaries, links and the default path. Its grammar: profile_file.cpp.
 

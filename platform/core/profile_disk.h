@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the profile lives on disk, and the folders and links on the way to it. Reading
 // and saving the file itself: ProfileFile::Load and Save.

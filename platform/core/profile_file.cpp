@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile's grammar: code page 932 characters, lines, sections, keys and quotes, as
 // read from and written to bytes in memory. The file on disk: profile_disk.cpp.
 

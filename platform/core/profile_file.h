@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The profile file: sections of key=value lines in code page 932, read and written by
 // the rules of the Windows profile functions, so that a Windows copy of the program

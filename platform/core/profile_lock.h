@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lock every copy of the program takes around a save of the profile: an fcntl lock
 // on a file beside it, which holds between machines sharing a network home folder, where

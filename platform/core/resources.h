@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program's resources offer the framework: dialog templates, strings,
 // icons and bitmaps by number. The program registers its own set at start.

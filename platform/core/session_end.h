@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ending the program from outside: SIGTERM, SIGINT or SIGHUP, or the end of the desktop
 // session. A signal handler may do almost nothing safely, so it only sets a flag and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The framework's record of one native window (a dialog or one of its controls): the
 // state that both backends mirror. A CWnd object reaches it through m_hWnd.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CWnd: a program object bound to a native window, with the operations the program
 // uses on windows and controls, and its message map.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The backend for tests and kotopen-sim: no display, a manual clock and an event
 // source. Paints are recorded, beeps counted, message boxes answered with their only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Anthy as the program uses it: started once per process in a home of the program's own
 // ($XDG_DATA_HOME/kotopen/anthy, by default ~/.local/share/kotopen/anthy), so that what it

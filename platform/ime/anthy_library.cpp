@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ime/anthy_library.h"
 
 #include "platform/core/opened_library.h"

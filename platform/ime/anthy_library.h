@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Anthy's functions, from the library opened when the first converter starts: most runs
 // never convert, and linked, Anthy's two libraries would be loaded at every start.

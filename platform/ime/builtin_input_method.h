@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own Japanese input method: typed Latin letters compose kana in the box
 // that has the focus; in conversion mode Space hands the kana to Anthy, whose segments

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ime/kana_kanji_converter.h"
 
 #include <algorithm>

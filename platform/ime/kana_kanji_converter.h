@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Kana-to-kanji conversion of a composition with Anthy: the kana are cut into segments,
 // each segment offers its candidates, and the pupil picks, resizes and commits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Candidates in the order in which names are written: the usual spellings of given and
 // family names first, then the reading in hiragana, then in katakana, then the

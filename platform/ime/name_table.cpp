@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Common Japanese given and family names: one reading a line, then its usual spellings,
 // the most usual first. The name box offers these before the dictionary's other words.
 #include "platform/ime/name_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns typed Latin letters into kana as they are typed, the way a Japanese input method
 // composes: the composition is the kana made so far followed by the letters still pending.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules pupils meet in every Japanese input method, row by row of the kana table.
 // "う゛" is written as う and the voiced mark ゛: code page 932 has no single ゔ.
 #include "platform/ime/romaji_rules.h"

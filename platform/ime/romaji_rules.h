@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The romaji-to-kana rules of the built-in input method, as readable UTF-8 data.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The romaji rules loaded for typing: outputs in code page 932, inputs sorted for lookup.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words the dictionary offers for a reading that is also a name, which the name box
 // leaves out: a child picking a name should never meet them.
 #include "platform/ime/unfit_name_words.h"

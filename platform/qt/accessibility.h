@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader learns of the program's windows through Qt's accessibility: the
 // push-like choice buttons as the radio buttons they are, group boxes as groups with

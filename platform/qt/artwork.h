@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the program's bitmaps and icon look on the screen. The framework's resources say
 // which there are (ResourceSource::Bitmap, ::Icon); the program draws them with Qt and

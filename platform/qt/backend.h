@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The backend for real use: Qt widgets mirror the framework's windows, QEventLoops run
 // the modal dialogs, QTimers are the window timers, and an application event filter

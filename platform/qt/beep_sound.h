@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The default beep, as desktop programs sound their bell: the sound theme's "bell" event
 // through libcanberra, or the program's own short tone where the theme has none. Where

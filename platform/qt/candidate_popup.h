@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The input method's candidate list: a popup of the window that holds the composition,
 // anchored to the composition, the chosen candidate highlighted. It never takes the focus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own kinds of control widget: a push button whose clicks are the
 // framework's, and a group box drawn as the original platform draws it. Their class names

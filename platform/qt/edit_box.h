@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The widget of an edit box. Its text belongs to the framework: what the user types,
 // pastes or commits is checked and handed over as a change; what the program sets is

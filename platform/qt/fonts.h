@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's fonts on this system: the face it asks for when the system has it,
 // otherwise the IPA Gothic face of the same kind, otherwise Noto Sans CJK JP.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's event filter: keys and mouse buttons on the program's dialogs
 // become the framework's messages, and the widgets get only what reaches the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The widgets that stand for a dialog's controls, made from and kept in step with the
 // framework's WindowState.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window of a dialog: a QDialog that never closes, accepts or rejects by itself
 // (Enter, Esc and the window manager's close are the framework's), with its controls

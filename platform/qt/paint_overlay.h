@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program draws on a dialog (its paint and its client device contexts),
 // shown in front of every control and not clipped to any. A paint of an invalidated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's start on Qt: the application object under the program's names, Qt's own
 // texts in Japanese, the Qt backend, the framework with the program's resources and

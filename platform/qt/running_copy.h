@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One copy of the program on a desktop: the copy that runs answers on the session bus
 // under a unique name, and a copy started after it asks it to bring its window to the

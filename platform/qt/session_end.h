@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Qt backend's watch for the end of the session: SIGTERM, SIGINT and SIGHUP (through
 // the signal pipe of platform/core/session_end.h), and the desktop session ending

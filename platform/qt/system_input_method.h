@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's input method (IBus or Fcitx, with Anthy or Mozc) as the program's input
 // method, through Qt's input-method events. The desktop takes the keys before the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text between the program's code page 932 and Qt's strings, and the offsets that go with it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts that show whole in their controls. The substitute faces are wider than the
 // faces the layout was made for; where a text would overflow its control, it is drawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What Qt itself shows (an edit box's context menu, its dialogs' buttons) in Japanese,
 // whatever the desktop's language: pupils read nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window menu, standing in for the system menu where the dialog has no title bar
 // to show it: Minimise, Close, then what the program appended.

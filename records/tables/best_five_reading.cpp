@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/tables/best_five_reading.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading every lesson's best five from a profile, with the program's rules for damaged
 // lines. The pupils' program reads through its application, the teacher's view from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The best five of every lesson on plain values, and the rule by which a run's records
 // enter them: insert, move the places below down, merge with the file at a save. Both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/tables/profile_sections.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the best five of every lesson live in the profile file: one section per
 // lesson, ten keys per section, in the order in which they are read and written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two kinds of result: what a value means, which way is better, its unit, its
 // result line and the value that earns praise.

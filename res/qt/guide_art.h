@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard guide's pictures, drawn from the artwork data in res/ in logical pixels,
 // so they stay crisp at any device pixel ratio.

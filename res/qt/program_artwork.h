@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's artwork as the Qt backend asks for it: the keyboard guide's pictures
 // and the program's icon.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Real accounts in one school folder, as a school runs it: two logins on one machine and
 # one login on two machines (host names through unshare -u) keep every lesson, each in a
 # file of its own; a pupil can neither read nor delete another's file, a file planted

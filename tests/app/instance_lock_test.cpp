@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance guard across real processes.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start of the program with the single-instance lock free or taken: a later copy asks
 // the running one to come to the front and opens nothing; the copy that runs asks nobody.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application shell: the about box from the window menu, the end command, the
 // drag icon.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lesson catalogue: its lookups, and names and titles that tell every lesson apart.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The framework's message path and dialog behaviour on the headless backend.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine's name as the files of each machine are named after it.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock around a save, as another process (or machine) sees it.
 
 #include <gtest/gtest.h>

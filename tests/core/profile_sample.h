@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Profiles shaped like the program's: 22 sections of best-five records, ten keys each.
 

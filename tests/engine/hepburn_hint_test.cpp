@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Hepburn hint line, syllable by syllable from the hint's first line.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer harness for the profile reader. The whole input is a profile file, so a
 // crash file is a profile that can be opened and read. Its last three lines also give
 // the section, key and value of a write, so odd names meet odd files.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the profile reader with libFuzzer (clang, address and undefined-behaviour
 # sanitisers), building the harness straight from its sources.
 #

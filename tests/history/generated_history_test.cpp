@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The made-up history that benchmarks and README's pictures use looks like a school's:
 // only lessons the dialogs offer, on school days in school hours, counts that agree, and
 // pupils who get faster.

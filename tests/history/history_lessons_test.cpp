@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lessons played through the program's own commands leave their rows in the history: the
 // counts of the question cycle, the place and the name, and practice 1's key counts with
 // the keys typed instead.

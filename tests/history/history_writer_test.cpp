@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer's promises: a row is whole or absent whenever the process dies, a file that
 // cannot be written leaves the lesson alone (told once), a damaged file is kept aside
 // and a new one started, and the file's schema is brought up to date once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history in a school folder and across schema versions: each writer makes its own
 // file in the sticky history folder and writes no file planted under its name; files of
 // schema version 1 are brought up to version 2 and read with an empty login; readers

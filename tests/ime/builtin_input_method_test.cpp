@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in input method on the headless backend, typing into one bare edit box.
 // Anthy runs for real, in the temporary home of the test main.
 #include <gtest/gtest.h>

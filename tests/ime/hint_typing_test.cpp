@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pupils type the hints under the practice questions into this input method: every hint,
 // typed letter by letter in lower case without its spaces, must compose the question.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real Anthy in the temporary home the test main sets up, so what it learns
 // here is thrown away.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Candidates in the order in which names are written, from the table of common names and
 // from the real Anthy (in the temporary home of the test main; nothing is committed).
 #include <gtest/gtest.h>

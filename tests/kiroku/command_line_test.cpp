@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kotopen-kiroku's command line, run as the teacher runs it: the program itself, its exit
 // status, what it prints, and what it leaves on the disk.
 

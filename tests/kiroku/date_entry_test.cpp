@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter's date boxes take a date typed whole, wherever the teacher clicked first.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export for spreadsheets and scripts: every row of every machine's file, UTF-8
 // with a signature and Japanese titles; exit status 2 with a message for a bad argument
 // or a source that cannot be read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one QApplication of the teacher's view's tests, on the offscreen platform. Never
 // destroyed: Qt's application object must not outlive main's return into static

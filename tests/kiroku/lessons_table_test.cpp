@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the teacher's view shows of numbers and of work in the background: digits in
 // groups of three and never an exponent; a piece of work replaced by the next of its
 // kind never reaches the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's view reads a file as it was at its last transaction, without writing to
 // it, also when the log's shared index cannot be used where the file is.
 

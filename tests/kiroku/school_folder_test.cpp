@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's commands on a school folder: the class list's import and the folder's
 // preparation with its modes and default ACLs.
 

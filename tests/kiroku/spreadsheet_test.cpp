@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export as a spreadsheet reads it: LibreOffice Calc opens the CSV (UTF-8, formulas
 // evaluated, special numbers such as times detected, as a spreadsheet set up to read
 // everything it can) and saves it as a flat OpenDocument file, whose cells say what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's window on a folder: it shows at once and fills in from the background,
 // says when the folder is missing, lists every file read or not, keeps long names from
 // widening its columns, lets the name picker follow the computer, draws the class with

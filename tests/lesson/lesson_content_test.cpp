@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lesson catalogue: blocks and kinds of the offered lessons, the bank, and the
 // random draws without repeats.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three choice dialogs and the back-and-forth chain between them.
 
 #include "platform/core/encoding.h"

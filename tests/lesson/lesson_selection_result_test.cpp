@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a completed lesson selection leaves in the lesson window.
 
 #include "platform/core/encoding.h"

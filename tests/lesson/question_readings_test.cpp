@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readings of the word sets' questions in kanji and katakana.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's word lists: what a file's lines become, and why a line is kept out.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The manual pages as man shows them: Japanese lines join without a stray space and wrap
 within 80 columns, both Japanese pages spell alike, and every environment variable the
 programs read and every exit status of kotopen-kiroku is described in each language."""

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, built from the sources by scripts/package.sh: lintian finds nothing
 # to report, its desktop entry and metainfo validate, it holds the program with its menu
 # entry, icons and manual pages (and nothing of the build tree or the test tools), and the

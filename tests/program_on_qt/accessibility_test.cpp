@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told of the program's windows on the Qt backend: roles and
 // Japanese names, the choice buttons as radio buttons, boxes labelled by their labels.
 

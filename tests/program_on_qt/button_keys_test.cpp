@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys meant for a button on the program's windows on the Qt backend: Space pushes the
 // focused button as on the headless backend, also where the window refuses characters.
 

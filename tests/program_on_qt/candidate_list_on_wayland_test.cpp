@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in input method's candidate list under a Wayland compositor, seen in the
 // compositor's own screenshot: it lies whole on the screen, right under the composition.
 // tests/screen/candidate_list_wayland.sh runs this under a headless weston; on any other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard guide's paints on the Qt backend: the program's first paint draws at once,
 // every later one waits first.
 

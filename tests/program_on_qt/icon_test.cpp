@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon on the Qt backend: drawn once the first window has painted, then on
 // every window that has it, also on one made before it was drawn.
 

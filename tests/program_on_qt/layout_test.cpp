@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs on the Qt backend: controls where the templates put them for the fonts the
 // backend found, the fonts themselves, and the window around the controls.
 

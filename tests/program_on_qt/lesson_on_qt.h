@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real program run on the Qt backend into a lesson: the choice dialogs answered by key,
 // the lesson started, the test's own steps, and the program ended again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box on the Qt backend (the ranking dialog's request for a name): the text in
 // the font of the window it answers, the program's icon, one button, and a title bar with
 // nothing on it to minimise or maximise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's input method (KOTOPEN_IME=system) with the whole program on the offscreen
 // platform, where the input-method events a real one sends are made by the test: a preedit
 // reaches the lesson window as the composition in code page 932, the one that completes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on the Qt backend: its resources and artwork beside the tests' own dialogs,
 // and the window-menu area its main gives the backend.
 

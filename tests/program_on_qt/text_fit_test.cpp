@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text the program puts in a control shows whole in the control's rectangle, on
 // its own lines, with the substitute faces: the hints of every question of the bank in
 // both practices, the questions and answers, long names in the best five, and the texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the candidate list goes on a screen of its own placing (X11): under the
 // composition, above it where the screen has no room below, and slid onto the screen.
 #include <gtest/gtest.h>

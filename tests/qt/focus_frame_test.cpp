@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard focus shows: the focused push button draws a dotted frame inside its edge,
 // the others none, and the frame follows the focus.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys, clicks and text on the Qt backend: the framework sees every key first, keeps
 // what it swallows from the widgets, and the boxes hold only what code page 932 holds.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt backend's watch for the end of the session: a signal reaches the program
 // through the socket notifier on the signal pipe, and a Quit event from the platform
 // ends it too; both save first and end with status 0. Each run is a child process.

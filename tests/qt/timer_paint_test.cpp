@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window timers and the program's drawings on the Qt backend.
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in the program's windows are Japanese whatever the desktop's language
 // (ctest runs this under LANG=C and under LANG=ja_JP.UTF-8 too).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window menu of a dialog without a title bar: a right click on its title line
 // opens it unless the program swallows the click; a choice is a system command.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SQLite files of a folder answer the teacher's view's questions as one table of
 // every lesson would: counts, pages in every order, totals by group, key counts and the
 // export's stream, with the filter on each lesson's own local date. Files that cannot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The best-five rule on plain values: this run's records merged into the file as another
 // copy of the program may have left it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The insertion rule of the best five, and the table of profile sections.
 
 #include <set>

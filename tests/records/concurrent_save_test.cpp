@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies of the program saving one profile (several machines over one network home
 // folder): each save puts that copy's records into the file as it is then, so no
 // copy's records are lost, whether the copies save in turn or at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another copy saving the records (another machine on the same home folder) holds the
 // profile lock: the lesson window waits only a moment for it, the save follows once the
 // lock is free, and at the program's end the records reach the file whatever happens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Another copy of the program in the middle of a save, as the tests need it: a child
 // process holding the profile lock until it is told to let go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A name typed in Japanese through the input method that the end of a lesson opens:
 // it is stored as shown, in the file in code page 932, and read back at the next start.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a lesson: the praise by kind, value and place; what the ranking dialog
 // shows; the input method for the name; and the three ways on from the ranking dialog.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a save keeps: a record made is on disk before any dialog shows it, records taken
 // out by hand stay out, a file written by an editor reads as meant, a file the reader
 // did not take in whole is kept beside the new one, and links and files that cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records in the profile file: the first start, the exact file of a save, values
 // taken as stored, names that come back as typed, and damaged files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ranking dialog: the new record's name box is the only writable one, and an empty
 // name keeps the dialog open whichever way the pupil tries to close it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records outlive the program: a kill right after the ranking dialog closed keeps the
 // record, and SIGTERM, SIGINT or SIGHUP save every record, with the name being typed,
 // and end the program with status 0. Each run is a child process of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Driving the end of a lesson from tests: every test has a profile folder of its own,
 // a lesson is chosen with the choice keys, and a check step ends it with a result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records as the tests expect them, and the profile file that holds them, written
 // out here independently of the program's own table.

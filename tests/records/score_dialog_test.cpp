@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score dialog refuses OK for its first two seconds; Esc closes it at any time.
 
 #include "records/score_dlg.h"

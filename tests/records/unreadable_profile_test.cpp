@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A profile that exists but cannot be read is kept beside the new one, never replaced.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks a kotopen-sim scenario against the expectations written in it."""
 import os
 import pwd

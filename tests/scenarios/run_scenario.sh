@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a kotopen-sim scenario and checks it: after each `show`, the lines `#= TEXT`
 # that follow it name texts that its JSON line must contain; `#! TEXT` one it must not.
 # A scenario may also say `#seed N` (the draw seed) and `#exit N` (the expected exit code),

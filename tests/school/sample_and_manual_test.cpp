@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample settings file and the manuals' settings sections follow the program's table
 // of keys: every key is there, with its default, and nothing the program does not know.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start of the pupils' program: where the settings are, and that a file that
 // cannot be read, or a read that hangs, leaves the built-in settings.
 

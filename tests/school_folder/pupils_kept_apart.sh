@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A school folder made by kotopen-kiroku --prepare-school-folder, used by accounts of their
 # own (user and group ids through setpriv; groups staff for the teachers, users for the
 # pupils): each pupil creates a history file of their own that no other pupil can read,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program through AT-SPI, as a screen reader meets it: every window, group,
 # button and box with its role and Japanese name, the choice buttons as radio buttons, the
 # answer box labelled by "こたえ", the name boxes by their rows, and the keyboard guide

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the program's windows through AT-SPI, as a screen reader does, and checks that the
 # window named WINDOW shows each expected object. Usage:
 #   accessible_tree.py WINDOW ROLE|NAME[|DESCRIPTION[|LABEL]] ...

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The built-in input method's candidate list on X11: with the lesson window high on the
 # screen the list opens under the composition; moved to the bottom of the screen, where
 # there is no room below, the list opens above the answer box, whole on the screen.

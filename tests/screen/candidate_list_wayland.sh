@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The built-in input method's candidate list on Wayland: the program's windows under a
 # headless weston, a conversion in the real test, and the compositor's own screenshot,
 # in which the list must lie whole on the screen, right under the composition (the test

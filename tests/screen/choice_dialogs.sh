@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a screen: the three choice dialogs, each answered by key. Enter
 # (and Space, G and K where they do not apply) leaves a dialog open, Esc steps back one
 # dialog; chosen again with the M key while the lesson window is idle, the dialogs come

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Counts the separate tones in a recording (raw signed 16-bit little-endian mono at
 22050 Hz): a tone starts where the mean level of a 10 ms window rises above 500 and ends
 where it falls below 50. Prints the count, then one line per tone: its start and length

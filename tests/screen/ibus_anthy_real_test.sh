@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program typed through the desktop's input method, IBus with Anthy
 # (KOTOPEN_IME=system): in practice 2 and in the real test a composition that completes the
 # question is committed by the lesson window, arrives in the answer box once and is marked

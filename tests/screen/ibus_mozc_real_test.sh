@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program typed through IBus with Mozc (KOTOPEN_IME=system): as with Anthy, a
 # composition that completes the question is committed once, although Mozc commits its
 # composition again when the input method is reset. Mozc does not run as root: run as root,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The teacher's view on a large folder (60,000 history files, links to one small file):
 # the window is there at once with its progress bar ("読みこみ中 … ファイル") while the
 # files are read, the bar goes when they all are, and "やめる" stops the reading long

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The teacher's view on a screen: it opens the generated history of a computer room (30
 # machines, 600 pupils, 100,000 lessons of this school year) and a profile with records,
 # and every one of its six tabs

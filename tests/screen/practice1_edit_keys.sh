@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a screen: in practice 1 the edit box's own keys change nothing. In the
 # middle of the first question Ctrl+A, Ctrl+Z, Ctrl+V, Ctrl+Backspace and a middle click
 # (with text on the clipboard and in the selection) are refused with the beep, each of

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a screen: the display goes away while the score dialog of a new
 # record is open (a remote session dropped, the X server restarted). The process ends,
 # but the record is in the profile file already, without its name.

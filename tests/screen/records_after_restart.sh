@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a screen: a finished timed lesson (practice 2, easy, あいうえお, whose
 # ten questions come in bank order) shows the score dialog, then the ranking dialog; the
 # name typed there through the built-in input method reaches the profile file in code

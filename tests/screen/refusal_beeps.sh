@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a screen with a private sound server whose only output is a null
 # sink: in practice 1, thirty wrong letters typed 300 ms apart are each refused with a
 # beep, and the sink's monitor records thirty separate tones. Twice: with the sound

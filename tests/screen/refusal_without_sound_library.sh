@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where libcanberra is not installed, refused keys make no sound and nothing else
 # changes: the program starts, refuses, writes nothing and ends normally. The library
 # is hidden in a mount namespace of this test's own, so the machine keeps it.

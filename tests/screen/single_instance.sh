@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a screen, under a window manager with a session bus: it opens a
 # window; a second copy started while it runs ends at once, silently and with status 0,
 # and brings the first copy's window to the front; with no session bus it ends just as

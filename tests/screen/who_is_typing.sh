@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a screen with a class's shared login and ask-who: the who-is-typing
 # dialog comes first, in the choice dialogs' look, and is answered by keys alone (the
 # class by its digit, the pupil by the attendance number, Enter, a page on with Right);

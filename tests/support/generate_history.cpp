@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // generate-history FOLDER FILES LESSONS PUPILS [SEED]: the made-up history of a computer
 // room (FOLDER/pc-01.sqlite3 and on) for screen tests, README's pictures and measuring
 // the teacher's view by hand.

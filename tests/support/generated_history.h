@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Made-up histories for tests, benchmarks and README's pictures, as a school makes them:
 // classes of pupils come to the computer room in their periods on school days (see

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the whole program on the headless backend, as kotopen-sim does, with a list of
 // steps: script commands ("key Y", "type kakikukeko", "advance 500", "click 1036") and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Qt backend on the offscreen platform, for the tests of the backend and of the
 // program on it: one QApplication and one QtBackend per process, a few dialogs of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calendar of a Japanese school as the made-up histories follow it: the school year
 // begins in April, three terms with the summer, winter and spring holidays between them,

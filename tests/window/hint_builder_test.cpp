@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BuildHint's effects on the lesson window in each mode.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard guide over the recorded paints of the lesson window.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Driving a running lesson from check steps: an answer is put into the answer box and
 // judged with the box's text, as the box's change handling does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start, Next, the pause after a right answer, the clocks and the two ends of a lesson.
 
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real test and practice 2: the pupil types through the input method, and a
 // composition that completes the question is committed without the pupil's Enter.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Steps that put the lesson window into a running lesson for the typed-input tests.
 

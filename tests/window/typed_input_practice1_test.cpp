@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice 1: the input method is off and every key is tested against the hint before it
 // reaches the answer box; the program converts the letters and echoes the kana itself.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Before Start: the S and M keys act by key code whatever the modifiers, and nothing can
 // be typed into the answer box.
 

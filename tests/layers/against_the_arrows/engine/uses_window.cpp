@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine may not use the lesson window.
 #include "catalogue/lesson_catalogue.h"
 #include "window/lesson_dlg.h"

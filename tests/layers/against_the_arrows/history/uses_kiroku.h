@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pupils' program may not use the teacher's view.
 #include "kiroku/lesson_text.h"
