@@ -59,7 +59,7 @@ std::string Folder(std::int64_t lessons, std::int64_t files) {
         if (child == 0) {
             bool ok = true;
             for (std::int64_t f = w; f < files; f += workers) {
-                char name[32];
+                char name[48];
                 std::snprintf(name, sizeof name, "/seat-%05lld.sqlite3", static_cast<long long>(f));
                 const std::int64_t n = lessons / files + (f < lessons % files ? 1 : 0);
                 ok &= test::GenerateHistory(folder + name, static_cast<int>(n), std::string(name + 1, 10), static_cast<unsigned>(f + 1));

@@ -258,7 +258,7 @@ void KirokuWindow::StartReading(const std::string& folder) {
     QPointer<QProgressBar> bar = m_readProgress;
     QPointer<QStatusBar> status = statusBar();
     m_readJob.Replace(m_background->Run(
-        [folder, stop, bar, status](const query::Cancel& cancel) {
+        [folder, stop, bar, status](const query::Cancel& /*cancel: the stop flag is checked instead*/) {
             Reading r;
             std::vector<std::string> files;
             if (folder.empty()) {

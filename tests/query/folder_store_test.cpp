@@ -286,7 +286,9 @@ TEST(FolderStore, StreamHandsOverEveryChosenRowsTextInOrder) {
             for (const LessonRow& r : chosen) text(r, expected);
             EXPECT_EQ(streamed, expected);
             EXPECT_EQ(rows, static_cast<std::int64_t>(chosen.size()));
-            if (!chosen.empty()) EXPECT_EQ(lastDone, total);
+            if (!chosen.empty()) {
+                EXPECT_EQ(lastDone, total);
+            }
         }
     }
 }
