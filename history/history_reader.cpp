@@ -1,6 +1,7 @@
 #include "history/history_reader.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <map>
 
 #include "catalogue/lesson_catalogue.h"
+#include "history/history_location.h"
 #include "history/history_schema.h"
 #include "history/sqlite_library.h"
 
@@ -367,6 +369,18 @@ bool WithFile(const std::string& path, Read read, std::string* whyNot) {
 }
 
 }  // namespace
+
+FileOwner OwnerOf(const std::string& path) {
+    FileOwner owner;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return owner;
+    const passwd* pw = getpwuid(st.st_uid);
+    owner.login = pw != nullptr && pw->pw_name != nullptr ? pw->pw_name : std::to_string(st.st_uid);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const size_t at = name.find('@');
+    owner.matchesName = at != std::string::npos && name.substr(0, at) == SafeHostFileName(owner.login);
+    return owner;
+}
 
 std::vector<std::string> HistoryFilesIn(const std::string& folder, std::string* whyNot) {
     std::vector<std::string> files;

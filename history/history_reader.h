@@ -28,6 +28,16 @@ struct MissTotal {
     std::int64_t count = 0;
 };
 
+// Who a file of a school's history folder belongs to: its owner's login (empty when the
+// file cannot be looked at), and whether that is the login its name begins with
+// ("<login>@<host>.sqlite3"). A file whose owner is not was made by someone else, and the
+// teacher's view attributes it by its owner and says so.
+struct FileOwner {
+    std::string login;
+    bool matchesName = false;
+};
+FileOwner OwnerOf(const std::string& path);
+
 // The history files of a folder (every "*.sqlite3"), sorted by name.
 std::vector<std::string> HistoryFilesIn(const std::string& folder, std::string* whyNot);
 

@@ -102,6 +102,24 @@ TEST_F(SchoolFolder, WriterMakesItsOwnFileWithARollbackJournal) {
     EXPECT_EQ(Read(path).size(), 2u);
 }
 
+TEST_F(SchoolFolder, FileIsAttributedByItsOwner) {
+    struct Case {
+        std::string name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {SafeHostFileName(LoginName()) + "@pc-01.sqlite3", true},
+        {"someone-else@pc-01.sqlite3", false},
+        {"pc-01.sqlite3", false},  // the first layout names no login
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(HistoryWriter(History() + "/" + c.name).Write(Row(1, "a"), LessonTally()), 0) << c.name;
+        const FileOwner owner = OwnerOf(History() + "/" + c.name);
+        EXPECT_EQ(owner.login, LoginName()) << c.name;
+        EXPECT_EQ(owner.matchesName, c.matches) << c.name;
+    }
+}
+
 TEST_F(SchoolFolder, MissingSchoolFolderIsNeverMade) {
     const std::string gone = m_school + "/gone";
     setenv("KOTOPEN_SCHOOL_DIR", gone.c_str(), 1);
