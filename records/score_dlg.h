@@ -9,10 +9,13 @@ namespace kotopen {
 
 class CScoreDlg : public CDialog {
 public:
-    CScoreDlg();
+    // withLevel: the wider dialog with the level test's two lines under the praise.
+    explicit CScoreDlg(bool withLevel = false);
 
     CString m_strPraise;  // control 1033
     CString m_strResult;  // control 1005, e.g. "12点でした"
+    CString m_strLevel;        // control 1070, the speed and the level (withLevel only)
+    CString m_strLevelPraise;  // control 1071, a new highest level, or empty
     int m_bOkAllowed = 0;  // set once timer 1 has fired
 
 protected:
@@ -23,6 +26,9 @@ protected:
     const MessageMap* GetMessageMap() const override;
 
     void OnTimer(UINT nIDEvent);
+
+private:
+    bool m_bWithLevel;
 };
 
 }  // namespace kotopen
