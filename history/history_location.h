@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/core/host_name.h"
+#include "platform/core/host_name.h"  // HostName, SafeHostFileName
 
 namespace kotopen {
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -55,16 +56,32 @@ void AtomicFile::Abandon() {
 bool AtomicFile::Open(const std::string& target, std::string* whyNot) {
     Abandon();
     m_target = target;
+    m_direct = false;
+    struct stat st {};
+    const bool exists = stat(target.c_str(), &st) == 0;
+    // A pipe, a terminal or a device (/dev/stdout, /dev/null) is written into: it cannot be
+    // replaced, and must never be.
+    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        m_fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        m_direct = m_fd >= 0;
+        return m_direct || Fail(whyNot, target, errno);
+    }
+    // A link stays a link: the file it leads to is the one replaced.
+    if (exists) {
+        if (char* real = realpath(target.c_str(), nullptr)) {
+            m_target = real;
+            std::free(real);
+        }
+    }
     // A dot file, so that a folder listing or a history scan passes over it.
-    m_fd = CreateUnique(FolderOf(target) + "/." + NameOf(target) + ".tmp-", &m_temporary);
+    m_fd = CreateUnique(FolderOf(m_target) + "/." + NameOf(m_target) + ".tmp-", &m_temporary);
     if (m_fd < 0) {
         const int error = errno;
         m_temporary.clear();
         return Fail(whyNot, target, error);
     }
     // A file replaced keeps its permissions.
-    struct stat st {};
-    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && fchmod(m_fd, st.st_mode & 07777) != 0) {
+    if (exists && S_ISREG(st.st_mode) && fchmod(m_fd, st.st_mode & 07777) != 0) {
         const int error = errno;
         Abandon();
         return Fail(whyNot, target, error);
@@ -89,6 +106,11 @@ bool AtomicFile::Append(std::string_view bytes, std::string* whyNot) {
 
 bool AtomicFile::Commit(std::string* whyNot) {
     if (m_fd < 0) return Fail(whyNot, m_target, EBADF);
+    if (m_direct) {
+        const int fd = m_fd;
+        m_fd = -1;
+        return close(fd) == 0 || Fail(whyNot, m_target, errno);
+    }
     int error = 0;
     if (fsync(m_fd) != 0 && errno != EINVAL) error = errno;
     if (close(m_fd) != 0 && error == 0) error = errno;

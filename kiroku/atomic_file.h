@@ -2,6 +2,8 @@
 // A file written whole or not at all: the bytes go to a temporary file beside the target,
 // which replaces the target only when everything is written and flushed. A reader (or a
 // spreadsheet that has the old file open) sees the old file or the new one, never a part.
+// A link is kept (the file it leads to is replaced); a pipe or a device such as
+// /dev/stdout is written into, never replaced.
 
 #include <string>
 #include <string_view>
@@ -29,6 +31,7 @@ private:
     std::string m_target;
     std::string m_temporary;
     int m_fd = -1;
+    bool m_direct = false;  // a pipe or a device, written into
 };
 
 // The whole file at once.

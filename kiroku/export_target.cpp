@@ -85,7 +85,7 @@ bool CheckExportTarget(const std::string& target, const HistorySources& sources,
             return Refuse(whyNot, target + " は読み込む記録のフォルダ " + folder +
                                       " の中です。フォルダの外のファイルに書き出してください");
     }
-    if (exists && IsSqliteFile(target))
+    if (exists && S_ISREG(st.st_mode) && IsSqliteFile(target))
         return Refuse(whyNot, target + " は SQLite のファイルです。上書きしないので、別のファイルに書き出してください");
     if (exists && access(target.c_str(), W_OK) != 0)
         return Refuse(whyNot, target + " は書きかえが許されていないファイルです");

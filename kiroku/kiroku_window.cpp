@@ -96,7 +96,10 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this,
-                [this, step] { m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + m_tabs->count()) % m_tabs->count()); });
+                // A copy: a structured binding cannot be captured before clang 16.
+                [this, step = step] {
+                    m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + m_tabs->count()) % m_tabs->count());
+                });
     }
     for (QDateEdit* d : {m_from, m_to}) connect(d, &QDateEdit::dateChanged, this, &KirokuWindow::ApplyFilter);
     for (QComboBox* c : {m_host, m_name, m_lesson})

@@ -1,22 +1,26 @@
 #include "kiroku/profile_best_five.h"
 
+#include <memory>
+
 #include "catalogue/lesson_catalogue.h"
-#include "platform/core/app.h"
 #include "platform/core/encoding.h"
-#include "records/profile_sections.h"
-#include "records/result_kinds.h"
-#include "res/program_resources.h"
-#include "window/lesson_dlg.h"
+#include "platform/core/profile_disk.h"
+#include "platform/core/profile_file.h"
+#include "records/tables/best_five_reading.h"
+#include "records/tables/profile_sections.h"
+#include "records/tables/result_kinds.h"
 
 namespace kotopen::kiroku {
 
 std::vector<BestFive> ReadBestFive() {
-    // The program's own reading, with its rules for damaged lines: a lesson window that
-    // is never shown loads them from the profile of an application that never runs.
-    SetResources(&ProgramResources());
-    CWinApp app;
-    CLessonDlg dlg;
-    dlg.LoadBestFive();
+    // The pupils' program's own reading, with its rules for damaged lines, on the file
+    // that program keeps; nothing is written back.
+    ProfileFile profile;
+    profile.Load(DefaultProfilePath());
+    const auto store = std::make_unique<BestFiveStore>();
+    kotopen::ReadBestFive(
+        [&profile](const CString& section, const CString& key) { return profile.GetString(section, key, CString()); },
+        store->Tables());
     std::vector<BestFive> all;
     for (const RecordSection& section : RecordSections()) {
         BestFive b;
@@ -26,9 +30,9 @@ std::vector<BestFive> ReadBestFive() {
         b.mode = ModeLabelText()[static_cast<size_t>(lesson.mode)];
         b.problemSet = ProblemSetLabelText()[static_cast<size_t>(lesson.setLabel)];
         b.unit = ResultKindOf(lesson.kind).unit;
-        for (int k = 0; k < 5; ++k) {
-            b.value[k] = dlg.m_nBestValue[section.lesson][k];
-            b.name[k] = ToUtf8(dlg.m_strBestName[section.lesson][k]);
+        for (int k = 0; k < kPlaces; ++k) {
+            b.value[k] = store->value[section.lesson][k];
+            b.name[k] = ToUtf8(store->name[section.lesson][k]);
         }
         all.push_back(std::move(b));
     }

@@ -1,70 +1,81 @@
 #pragma once
 // The three small dialogs in which a lesson is chosen: difficulty, mode and problem set.
 // Each offers its choices as push-like radio buttons; a click on one, or its letter key,
-// closes the dialog with that choice. The cancel button (2) goes back one step. A choice
-// with no lesson the school offers under it is hidden, and its key does nothing.
+// closes the dialog with that choice. The cancel button (IDCANCEL) goes back one step. A
+// choice with no lesson the school offers under it is hidden, and its key does nothing.
 
+#include <span>
+
+#include "lesson/choice_keys.h"
 #include "lesson/lessons_offered.h"
 #include "platform/core/dialog.h"
 
 namespace kotopen {
 
-class CDifficultyDlg : public CDialog {
+// What the three have in common: Enter does nothing (it would close the dialog with
+// whatever is pressed), and an offered choice's letter picks it and closes the dialog.
+class CChoiceDlg : public CDialog {
+public:
+    int m_nChoice = -1;
+    LessonsOffered m_offered;  // input
+
+    BOOL PreTranslateMessage(MSG* pMsg) final;
+
+protected:
+    CChoiceDlg(UINT templateId, CWnd* pParent) : CDialog(templateId, pParent) {}
+    virtual std::span<const ChoiceKey> Keys() const = 0;
+    virtual bool Offered(int choice) const = 0;
+    // Space would press the focused button; where that is the back button, it does nothing.
+    bool m_bSpaceDoesNothing = false;
+};
+
+class CDifficultyDlg : public CChoiceDlg {
 public:
     explicit CDifficultyDlg(CWnd* pParent = nullptr);
-
-    int m_nChoice = -1;  // Difficulty: 0 easy, 1 hard
-    LessonsOffered m_offered;  // input
-
-    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // m_nChoice: Difficulty, 0 easy, 1 hard
 
 protected:
+    std::span<const ChoiceKey> Keys() const override;
+    bool Offered(int difficulty) const override { return m_offered.OffersDifficulty(difficulty); }
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     const MessageMap* GetMessageMap() const override;
 };
 
-class CModeDlg : public CDialog {
+class CModeDlg : public CChoiceDlg {
 public:
     explicit CModeDlg(CWnd* pParent = nullptr);
-
-    int m_nChoice = -1;  // LessonMode: 0 real test, 1 practice 1, 2 practice 2
+    // m_nChoice: LessonMode, 0 real test, 1 practice 1, 2 practice 2
     CString m_strDifficultyLabel;
-    int m_nDifficulty = 0;     // input: the difficulty already chosen
-    LessonsOffered m_offered;  // input
-
-    BOOL PreTranslateMessage(MSG* pMsg) override;
+    int m_nDifficulty = 0;  // input: the difficulty already chosen
 
 protected:
+    std::span<const ChoiceKey> Keys() const override;
+    bool Offered(int mode) const override { return m_offered.OffersMode(m_nDifficulty, mode); }
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     const MessageMap* GetMessageMap() const override;
 };
 
-class CProblemSetDlg : public CDialog {
+class CProblemSetDlg : public CChoiceDlg {
 public:
     explicit CProblemSetDlg(CWnd* pParent = nullptr);
 
     int m_nDifficulty = 0;  // input: the difficulty already chosen
     int m_nMode = 0;        // input: the mode already chosen
-    LessonsOffered m_offered;  // input
-    int m_nChoice = -1;     // ProblemSet: the position of the pressed button, hidden ones counted
+    // m_nChoice: the problem set, the position of the pressed button, hidden ones counted
     CString m_strDifficultyLabel;
     CString m_strModeLabel;
 
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
 protected:
+    std::span<const ChoiceKey> Keys() const override;
+    bool Offered(int set) const override { return m_offered.Offers(m_nDifficulty, m_nMode, set); }
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     const MessageMap* GetMessageMap() const override;
-
-private:
-    // Whether the catalogue offers the set in the chosen difficulty and mode.
-    bool Offered(int set) const;
 };
 
 }  // namespace kotopen

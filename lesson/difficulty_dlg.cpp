@@ -5,7 +5,7 @@
 
 namespace kotopen {
 
-CDifficultyDlg::CDifficultyDlg(CWnd* pParent) : CDialog(IDD_DIFFICULTY, pParent) {}
+CDifficultyDlg::CDifficultyDlg(CWnd* pParent) : CChoiceDlg(IDD_DIFFICULTY, pParent) {}
 
 const MessageMap* CDifficultyDlg::GetMessageMap() const {
     static const MessageMap map{CDialog::GetMessageMap(),
@@ -23,21 +23,14 @@ void CDifficultyDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDifficultyDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!m_offered.OffersDifficulty(kEasy)) GetDlgItem(IDC_EASY)->ShowWindow(SW_HIDE);
-    if (!m_offered.OffersDifficulty(kHard)) GetDlgItem(IDC_HARD)->ShowWindow(SW_HIDE);
+    if (!Offered(kEasy)) GetDlgItem(IDC_EASY)->ShowWindow(SW_HIDE);
+    if (!Offered(kHard)) GetDlgItem(IDC_HARD)->ShowWindow(SW_HIDE);
     return TRUE;
 }
 
-BOOL CDifficultyDlg::PreTranslateMessage(MSG* pMsg) {
+std::span<const ChoiceKey> CDifficultyDlg::Keys() const {
     static constexpr ChoiceKey kKeys[] = {{'Y', kEasy}, {'M', kHard}};
-    // Enter would close the dialog with whatever is pressed: it does nothing here.
-    if (IsKeyDown(pMsg, VK_RETURN)) return TRUE;
-    if (const int choice = ChoiceForKey(pMsg, kKeys); choice >= 0 && m_offered.OffersDifficulty(choice)) {
-        m_nChoice = choice;
-        UpdateData(FALSE);
-        OnOK();
-    }
-    return CDialog::PreTranslateMessage(pMsg);
+    return kKeys;
 }
 
 void CDifficultyDlg::OnOK() { CDialog::OnOK(); }

@@ -5,7 +5,7 @@
 
 namespace kotopen {
 
-CModeDlg::CModeDlg(CWnd* pParent) : CDialog(IDD_MODE, pParent) {}
+CModeDlg::CModeDlg(CWnd* pParent) : CChoiceDlg(IDD_MODE, pParent) {}
 
 const MessageMap* CModeDlg::GetMessageMap() const {
     static const MessageMap map{CDialog::GetMessageMap(),
@@ -27,20 +27,14 @@ BOOL CModeDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     static constexpr int kButtons[] = {IDC_REAL_TEST, IDC_PRACTICE1, IDC_PRACTICE2};
     for (int mode = 0; mode < 3; ++mode)
-        if (!m_offered.OffersMode(m_nDifficulty, mode)) GetDlgItem(kButtons[mode])->ShowWindow(SW_HIDE);
+        if (!Offered(mode)) GetDlgItem(kButtons[mode])->ShowWindow(SW_HIDE);
     return TRUE;
 }
 
-BOOL CModeDlg::PreTranslateMessage(MSG* pMsg) {
+std::span<const ChoiceKey> CModeDlg::Keys() const {
     // H for the real test (ほんばん), F and S for the first and second practice.
     static constexpr ChoiceKey kKeys[] = {{'H', kRealTest}, {'F', kPractice1}, {'S', kPractice2}};
-    if (IsKeyDown(pMsg, VK_RETURN)) return TRUE;
-    if (const int choice = ChoiceForKey(pMsg, kKeys); choice >= 0 && m_offered.OffersMode(m_nDifficulty, choice)) {
-        m_nChoice = choice;
-        UpdateData(FALSE);
-        OnOK();
-    }
-    return CDialog::PreTranslateMessage(pMsg);
+    return kKeys;
 }
 
 void CModeDlg::OnOK() { CDialog::OnOK(); }

@@ -9,12 +9,15 @@ namespace {
 
 // The letter key of each set, by position; a key whose lesson the catalogue does not
 // offer goes on unhandled.
-constexpr UINT kSetKeys[] = {'A', 'G', 'H', 'K'};
+constexpr ChoiceKey kSetKeys[] = {{'A', 0}, {'G', 1}, {'H', 2}, {'K', 3}};
 constexpr int kSetButtons[] = {IDC_SET0, IDC_SET1, IDC_SET2, IDC_SET3};
 
 }  // namespace
 
-CProblemSetDlg::CProblemSetDlg(CWnd* pParent) : CDialog(IDD_PROBLEM_SET, pParent) {}
+CProblemSetDlg::CProblemSetDlg(CWnd* pParent) : CChoiceDlg(IDD_PROBLEM_SET, pParent) {
+    // Space would press the focused back button.
+    m_bSpaceDoesNothing = true;
+}
 
 const MessageMap* CProblemSetDlg::GetMessageMap() const {
     static const MessageMap map{CDialog::GetMessageMap(),
@@ -46,22 +49,8 @@ BOOL CProblemSetDlg::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CProblemSetDlg::PreTranslateMessage(MSG* pMsg) {
-    // Space would press the focused back button: neither it nor Enter does anything.
-    if (IsKeyDown(pMsg, VK_RETURN) || IsKeyDown(pMsg, VK_SPACE)) return TRUE;
-    for (int set = 0; set < 4; ++set) {
-        if (Offered(set) && IsKeyDown(pMsg, kSetKeys[set])) {
-            m_nChoice = set;
-            UpdateData(FALSE);
-            OnOK();
-            break;
-        }
-    }
-    return CDialog::PreTranslateMessage(pMsg);
-}
+std::span<const ChoiceKey> CProblemSetDlg::Keys() const { return kSetKeys; }
 
 void CProblemSetDlg::OnOK() { CDialog::OnOK(); }
-
-bool CProblemSetDlg::Offered(int set) const { return m_offered.Offers(m_nDifficulty, m_nMode, set); }
 
 }  // namespace kotopen

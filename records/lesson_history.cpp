@@ -4,7 +4,7 @@
 
 #include "history/history_location.h"
 #include "platform/core/encoding.h"
-#include "records/result_kinds.h"
+#include "records/tables/result_kinds.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {

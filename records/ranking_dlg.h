@@ -13,13 +13,13 @@ public:
 
     static constexpr int kNoNewRank = 6;  // any value outside 0..4 means no new record
 
-    int m_nNewRank = 0;  // place 0..4 of the new record (hidden control 1034)
-    CString m_strDifficultyLabel;  // 1046
-    CString m_strProblemSetLabel;  // 1045
-    CString m_strModeLabel;        // 1044
+    int m_nNewRank = 0;  // place 0..4 of the new record (the hidden IDC_NEW_RANK)
+    CString m_strDifficultyLabel;  // IDC_RANK_DIFFICULTY
+    CString m_strProblemSetLabel;  // IDC_RANK_SET
+    CString m_strModeLabel;        // IDC_RANK_MODE
     int m_bChooseProblems = 0;     // closed with "問題を選ぶ(&M)"
-    CString m_strName[5];          // 1022 + place
-    CString m_strValue[5];         // 1027 + place: the value and its unit
+    CString m_strName[5];          // IDC_NAME1 + place
+    CString m_strValue[5];         // IDC_VALUE1 + place: the value and its unit
 
     bool HasNewRecord() const { return m_nNewRank >= 0 && m_nNewRank < 5; }
 

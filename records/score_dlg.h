@@ -12,11 +12,11 @@ public:
     // withLevel: the wider dialog with the level test's two lines under the praise.
     explicit CScoreDlg(bool withLevel = false);
 
-    CString m_strPraise;  // control 1033
-    CString m_strResult;  // control 1005, e.g. "12点でした"
-    CString m_strLevel;        // control 1070, the speed and the level (withLevel only)
-    CString m_strLevelPraise;  // control 1071, a new highest level, or empty
-    int m_bOkAllowed = 0;  // set once timer 1 has fired
+    CString m_strPraise;   // IDC_PRAISE
+    CString m_strResult;   // IDC_RESULT, e.g. "12点でした"
+    CString m_strLevel;        // IDC_LEVEL, the speed and the level (withLevel only)
+    CString m_strLevelPraise;  // IDC_LEVEL_PRAISE, a new highest level, or empty
+    int m_bOkAllowed = 0;  // set when the two seconds are over
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -1,5 +1,6 @@
 #include "school/settings_file.h"
 
+#include "school/file_io.h"
 #include "school/setting_keys.h"
 #include "school/text_values.h"
 
@@ -202,6 +203,28 @@ std::string SettingsFile::Text() const {
     const char* end = m_crlf ? "\r\n" : "\n";
     for (const Line& line : m_lines) text += line.text + end;
     return text;
+}
+
+std::optional<SettingsFile> LoadSettingsFile(const std::string& path, std::string* bytes, std::string* whyNot) {
+    const FileRead read = ReadSmallFile(path);
+    if (read.status == FileRead::Status::NotRegular || read.status == FileRead::Status::Unusable) {
+        *whyNot = path + ": " + read.why;
+        return std::nullopt;
+    }
+    *bytes = read.bytes;
+    return SettingsFile::Parse(*bytes, whyNot);
+}
+
+bool SaveSettingsFile(const std::string& path, const SettingsFile& file, std::string_view bytesRead,
+                      std::string* whyNot) {
+    const FileRead now = ReadSmallFile(path);
+    const bool unchanged = now.status == FileRead::Status::Missing ? bytesRead.empty()
+                                                                   : now.status == FileRead::Status::Read && now.bytes == bytesRead;
+    if (!unchanged) {
+        *whyNot = path + " は読んだあとで変わりました。もう一度読んでから保存してください";
+        return false;
+    }
+    return WriteFileAtomically(path, file.Text(), 0664, whyNot);
 }
 
 }  // namespace kotopen::school

@@ -86,4 +86,13 @@ private:
     std::vector<SettingsProblem> m_problems;
 };
 
+// Reads a settings file as it stands on disk; `bytes` gets the text read, to be given to
+// SaveSettingsFile. A missing file reads as an empty one.
+std::optional<SettingsFile> LoadSettingsFile(const std::string& path, std::string* bytes, std::string* whyNot);
+
+// Saves `file` over `path` atomically, unless the file on disk is no longer `bytesRead`
+// (someone saved it meanwhile): then nothing is written and `whyNot` says so.
+bool SaveSettingsFile(const std::string& path, const SettingsFile& file, std::string_view bytesRead,
+                      std::string* whyNot);
+
 }  // namespace kotopen::school

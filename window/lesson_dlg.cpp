@@ -11,6 +11,8 @@
 namespace kotopen {
 
 CLessonDlg::CLessonDlg(CWnd* pParent) : CDialog(IDD_LESSON, pParent) {
+    // The members the header initialises are emptied again here, as the program's design
+    // has its constructor do: the two together say what a fresh lesson window holds.
     m_strQuestion.Empty();
     m_strHint.Empty();
     m_strMark.Empty();
@@ -116,6 +118,9 @@ void CLessonDlg::OnDestroy() {
     delete m_pButtonFont;
 }
 
+// The answer box's focus notification is mapped, as in the program's design, and does
+// nothing: the input method follows the mode when a lesson is chosen or started
+// (SetInputMethod, ApplyModeInputMethod), not each time the box gains the focus.
 void CLessonDlg::OnSetFocusAnswer() {}
 
 }  // namespace kotopen

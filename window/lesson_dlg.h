@@ -13,6 +13,7 @@
 #include "platform/core/app.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
+#include "records/tables/best_five_tables.h"
 #include "school/school_setup.h"
 #include "window/answer_edit.h"
 
@@ -36,7 +37,7 @@ public:
         kSaveTimer = 16,    // a save of the records left for later: another copy was saving
     };
 
-    // Members, in declaration order.
+    // The lesson's state, in the order of the program's design rather than by subject.
     int m_nProblemSet = 0;
     CString m_strDifficultyLabels[2];
     CString m_strModeLabels[3];
@@ -68,14 +69,14 @@ public:
     CString m_strQuestions[200];
     HICON m_hIcon = nullptr;
 
-    // Lesson content (lesson/).
+    // Lesson content (lesson/lesson_selection.cpp, lesson/question_draw.cpp).
     LessonKind Kind() const { return KindOf(m_nMode, m_nBlock); }
     // The catalogue's row of the three choices.
     const Lesson& ChosenLesson() const;
     int LessonNumber() const { return ChosenLesson().number; }
     void DrawQuestion();
 
-    // The school's settings and who is typing (lesson/, on school/): read off the window's
+    // The school's settings and who is typing (lesson/school_start.cpp, on school/): read off the window's
     // thread from the constructor on, in effect from the first dialog on. Without settings
     // files everything is built in and nothing changes.
     school::SchoolSetupLoad m_schoolLoad;
@@ -100,33 +101,37 @@ public:
     std::optional<int> HighestLevelSoFar(const std::string& login);
     void TakeLevel(CScoreDlg& scoreDlg);
 
-    // Lesson selection (lesson/).
+    // Lesson selection (lesson/lesson_selection.cpp).
     void SelectLesson();
     void OnChooseProblems();
     void ResetLessonDisplay();
 
-    // Hint and typed-letter conversion (window/, on engine/).
+    // Hint and typed-letter conversion (window/hint_builder.cpp, on engine/).
     void BuildHint();
     static CString ConvertToKana(CString text);
 
-    // Question cycle (window/).
+    // Question cycle (window/question_cycle.cpp).
+    // The question m_nQuestion of the lesson's block in the bank.
+    const CString& CurrentQuestion() const { return m_strQuestions[m_nQuestion + 10 * m_nBlock]; }
     void OnStart();
     void OnNext();
     void NextQuestion();
     BOOL JudgeAnswer(CString answer);
     void OnTimer(UINT nIDEvent);
 
-    // Typed input and the input method (window/).
+    // Typed input and the input method (window/typed_input.cpp).
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnChangeAnswer();
+    // Practice 1's echo of the typed kana, emptied.
+    void ClearEcho();
     void SetInputMethod(BOOL on);
     void ApplyModeInputMethod();
 
-    // Keyboard guide (window/).
+    // Keyboard guide (window/keyboard_guide.cpp).
     void OnPaint();
 
-    // Results and records (records/).
+    // Results and records (records/lesson_end.cpp, records/best_five.cpp).
     void FinishTest();
     void LoadBestFive();
     // Brief: in front of the pupil; when another copy holds the profile lock past the
@@ -137,33 +142,27 @@ public:
     void NameLastRecord(const CString& name);
     // The place 0 to 4 the value takes in lesson L's best five, or -1 for none.
     int InsertRecord(int lesson, LessonKind kind, int value);
-    // A record this run made: every save inserts it afresh into the best five as the
-    // file holds them then, until the file has it with its name.
-    struct RunRecord {
-        int lesson;
-        LessonKind kind;
-        int value;
-        int place;       // where it stands in the tables now; -1 once out of them
-        bool inFile;     // saved; then found again by its value and savedName
-        CString savedName;
-    };
+    // This run's records, merged into the file at every save (records/tables/).
     std::vector<RunRecord> m_runRecords;
+    BestFiveTables BestFive() { return {m_nBestValue, m_strBestName}; }
     void OnCancel() override;
 
-    // The lesson history (records/, on history/): counted in memory while a lesson runs,
-    // written once at its result, the name added when the ranking dialog gives one.
+    // The lesson history (records/lesson_history.cpp, on history/): counted in memory
+    // while a lesson runs, written once at its result, the name added when the ranking
+    // dialog gives one.
     LessonTally m_tally;
     HistoryWriter m_history;
     std::int64_t m_nHistoryRow = 0;
     void WriteHistory(int place);
     void NameHistory(const CString& name);
 
-    // Application shell (app/).
+    // Application shell (app/lesson_window_menu.cpp).
     void OnSysCommand(UINT nID, LPARAM lParam);
     HICON OnQueryDragIcon();
     void OnEndCommand();
 
 protected:
+    // The window itself (window/lesson_dlg.cpp).
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;

@@ -69,17 +69,12 @@ void CLessonDlg::OnStart() {
     m_nQuestion = 0;
     m_nDrawCount = 0;
     if (Kind() == LessonKind::Points) DrawQuestion();
-    m_strQuestion = m_strQuestions[m_nQuestion + 10 * m_nBlock];
+    m_strQuestion = CurrentQuestion();
     m_tally.NextQuestion();
     if (m_nMode == kPractice1) {
         // Practice 1 refuses Backspace: the letters typed before go with their count and
         // their echo, or the question shown could never be typed.
-        CRect echo;
-        m_stcEcho.GetClientRect(&echo);
-        {
-            CClientDC dc(&m_stcEcho);
-            dc.FillSolidRect(echo, RGB(255, 255, 255));
-        }
+        ClearEcho();
         m_strAnswer.Empty();
         m_editAnswer.SetWindowText(CString());
     }
@@ -133,7 +128,7 @@ void CLessonDlg::NextQuestion() {
         if (m_nDrawCount == kFullHistory) m_nDrawCount = 0;
         DrawQuestion();
     }
-    m_strQuestion = m_strQuestions[m_nQuestion + 10 * m_nBlock];
+    m_strQuestion = CurrentQuestion();
     m_editAnswer.SetWindowText(CString());
     m_strMark.Empty();
     BuildHint();

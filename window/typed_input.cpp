@@ -54,15 +54,6 @@ bool TakeHintLetter(CLessonDlg& dlg, unsigned c) {
 
 }  // namespace
 
-LRESULT CAnswerEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The lesson window sees each composition first and may commit it; the box then
-    // handles the message as usual.
-    if (message == WM_IME_COMPOSITION) {
-        if (CWnd* parent = GetParent()) parent->SendMessage(message, wParam, lParam);
-    }
-    return CEdit::WindowProc(message, wParam, lParam);
-}
-
 LRESULT CLessonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_IME_COMPOSITION) {
         m_hIMC = ImmGetContext(GetSafeHwnd());
@@ -147,18 +138,20 @@ void CLessonDlg::OnChangeAnswer() {
     }
     if (m_nTypedLetters == HintLetters(m_strHint).GetLength() && m_strAnswer != text) {
         if (JudgeAnswer(m_strAnswer)) {
-            CRect echo;
-            m_stcEcho.GetClientRect(&echo);
-            {
-                CClientDC dc(&m_stcEcho);
-                dc.FillSolidRect(echo, RGB(255, 255, 255));
-            }
+            ClearEcho();
             // The kana replace the letters; the box's change comes back here and, the
             // kana converting to themselves, judges nothing more.
             m_editAnswer.SetWindowText(m_strAnswer);
             m_editAnswer.SetFocus();
         }
     }
+}
+
+void CLessonDlg::ClearEcho() {
+    CRect echo;
+    m_stcEcho.GetClientRect(&echo);
+    CClientDC dc(&m_stcEcho);
+    dc.FillSolidRect(echo, RGB(255, 255, 255));
 }
 
 void CLessonDlg::SetInputMethod(BOOL on) {

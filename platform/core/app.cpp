@@ -32,7 +32,9 @@ int CWinApp::ExitInstance() { return 0; }
 
 int CWinApp::Run() {
     if (InitInstance()) {
-        // The program keeps no message loop of its own outside its dialogs.
+        // Here a framework runs the application's message loop when InitInstance asks
+        // for it. This program's only loop is its lesson window's modal one, which
+        // InitInstance runs to the end, so it returns FALSE and nothing runs here.
     }
     return ExitInstance();
 }

@@ -30,4 +30,10 @@ private:
     std::vector<Item> m_items;
 };
 
+// The default handling of controls, shared by both backends (controls.cpp).
+void PressButton(HWND button);                         // as a click on it does
+void UserChangedText(HWND edit, const CString& text);  // typed, pasted or committed
+void InsertTypedText(HWND edit, const CString& text);  // at the caret, as typing does
+void NotifyParent(HWND control, UINT code);
+
 }  // namespace kotopen

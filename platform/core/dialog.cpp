@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/core/controls.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
 #include "platform/core/input_method.h"

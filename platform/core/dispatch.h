@@ -43,12 +43,6 @@ bool ClickAt(HWND target, CPoint point);
 
 void DeliverTimer(HWND window, UINT id);
 
-// The default handling of controls, shared by both backends.
-void PressButton(HWND button);                   // as a click on it does
-void UserChangedText(HWND edit, const CString& text);  // typed, pasted or committed
-void InsertTypedText(HWND edit, const CString& text);  // at the caret, as typing does
-void NotifyParent(HWND control, UINT code);
-
 // The focus moved by the user (a click, Tab): a composition in the box it leaves is
 // committed first.
 void SetFocusByUser(HWND target);

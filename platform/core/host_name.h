@@ -10,7 +10,7 @@ namespace kotopen {
 // This machine's host name in full, or "localhost" when it has none.
 std::string HostName();
 
-// A host name made safe as a file name: only ASCII letters, digits, '-', '_' and '.' are
+// A host (or login) name made safe as a file name: only ASCII letters, digits, '-', '_' and '.' are
 // kept (others become '_'), it never begins with '.' and is never empty. A name that had
 // to be changed gets '-' and a hash of the whole name behind it (eight hex digits), so
 // that two names never share a file; the result is then at most 64 bytes. A plain name

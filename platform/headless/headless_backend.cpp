@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/controls.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/wnd.h"
 

@@ -24,7 +24,8 @@ public:
         bool longer = false;          // some longer input begins with the letters
     };
 
-    // The standard rules, checked once; an unsound table stops the program with its faults.
+    // The standard rules. Their soundness is checked by their test (FindRomajiRuleProblems),
+    // not at every start.
     static const RomajiTable& Standard();
 
     // The rules must be sound (FindRomajiRuleProblems); they must outlive the table.

@@ -61,14 +61,14 @@ QtBackend::QtBackend() : m_logBeeps(qEnvironmentVariableIsSet("KOTOPEN_TEST_LOG_
     // window: the first window shows and paints without it, and every window gets it at
     // once afterwards, from the application.
     if (QApplication::windowIcon().isNull())
-        m_iconAfterFirstPaint = std::make_unique<AtFirstEvent>(std::initializer_list{QEvent::Paint},
-                                                               [] { QApplication::setWindowIcon(ProgramIcon()); });
+        m_iconAfterFirstPaint = std::make_unique<AtFirstEvent>(
+            std::initializer_list<QEvent::Type>{QEvent::Paint}, [] { QApplication::setWindowIcon(ProgramIcon()); });
     // The sound server is reached in the background once the pupil first presses a key or
     // a button: the choice dialogs come before any key is refused, so the connection is
     // made in time, and a start that only shows a window loads none of the sound
     // libraries. A beep before it connects (one answering that first key) waits for it.
     m_soundAtFirstInput = std::make_unique<AtFirstEvent>(
-        std::initializer_list{QEvent::KeyPress, QEvent::MouseButtonPress, QEvent::TouchBegin}, [this] {
+        std::initializer_list<QEvent::Type>{QEvent::KeyPress, QEvent::MouseButtonPress, QEvent::TouchBegin}, [this] {
             if (!m_silent) m_sound.Prepare();
         });
 }

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "platform/core/controls.h"
 #include "platform/core/dispatch.h"
 #include "platform/qt/native_controls.h"
 #include "platform/qt/text_fit.h"

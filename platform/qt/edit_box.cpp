@@ -11,6 +11,7 @@
 #include <QTextCharFormat>
 
 #include "platform/core/app.h"
+#include "platform/core/controls.h"
 #include "platform/core/dispatch.h"
 #include "platform/qt/native_controls.h"
 #include "platform/qt/system_input_method.h"

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVariant>
 
+#include "platform/core/controls.h"
 #include "platform/core/dispatch.h"
 #include "platform/qt/artwork.h"
 #include "platform/qt/control_widgets.h"

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "history/history_writer.h"
 #include "tests/support/temp_home.h"
@@ -51,7 +52,8 @@ struct Outcome {
     std::string err;
 };
 
-// Runs kotopen-kiroku with the arguments and the environment changes ("" unsets).
+// Runs kotopen-kiroku with the arguments and the environment changes ("" unsets); status
+// 124 when it has not ended within a minute.
 Outcome Kiroku(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
     const std::string folder = MakeTempFolder("kotopen-run-kiroku");
     std::vector<std::string> environment;
@@ -64,8 +66,11 @@ Outcome Kiroku(const std::vector<std::string>& args, const std::map<std::string,
     std::vector<char*> envp, argv;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = KOTOPEN_KIROKU;
+    // Under a time limit, so that a run that hangs fails instead.
+    std::string program = "/usr/bin/timeout", limit = "60", kiroku = KOTOPEN_KIROKU;
     argv.push_back(program.data());
+    argv.push_back(limit.data());
+    argv.push_back(kiroku.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -273,6 +278,36 @@ TEST(KirokuCommandLine, ExportReplacesItsTargetWholeAndKeepsItsPermissions) {
     ASSERT_EQ(stat(out.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(Names(outFolder), (std::set<std::string>{"lessons.csv"}));  // no temporary left
+}
+
+TEST(KirokuCommandLine, ExportWritesThroughALinkAndIntoAPipe) {
+    const std::string folder = MakeTempFolder("kotopen-class");
+    WriteHistory(folder + "/seat-01.sqlite3", Row("seat-01", 30));
+    const std::string out = MakeTempFolder("kotopen-out");
+    mkdir((out + "/weeks").c_str(), 0755);
+    std::ofstream(out + "/weeks/week-51.csv") << "last week\r\n";
+    ASSERT_EQ(symlink("weeks/week-51.csv", (out + "/latest.csv").c_str()), 0);
+    ASSERT_EQ(mkfifo((out + "/pipe").c_str(), 0600), 0);
+
+    // The link stays, and the file it leads to is the one replaced.
+    Outcome run = Kiroku({"--export-csv", out + "/latest.csv", "--from", folder});
+    EXPECT_EQ(run.status, 0) << run.err;
+    struct stat st {};
+    EXPECT_TRUE(lstat((out + "/latest.csv").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_EQ(CsvRecords(ReadFile(out + "/weeks/week-51.csv")), 1u);
+    EXPECT_EQ(Names(out), (std::set<std::string>{"latest.csv", "pipe", "weeks"}));
+    EXPECT_EQ(Names(out + "/weeks"), (std::set<std::string>{"week-51.csv"}));
+
+    // A pipe is written into, as a script reading the CSV from it expects.
+    std::string piped;
+    std::thread reader([&] { piped = ReadFile(out + "/pipe"); });
+    run = Kiroku({"--export-csv", out + "/pipe", "--from", folder});
+    if (run.status != 0) std::ofstream(out + "/pipe") << "";  // lets the reader end
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(CsvRecords(piped), 1u);
+    EXPECT_TRUE(stat((out + "/pipe").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Names(out), (std::set<std::string>{"latest.csv", "pipe", "weeks"}));
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(LessonSelectionResult, HintBoxIsTallerInPractice2) {
         steps.push_back([&] {
             CRect hint;
             p.Lesson().GetDlgItem(IDC_HINT)->GetWindowRect(&hint);
-            EXPECT_EQ(hint, CRect(99, 130, 99 + 349, 130 + c.height)) << c.keys;
+            EXPECT_EQ(hint, (CRect{99, 130, 99 + 349, 130 + c.height})) << c.keys;
         });
         EXPECT_FALSE(p.Run(steps)) << c.keys;
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/lesson_app.h"
+#include "platform/core/controls.h"
 #include "platform/core/dispatch.h"
 #include "platform/qt/backend.h"
 #include "res/resource_ids.h"

@@ -4,7 +4,7 @@
 
 #include "catalogue/lesson_catalogue.h"
 #include "platform/core/encoding.h"
-#include "records/profile_sections.h"
+#include "records/tables/profile_sections.h"
 #include "tests/support/headless_program.h"
 
 namespace kotopen::test {

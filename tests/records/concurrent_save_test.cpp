@@ -97,7 +97,16 @@ TEST_F(ConcurrentSave, NoCopysRecordsAreLostSavingInTurnOrAtOnce) {
     for (int place = 0; place < 5; ++place) {
         const int value = 61 - place;
         const int i = (value - (value % 2 == 0 ? 2 : 3)) / 2;
+// GCC 12 warns, wrongly, that the libstdc++ inlined for a literal + std::string may copy
+// overlapping bytes (-Wrestrict, GCC bug 105329); the sum is an ordinary one.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         expected.Set(0, place, (value % 2 == 0 ? "a" : "b") + std::to_string(i), value);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
     for (const bool atOnce : {false, true}) {
         SetUp();

@@ -29,7 +29,8 @@ inline constexpr FileSection kFileSections[] = {
 // The best five of every lesson, names in UTF-8.
 struct Records {
     std::array<std::array<int, 5>, kLessonNumbers> values{};
-    std::array<std::array<std::string, 5>, kLessonNumbers> names{};
+    // No braces: clang 14 crashes on a brace initialiser of nested arrays of strings.
+    std::array<std::array<std::string, 5>, kLessonNumbers> names;
     friend bool operator==(const Records&, const Records&) = default;
 
     void Set(int lesson, int place, std::string name, int value) {

@@ -25,11 +25,20 @@ std::string SourceFile(const std::string& path) {
     return text.str();
 }
 
+// GCC 12 warns, wrongly, that the libstdc++ inlined for these replacements may copy
+// overlapping bytes (-Wrestrict, GCC bug 105329).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string Unescaped(std::string text) {
     for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
     for (size_t at; (at = text.find("\\\\")) != std::string::npos;) text.replace(at, 2, "\\");
     return text;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(SampleSettings, ShowsEveryKeyWithItsSampleValueAndMeaning) {
     const std::string text = SourceFile("data/kotopen.conf");

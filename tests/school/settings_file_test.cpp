@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "school/file_io.h"
 #include "school/settings.h"
+#include "tests/support/temp_home.h"
 #include "school/settings_file.h"
 
 namespace kotopen::school {
@@ -158,6 +160,28 @@ TEST(SettingsFile, EditsChangeOnlyTheirLines) {
 TEST(SettingsFile, AnUnchangedFileIsWrittenBackAsRead) {
     const char* text = "\xEF\xBB\xBF# コメント\r\n\r\nask-who = yes\r\nunknown = 1\r\n[class 1,2 ひまわり]\r\n; note\r\ngoal = 3\r\n";
     EXPECT_EQ(Parsed(text).Text(), text);
+}
+
+TEST(SettingsFile, ASaveRefusesAFileChangedSinceItWasRead) {
+    const std::string path = test::MakeTempFolder("kotopen-conf") + "/kotopen.conf";
+    std::string bytes, why;
+    // Missing: read as empty, saved as new.
+    std::optional<SettingsFile> file = LoadSettingsFile(path, &bytes, &why);
+    ASSERT_TRUE(file.has_value()) << why;
+    file->Set("", "ask-who", "yes");
+    ASSERT_TRUE(SaveSettingsFile(path, *file, bytes, &why)) << why;
+    EXPECT_EQ(ReadSmallFile(path).bytes, "ask-who = yes\n");
+
+    file = LoadSettingsFile(path, &bytes, &why);
+    ASSERT_TRUE(file.has_value()) << why;
+    std::string otherBytes;
+    std::optional<SettingsFile> other = LoadSettingsFile(path, &otherBytes, &why);
+    other->Set("grade 5", "goal", "40");
+    ASSERT_TRUE(SaveSettingsFile(path, *other, otherBytes, &why)) << why;
+    file->Set("", "ask-who", "no");
+    EXPECT_FALSE(SaveSettingsFile(path, *file, bytes, &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(ReadSmallFile(path).bytes, "ask-who = yes\n\n[grade 5]\ngoal = 40\n");
 }
 
 }  // namespace

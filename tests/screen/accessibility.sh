@@ -17,7 +17,9 @@ start_display
 eval "$(dbus-launch --sh-syntax)"
 PIDS="$PIDS $DBUS_SESSION_BUS_PID"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
-PIDS="$PIDS $!"
+LAUNCHER=$!
+# Asked to end, the launcher ends the accessibility bus it started; killed, it would leave it.
+trap 'kill "$LAUNCHER" 2>/dev/null; wait "$LAUNCHER" 2>/dev/null; cleanup' EXIT
 for _ in $(seq 100); do
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
   sleep 0.05

@@ -1,4 +1,4 @@
-#include "records/profile_sections.h"
+#include "records/tables/profile_sections.h"
 
 #include <string_view>
 

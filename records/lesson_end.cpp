@@ -4,8 +4,8 @@
 
 #include "platform/core/encoding.h"
 #include "records/ranking_dlg.h"
-#include "records/result_kinds.h"
 #include "records/score_dlg.h"
+#include "records/tables/result_kinds.h"
 #include "res/resource_ids.h"
 #include "window/lesson_dlg.h"
 

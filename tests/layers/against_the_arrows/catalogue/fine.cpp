@@ -1,0 +1,2 @@
+// Allowed: its own folder only.
+#include "catalogue/lesson_modes.h"

@@ -1,0 +1,3 @@
+// The framework layer may not use Qt.
+#include <QWidget>
+#include <vector>

@@ -1,0 +1,91 @@
+# The arrows of use, checked over the include lines: every source file of the program's
+# folders may include only what the table of docs/ARCHITECTURE.md allows its folder (the
+# rows between "<!-- layers -->" and "<!-- /layers -->"), and only the folders whose row
+# names Qt may include Qt's headers. Tests and benchmarks may include anything.
+#
+#   cmake -DSOURCE_DIR=<tree> -DRULES=<docs/ARCHITECTURE.md> -P check_layers.cmake
+#
+# A row reads  | `folder/` | `other/`, `another/`, Qt |  (a file such as `app/main.cpp`
+# may have a row of its own); a file follows the row of the longest folder that holds it.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SOURCE_DIR OR NOT RULES)
+  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=... -DRULES=... -P check_layers.cmake")
+endif()
+
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+file(STRINGS "${RULES}" lines ENCODING UTF-8)
+set(in_table FALSE)
+set(folders "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "<!-- layers -->")
+    set(in_table TRUE)
+  elseif(line MATCHES "<!-- /layers -->")
+    set(in_table FALSE)
+  elseif(in_table AND line MATCHES "^\\| *`([^`]+)` *\\|(.*)\\|")
+    set(folder "${CMAKE_MATCH_1}")
+    set(allowed_text "${CMAKE_MATCH_2}")
+    string(REGEX MATCHALL "`[^`]+`" allowed "${allowed_text}")
+    list(TRANSFORM allowed REPLACE "`" "")
+    list(APPEND folders "${folder}")
+    set("allowed_${folder}" "${folder};${allowed}")
+    if(allowed_text MATCHES "(^|[ ,])Qt([ ,]|$)")
+      set("qt_${folder}" TRUE)
+    endif()
+  endif()
+endforeach()
+if(NOT folders)
+  message(FATAL_ERROR "${RULES}: no table of layers found")
+endif()
+
+# The row of a file: the longest folder (or the file itself) that holds it.
+function(row_of path out)
+  set(best "")
+  foreach(folder IN LISTS folders)
+    string(LENGTH "${folder}" n)
+    string(SUBSTRING "${path}" 0 ${n} head)
+    if(head STREQUAL folder AND (folder MATCHES "/$" OR path STREQUAL folder))
+      string(LENGTH "${best}" b)
+      if(n GREATER b)
+        set(best "${folder}")
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h")
+set(faults 0)
+foreach(source IN LISTS sources)
+  if(source MATCHES "^(tests|bench|build[^/]*|dist|debian|docs)/" OR source MATCHES "^\\.")
+    continue()
+  endif()
+  row_of("${source}" row)
+  if(row STREQUAL "")
+    message("${source}: in a folder the table of layers does not name")
+    math(EXPR faults "${faults} + 1")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(include IN LISTS includes)
+    if(include MATCHES "[<\"]((Q|Qt)[A-Za-z]*(/[A-Za-z]+)?)[>\"]")
+      if(NOT qt_${row})
+        message("${source}: includes Qt's ${CMAKE_MATCH_1}, which `${row}` may not")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    elseif(include MATCHES "\"([^\"]+/)[^/\"]+\"")
+      # A project header, named from the top of the tree: its folder must be allowed.
+      set(target "${CMAKE_MATCH_1}")
+      if(NOT target IN_LIST allowed_${row})
+        message("${source}: includes ${target}, which `${row}` may not (docs/ARCHITECTURE.md)")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) against the arrows of docs/ARCHITECTURE.md")
+endif()
+message("layers: every include follows the arrows")
