@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "catalogue/lesson_catalogue.h"
 #include "goals/level_line.h"
+#include "school/settings.h"
 
 namespace kotopen::goals {
 namespace {
@@ -22,6 +24,22 @@ TEST(LevelLineTest, LineShowsSpeedLevelAndWhatTheNextNeeds) {
     const Ladder ladder = Ladder::Default();
     for (const LineCase& c : kLines) EXPECT_EQ(LevelLine(ladder, c.tenths), c.line) << c.tenths;
     EXPECT_EQ(NewLevelPraise(ladder, ladder.IndexOf("4級")), "4級に なりました！");
+}
+
+}  // namespace
+}  // namespace kotopen::goals
+
+namespace kotopen::goals {
+namespace {
+
+// The settings' default level test is the catalogue's easy real test on the hiragana words.
+TEST(LevelLineTest, DefaultLevelTestIsTheCataloguesHiraganaRealTest) {
+    const school::Settings defaults;
+    const Lesson* lesson = LessonNamed(defaults.Text("level-test"));
+    ASSERT_NE(lesson, nullptr) << defaults.Text("level-test");
+    EXPECT_EQ(lesson->name, "easy-real-hiragana");
+    EXPECT_EQ(lesson->mode, kRealTest);
+    EXPECT_EQ(lesson->difficulty, kEasy);
 }
 
 }  // namespace
