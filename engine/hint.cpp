@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "catalogue/lesson_modes.h"
+#include "engine/hepburn_hint.h"
 #include "engine/tables.h"
 
 namespace kotopen {
@@ -21,6 +22,14 @@ CString MakeHint(const CString& question, int mode) {
     CString first = HintTable().Apply(question.View());
     if (mode != kPractice2) return first;
     return JoinLines(first, AltHintTable().Apply(first.View()));
+}
+
+CString MakeHepburnHint(const CString& question, int mode) {
+    if (mode == kRealTest) return {};
+    const CString first = HintTable().Apply(question.View());
+    const CString hepburn = HepburnLine(first);
+    if (mode != kPractice2) return hepburn;
+    return JoinLines(hepburn, first);
 }
 
 CString ReferenceMakeHint(const CString& question, int mode) {

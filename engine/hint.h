@@ -9,6 +9,10 @@ namespace kotopen {
 // and in practice 2 the first line plus "\r\n" and the second line where that differs.
 CString MakeHint(const CString& question, int mode);
 
+// The hint as a school that teaches Hepburn spelling has it: the Hepburn line first, and
+// in practice 2 the first line after it where that differs.
+CString MakeHepburnHint(const CString& question, int mode);
+
 // The definition MakeHint must match byte for byte: every step through CString::Replace.
 CString ReferenceMakeHint(const CString& question, int mode);
 

@@ -8,7 +8,9 @@ void CLessonDlg::BuildHint() {
     // The real test shows no hint: hint, next key and typed-letter count stay as the
     // lesson selection left them.
     if (m_nMode != kRealTest) {
-        m_strHint = MakeHint(m_strQuestion, m_nMode);
+        const bool hepburn = m_settings.Text("hint-style") == "hepburn";
+
+        m_strHint = hepburn ? MakeHepburnHint(m_strQuestion, m_nMode) : MakeHint(m_strQuestion, m_nMode);
         if (!m_strHint.IsEmpty()) m_chNextKey = m_strHint[0];
         InvalidateRect(nullptr, FALSE);
         m_nTypedLetters = 0;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/hepburn_hint.h"
 #include "engine/hint.h"
 #include "lesson/question_bank.h"
 #include "platform/core/encoding.h"
@@ -79,6 +80,25 @@ TEST(HintTyping, EveryPracticeHintLineComposesItsQuestion) {
 
         const std::string_view both = MakeHint(question, 2).View();
         const size_t breakAt = both.find("\r\n");
+        if (breakAt == std::string_view::npos) continue;
+        const std::string_view second = both.substr(breakAt + 2);
+        EXPECT_EQ(TypeHintLine(second), question) << "slot " << slot << ", second line " << std::string(second);
+    }
+}
+
+// The Hepburn line of every practice question, and in practice 2 the line shown after it.
+TEST(HintTyping, EveryHepburnHintLineComposesItsQuestion) {
+    const auto& bank = QuestionBankText();
+    for (int slot = 0; slot < kQuestionCount; ++slot) {
+        if (slot >= 80 && slot < 120) continue;
+        if (slot >= 160) break;
+        const CString question = Sjis(bank[static_cast<size_t>(slot)]);
+        const CString hint = MakeHepburnHint(question, 2);
+        const std::string_view both = hint.View();
+        const size_t breakAt = both.find("\r\n");
+        const std::string_view first = both.substr(0, breakAt);
+        EXPECT_EQ(TypeHintLine(first), question) << "slot " << slot << ", Hepburn line " << std::string(first);
+        EXPECT_EQ(std::string(MakeHepburnHint(question, 1).View()), std::string(first)) << "slot " << slot;
         if (breakAt == std::string_view::npos) continue;
         const std::string_view second = both.substr(breakAt + 2);
         EXPECT_EQ(TypeHintLine(second), question) << "slot " << slot << ", second line " << std::string(second);

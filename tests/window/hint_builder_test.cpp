@@ -4,6 +4,7 @@
 
 #include "platform/core/encoding.h"
 #include "res/resource_ids.h"
+#include "school/settings.h"
 #include "tests/support/headless_program.h"
 
 namespace kotopen {
@@ -43,6 +44,32 @@ TEST(BuildHint, SpellsTheQuestionAndStartsTheGuideOnItsFirstLetter) {
             EXPECT_TRUE(window->invalid);
             EXPECT_FALSE(window->eraseRequested);
             EXPECT_TRUE(d.m_editAnswer.GetSafeHwnd()->caretShown);
+        }
+    }});
+}
+
+TEST(BuildHint, HepburnStyleShowsTheHepburnLineFirst) {
+    const HintCase cases[] = {
+        {kPractice1, "しろくま", "SHI RO KU MA ", 'S'},
+        {kPractice1, "かきくけこ", "KA KI KU KE KO ", 'K'},
+        {kPractice2, "しろくま", "SHI RO KU MA \r\nSI RO KU MA ", 'S'},
+        {kPractice2, "ちょっと", "CHO TTO \r\nTYO TTO ", 'C'},
+        {kPractice2, "かきくけこ", "KA KI KU KE KO ", 'K'},
+    };
+    std::string whyNot;
+    const auto file = school::SettingsFile::Parse("hint-style = hepburn\n", &whyNot);
+    ASSERT_TRUE(file) << whyNot;
+    test::HeadlessProgram program;
+    program.Run({[&] {
+        CLessonDlg& d = program.Lesson();
+        d.m_settings = school::Settings(&*file, nullptr);
+        for (const HintCase& c : cases) {
+            d.m_nMode = c.mode;
+            d.m_strQuestion = Sjis(c.question);
+            d.BuildHint();
+            EXPECT_EQ(ToUtf8(d.m_strHint), c.hint) << c.question;
+            EXPECT_EQ(ToUtf8(d.GetSafeHwnd()->Child(IDC_HINT)->text), c.hint);
+            EXPECT_EQ(d.m_chNextKey, c.nextKey);
         }
     }});
 }
