@@ -1,63 +1,247 @@
-// The teacher's view on a class folder of 100,000 generated lessons (three machines):
-// from nothing to the window with its table and its chart drawn, on the offscreen
-// platform; and the filter run again over all lessons.
+// The teacher's view at a school's scale, on generated histories (LESSONS lessons over
+// FILES files, made once under $TMPDIR and kept for later runs):
+// - BM_TeachersView: from nothing to the window shown, to the lessons table's first page,
+//   then each tab opened in turn until it is drawn, then a sort and a filter change;
+//   the longest gap between the ticks of a 5 ms timer on the window's thread over all of
+//   it, and the resident memory (now and at its peak), on the offscreen platform.
+// - BM_ExportCsv: `kotopen-kiroku --export-csv` of every lesson, timed with its peak
+//   resident memory.
+// Figures are counters in milliseconds and megabytes. The larger folders run only when
+// asked for by name, e.g. --benchmark_filter='lessons:10000000/files:300'.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "bench/support/bench_main.h"
 #include "kiroku/kiroku_window.h"
+#include "kiroku/lessons_model.h"
+#include "kiroku/progress_chart.h"
+#include "kiroku/weak_keys_tab.h"
 #include "tests/support/generated_history.h"
 
 namespace {
 
 using namespace kotopen;
+using Clock = std::chrono::steady_clock;
 
-const std::string& ClassFolder() {
-    static const std::string folder = [] {
-        const std::string f = test::MakeTempFolder("kotopen-bench-class");
-        for (int seat = 1; seat <= 3; ++seat)
-            test::GenerateHistory(f + "/seat-0" + std::to_string(seat) + ".sqlite3", seat == 1 ? 33334 : 33333,
-                                  "seat-0" + std::to_string(seat), static_cast<unsigned>(seat));
-        return f;
-    }();
+std::string g_programFolder;  // where kotopen-kiroku was built
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The folder of `lessons` lessons in `files` files, generated in child processes (so
+// that this process's memory stays that of the view) unless a run before made it.
+std::string Folder(std::int64_t lessons, std::int64_t files) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kotopen-bench-" +
+                               std::to_string(lessons) + "-" + std::to_string(files);
+    const std::string done = folder + "/.complete";
+    struct stat st {};
+    if (stat(done.c_str(), &st) == 0) return folder;
+    mkdir(folder.c_str(), 0755);
+    const unsigned workers = std::max(1u, std::min(6u, std::thread::hardware_concurrency() / 2));
+    std::vector<pid_t> children;
+    for (unsigned w = 0; w < workers; ++w) {
+        const pid_t child = fork();
+        if (child == 0) {
+            bool ok = true;
+            for (std::int64_t f = w; f < files; f += workers) {
+                char name[32];
+                std::snprintf(name, sizeof name, "/seat-%05lld.sqlite3", static_cast<long long>(f));
+                const std::int64_t n = lessons / files + (f < lessons % files ? 1 : 0);
+                ok &= test::GenerateHistory(folder + name, static_cast<int>(n), std::string(name + 1, 10), static_cast<unsigned>(f + 1));
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    bool ok = true;
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ok &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (ok) std::ofstream(done) << "generated\n";
     return folder;
 }
 
-void BM_OpenViewWithTableAndChart(benchmark::State& state) {
-    const std::string& folder = ClassFolder();
-    for (auto _ : state) {
-        kiroku::KirokuWindow window(folder);
-        window.show();
-        benchmark::DoNotOptimize(window.grab());  // the table drawn
-        window.Tabs()->setCurrentIndex(1);
-        benchmark::DoNotOptimize(window.grab());  // the chart drawn
-        state.PauseTiming();
-        window.close();
-        state.ResumeTiming();
-    }
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double StatusMb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(line.find(':') + 1)) / 1024.0;
+    return 0;
 }
-BENCHMARK(BM_OpenViewWithTableAndChart)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_WeakKeysOverAllLessons(benchmark::State& state) {
-    kiroku::KirokuWindow window(ClassFolder());
-    window.show();
-    for (auto _ : state) {
-        window.Tabs()->setCurrentIndex(2);
-        benchmark::DoNotOptimize(window.grab());
-        window.Tabs()->setCurrentIndex(0);
+// The longest gap between the ticks of a timer on the window's thread: how long the
+// window could not answer.
+class StallWatch {
+public:
+    StallWatch() {
+        m_timer.setInterval(5);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            m_longest = std::max(m_longest, now - m_last);
+            m_step = std::max(m_step, now - m_last);
+            m_last = now;
+        });
+        m_last = Clock::now();
+        m_timer.start();
     }
+    double LongestMs() const { return Ms(m_longest); }
+    // The longest gap since the last call, for the figures of each step.
+    double StepMs() {
+        const double step = Ms(m_step);
+        m_step = {};
+        return step;
+    }
+
+private:
+    QTimer m_timer;
+    Clock::time_point m_last;
+    Clock::duration m_longest{};
+    Clock::duration m_step{};
+};
+
+// Runs the window's events until `done` holds.
+template <typename Done>
+void RunUntil(Done done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
-BENCHMARK(BM_WeakKeysOverAllLessons)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TeachersView(benchmark::State& state) {
+    const std::string folder = Folder(state.range(0), state.range(1));
+    double shown = 0, firstPage = 0, stall = 0, sort = 0, filter = 0;
+    std::vector<double> tabs(6, 0.0);
+    const char* const names[] = {"", "tab_progress_ms", "tab_weak_keys_ms", "tab_best_five_ms", "tab_class_ms",
+                                 "tab_export_ms"};
+    for (auto _ : state) {
+        StallWatch watch;
+        const auto start = Clock::now();
+        kiroku::KirokuWindow window(folder);
+        bool lessons = false;
+        QObject::connect(&window, &kiroku::KirokuWindow::LessonsShown, [&] { lessons = true; });
+        window.show();
+        benchmark::DoNotOptimize(window.grab());
+        shown = Ms(Clock::now() - start);
+        RunUntil([&] { return lessons; });
+        benchmark::DoNotOptimize(window.grab());
+        firstPage = Ms(Clock::now() - start);
+        state.counters["stall_loading_ms"] = watch.StepMs();
+        auto* progress = window.findChild<kiroku::ProgressChart*>();
+        auto* weakKeys = window.findChild<kiroku::WeakKeysTab*>();
+        for (int tab = 1; tab < window.Tabs()->count(); ++tab) {
+            bool ready = false;
+            QMetaObject::Connection c1 = QObject::connect(progress, &kiroku::ProgressChart::Drawn, [&] { ready = true; });
+            QMetaObject::Connection c2 = QObject::connect(weakKeys, &kiroku::WeakKeysTab::Shown, [&] { ready = true; });
+            const auto opened = Clock::now();
+            window.Tabs()->setCurrentIndex(tab);
+            QWidget* current = window.Tabs()->currentWidget();
+            if (current == progress || current == weakKeys) RunUntil([&] { return ready; });
+            benchmark::DoNotOptimize(window.grab());
+            tabs[static_cast<size_t>(tab)] = Ms(Clock::now() - opened);
+            state.counters[std::string("stall_") + names[tab]] = watch.StepMs();
+            QObject::disconnect(c1);
+            QObject::disconnect(c2);
+        }
+        // Back to the table: sorted by the result, then one machine chosen.
+        window.Tabs()->setCurrentIndex(0);
+        auto* model = window.findChild<kiroku::LessonsModel*>();
+        bool page = false;
+        QObject::connect(model, &kiroku::LessonsModel::PageShown, [&] { page = true; });
+        auto sorted = Clock::now();
+        model->sort(kiroku::LessonsModel::kResult, Qt::AscendingOrder);
+        RunUntil([&] { return page; });
+        benchmark::DoNotOptimize(window.grab());
+        sort = Ms(Clock::now() - sorted);
+        state.counters["stall_sort_ms"] = watch.StepMs();
+        lessons = false;
+        auto filtered = Clock::now();
+        for (QComboBox* c : window.findChildren<QComboBox*>()) {
+            if (c->count() > 2 && c->itemText(1).startsWith("seat-")) {
+                c->setCurrentIndex(1);
+                break;
+            }
+        }
+        RunUntil([&] { return lessons; });
+        benchmark::DoNotOptimize(window.grab());
+        filter = Ms(Clock::now() - filtered);
+        state.counters["stall_filter_ms"] = watch.StepMs();
+        stall = watch.LongestMs();
+        state.SetIterationTime(firstPage / 1000.0);
+    }
+    state.counters["shown_ms"] = shown;
+    state.counters["first_page_ms"] = firstPage;
+    for (int tab = 1; tab < 6; ++tab) state.counters[names[tab]] = tabs[static_cast<size_t>(tab)];
+    state.counters["sort_ms"] = sort;
+    state.counters["filter_ms"] = filter;
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["rss_mb"] = StatusMb("VmRSS");
+    state.counters["peak_rss_mb"] = StatusMb("VmHWM");
+}
+BENCHMARK(BM_TeachersView)->ArgNames({"lessons", "files"})
+    ->Args({10'000, 30})->Args({100'000, 30})->Args({1'000'000, 30})
+    ->Args({10'000'000, 300})->Args({1'000'000, 18'000})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ExportCsv(benchmark::State& state) {
+    const std::string folder = Folder(state.range(0), state.range(1));
+    const std::string program = g_programFolder + "/kotopen-kiroku";
+    const std::string csv = folder + ".csv";
+    double maxRss = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(program.c_str(), program.c_str(), "--export-csv", csv.c_str(), "--from", folder.c_str(), nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage {};
+        wait4(child, &status, 0, &usage);
+        state.SetIterationTime(Ms(Clock::now() - start) / 1000.0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the export failed");
+        maxRss = std::max(maxRss, double(usage.ru_maxrss) / 1024.0);
+    }
+    struct stat st {};
+    stat(csv.c_str(), &st);
+    state.counters["peak_rss_mb"] = maxRss;
+    state.counters["csv_mb"] = double(st.st_size) / 1024.0 / 1024.0;
+    std::remove(csv.c_str());
+}
+BENCHMARK(BM_ExportCsv)->ArgNames({"lessons", "files"})
+    ->Args({100'000, 30})->Args({1'000'000, 30})->Args({10'000'000, 300})->Args({1'000'000, 18'000})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     kotopen::bench::UsePrivateFolders();  // before Qt looks at XDG_RUNTIME_DIR
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string self = argv[0];
+    g_programFolder = self.substr(0, self.rfind('/') == std::string::npos ? 0 : self.rfind('/')) + "/..";
+    // Without a filter, the figures for a class's and a school's folder only.
+    std::vector<char*> args(argv, argv + argc);
+    bool filtered = false;
+    for (const char* a : args) filtered |= std::string(a).rfind("--benchmark_filter", 0) == 0;
+    static char defaults[] = "--benchmark_filter=lessons:(10000|100000|1000000)/files:30/";
+    if (!filtered) args.push_back(defaults);
+    int count = static_cast<int>(args.size());
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
-    return kotopen::bench::RunBenchmarks(argc, argv);
+    return kotopen::bench::RunBenchmarks(count, args.data());
 }

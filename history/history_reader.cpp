@@ -17,6 +17,7 @@
 #include "catalogue/lesson_catalogue.h"
 #include "history/history_location.h"
 #include "history/history_schema.h"
+#include "history/lesson_columns.h"
 #include "history/sqlite_library.h"
 
 namespace kotopen {
@@ -232,14 +233,15 @@ char KeyChar(sqlite3_stmt* s, int column) {
 // The lessons of a file of schema version 2 or later, and of one of version 1 (no pupil,
 // no characters).
 const std::string kLessonsFrom = " FROM lessons ORDER BY id LIMIT " + std::to_string(kMostLessons + 1);
-const std::string kLessonsQuery =
-    "SELECT id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
+const std::string kColumns =
+    "id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
     " answered, right_count, refused, coalesce(place, 0), coalesce(name, ''), login, full_name, right_chars,"
-    " pupil_grade, pupil_class, pupil_number, pupil_name" + kLessonsFrom;
-const std::string kFirstVersionLessonsQuery =
-    "SELECT id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
-    " answered, right_count, refused, coalesce(place, 0), coalesce(name, ''), '', '', NULL, NULL, NULL, NULL, NULL" +
-    kLessonsFrom;
+    " pupil_grade, pupil_class, pupil_number, pupil_name";
+const std::string kFirstVersionColumns =
+    "id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
+    " answered, right_count, refused, coalesce(place, 0), coalesce(name, ''), '', '', NULL, NULL, NULL, NULL, NULL";
+const std::string kLessonsQuery = "SELECT " + kColumns + kLessonsFrom;
+const std::string kFirstVersionLessonsQuery = "SELECT " + kFirstVersionColumns + kLessonsFrom;
 
 // One value of a row, checked against its range; out of it, `bad` is set and `otherwise`
 // taken.
@@ -341,12 +343,13 @@ bool Exists(const std::string& path) {
 // file with a log (its writer is running, or ended without closing) is read from a
 // private copy of both, where the log's committed transactions are recovered.
 template <typename Read>
-bool WithFile(const std::string& path, Read read, std::string* whyNot) {
+bool WithFile(const std::string& path, Read read, std::string* whyNot, HistoryFailure* failure = nullptr) {
     constexpr int kTries = 5;
     auto sidecar = [&] { return Exists(path + "-wal") || Exists(path + "-journal"); };
     for (int attempt = 0; attempt < kTries && !sidecar(); ++attempt) {
         struct stat before {}, after {};
         if (stat(path.c_str(), &before) != 0) {
+            if (failure != nullptr) failure->error = errno;
             *whyNot = path + ": " + std::strerror(errno);
             return false;
         }
@@ -354,7 +357,10 @@ bool WithFile(const std::string& path, Read read, std::string* whyNot) {
         const bool ok = db.Ok() && read(db);
         const bool unchanged = stat(path.c_str(), &after) == 0 && SameFile(before, after) && !sidecar();
         if (!unchanged) continue;
-        if (!ok) *whyNot = path + ": " + db.Why();
+        if (!ok) {
+            *whyNot = path + ": " + db.Why();
+            if (failure != nullptr) failure->sqliteCode = db.Code();
+        }
         return ok;
     }
     PrivateCopy copy(path);
@@ -365,6 +371,7 @@ bool WithFile(const std::string& path, Read read, std::string* whyNot) {
     ReadOnlyDatabase db(copy.Path(), ReadOnlyDatabase::Mode::Private);
     if (db.Ok() && read(db)) return true;
     *whyNot = path + ": " + db.Why();
+    if (failure != nullptr) failure->sqliteCode = db.Code();
     return false;
 }
 
@@ -394,10 +401,14 @@ std::vector<std::string> HistoryFilesIn(const std::string& folder, std::string* 
         if (name.size() <= kExtension.size() || name.front() == '.' ||
             name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
             continue;
-        struct stat st {};
         const std::string path = folder + "/" + name;
-        // lstat: a link planted in a shared folder is not followed.
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(path);
+        // lstat: a link planted in a shared folder is not followed. The entry's own type
+        // where the file system gives it: a school folder holds thousands of files, and
+        // a stat of each costs as much as reading the folder.
+        struct stat st {};
+        const bool regular = entry->d_type == DT_REG ||
+                             (entry->d_type == DT_UNKNOWN && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+        if (regular) files.push_back(path);
     }
     closedir(dir);
     std::sort(files.begin(), files.end());
@@ -503,6 +514,33 @@ std::vector<MissTotal> HistoryReader::MissTotals(const std::vector<bool>& chosen
     for (const auto& [keys, count] : totals) out.push_back({keys.first, keys.second, count});
     std::sort(out.begin(), out.end(), [](const MissTotal& a, const MissTotal& b) { return a.count > b.count; });
     return out;
+}
+
+const std::string& LessonColumns(int version) { return version >= 2 ? kColumns : kFirstVersionColumns; }
+
+LessonRow LessonRowFrom(sqlite3_stmt* s) { return ReadRow(s); }
+
+bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)>& read, HistoryFailure* failure) {
+    HistoryFailure ignored;
+    HistoryFailure& f = failure != nullptr ? *failure : ignored;
+    f = {};
+    if (access(path.c_str(), R_OK) != 0) {
+        f.error = errno;
+        f.message = path + ": " + std::strerror(errno);
+        return false;
+    }
+    return WithFile(
+        path,
+        [&](ReadOnlyDatabase& db) {
+            // Each question reads a file once: a small page cache is enough and keeps the
+            // memory of many files read at once low.
+            db.Exec("PRAGMA cache_size = -256");
+            const bool ok = read(db.Handle());
+            if (!ok && Sqlite().extendedErrcode(db.Handle()) != SQLITE_OK)
+                f.sqliteCode = Sqlite().extendedErrcode(db.Handle());
+            return ok;
+        },
+        &f.message, &f);
 }
 
 }  // namespace kotopen

@@ -7,10 +7,13 @@
 // and what is read is capped (values of 1 MiB, 2,000,000 lessons, files of 1 GiB to copy).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "history/lesson_row.h"
+
+struct sqlite3;
 
 namespace kotopen {
 
@@ -27,6 +30,21 @@ struct MissTotal {
     char typed = 0;
     std::int64_t count = 0;
 };
+
+// Why a file could not be read: the system's error number or SQLite's result code
+// (0 where it does not apply), and the message.
+struct HistoryFailure {
+    int error = 0;
+    int sqliteCode = 0;
+    std::string message;
+};
+
+// Runs `read` on the file opened read-only, as at its last transaction and with the
+// reader's defences, without writing anything beside it. `read` runs its own statements
+// and may be called again should the file change meanwhile. False, with the reason,
+// when the file cannot be opened or `read` returns false. Safe on several threads at once.
+bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
+                     HistoryFailure* failure = nullptr);
 
 // Who a file of a school's history folder belongs to: its owner's login (empty when the
 // file cannot be looked at), and whether that is the login its name begins with

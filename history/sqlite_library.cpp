@@ -27,7 +27,7 @@ const SqliteLibrary* SqliteLibrary::Open(std::string* whyNot) {
         }
         static SqliteLibrary s;
         const bool found =
-            Bind(library, "sqlite3_open_v2", s.openV2, &why) && Bind(library, "sqlite3_close", s.close, &why) &&
+            Bind(library, "sqlite3_config", s.config, &why) && Bind(library, "sqlite3_open_v2", s.openV2, &why) && Bind(library, "sqlite3_close", s.close, &why) &&
             Bind(library, "sqlite3_busy_timeout", s.busyTimeout, &why) &&
             Bind(library, "sqlite3_exec", s.exec, &why) && Bind(library, "sqlite3_free", s.free, &why) &&
             Bind(library, "sqlite3_errmsg", s.errmsg, &why) && Bind(library, "sqlite3_errstr", s.errstr, &why) &&
@@ -44,7 +44,12 @@ const SqliteLibrary* SqliteLibrary::Open(std::string* whyNot) {
             Bind(library, "sqlite3_column_bytes", s.columnBytes, &why) &&
             Bind(library, "sqlite3_column_type", s.columnType, &why) &&
             Bind(library, "sqlite3_db_config", s.dbConfig, &why) && Bind(library, "sqlite3_limit", s.limit, &why);
-        if (found) return &s;
+        if (found) {
+            // No count of SQLite's memory: kept, it takes a lock at every allocation, and
+            // the teacher's view reads many files on several threads at once.
+            s.config(SQLITE_CONFIG_MEMSTATUS, 0);
+            return &s;
+        }
         dlclose(library);  // of too old a version to use
         return nullptr;
     }();

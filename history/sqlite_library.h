@@ -10,6 +10,7 @@
 namespace kotopen {
 
 struct SqliteLibrary {
+    decltype(&sqlite3_config) config = nullptr;
     decltype(&sqlite3_open_v2) openV2 = nullptr;
     decltype(&sqlite3_close) close = nullptr;
     decltype(&sqlite3_busy_timeout) busyTimeout = nullptr;

@@ -1,15 +1,18 @@
 #include "kiroku/command_line.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
-#include "history/history_reader.h"
 #include "kiroku/csv_export.h"
 #include "kiroku/export_target.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/roster_import.h"
 #include "kiroku/school_folder_setup.h"
+#include "query/folder_store.h"
 #include "res/version_info.h"
 
 namespace kotopen::kiroku {
@@ -83,24 +86,6 @@ const Option* FindOption(const std::string& name) {
     return nullptr;
 }
 
-// The reasons a history file is not read, as SQLite and the system give them, for the
-// teacher.
-constexpr struct {
-    const char* reason;  // how the reason begins
-    const char* text;
-} kReasonTexts[] = {
-    {"file is not a database", "SQLite のファイルではないか、こわれています"},
-    {"database disk image is malformed", "ファイルがこわれています"},
-    {"no such table", "練習の記録のファイルではありません"},
-    {"no such column", "練習の記録のファイルではありません"},
-    {"no lessons in it", "練習の記録のファイルではありません"},
-    {"a table of the history is not a plain table", "練習の記録のファイルではありません"},
-    {"Permission denied", "読む権限がありません"},
-    {"No such file or directory", "ファイルがありません"},
-    {"not a file", "ふつうのファイルではありません"},
-    {"cannot be copied to read it", "書きこみ中のファイルを写して読むことができません"},
-};
-
 int Fail(const std::string& message) {
     std::fprintf(stderr, "kotopen-kiroku: %s\n", message.c_str());
     return kExitFailed;
@@ -158,46 +143,40 @@ std::string VersionText() {
            "これはフリーソフトウェアです。自由に変更・再配布できます。法律が許すかぎり、無保証です。\n";
 }
 
-void ReadEveryFile(const std::vector<std::string>& files, std::vector<LessonRow>* lessons,
-                   std::vector<LeftOutFile>* leftOut) {
-    // One reader per file, so that every file that cannot be read is named with its reason.
-    for (const std::string& file : files) {
-        HistoryReader reader;
-        std::string why;
-        if (!reader.Load({file}, &why)) {
-            // The reader's reason begins with the file's path.
-            if (why.compare(0, file.size() + 2, file + ": ") == 0) why.erase(0, file.size() + 2);
-            leftOut->push_back({file, why});
-            continue;
-        }
-        lessons->insert(lessons->end(), reader.Lessons().begin(), reader.Lessons().end());
-    }
-    std::stable_sort(lessons->begin(), lessons->end(),
-                     [](const LessonRow& a, const LessonRow& b) { return a.endedUtc < b.endedUtc; });
-}
-
-std::string LeftOutText(const LeftOutFile& left) {
-    for (const auto& known : kReasonTexts)
-        if (left.reason.rfind(known.reason, 0) == 0) return left.file + ": " + known.text + " (" + left.reason + ")";
-    return left.reason.empty() ? left.file : left.file + ": " + left.reason;
-}
-
 int RunExport(const CommandLine& line) {
     HistorySources sources;
     std::string why;
     if (!FindSources(line.from, &sources, &why)) return Fail("記録を読めません: " + why);
     if (!CheckExportTarget(line.exportCsv, sources, &why)) return Fail("書き出しません: " + why);
-    std::vector<LessonRow> lessons;
-    std::vector<LeftOutFile> leftOut;
-    ReadEveryFile(sources.files, &lessons, &leftOut);
-    for (const LeftOutFile& left : leftOut)
-        std::fprintf(stderr, "kotopen-kiroku: 読めないので書き出しから外しました: %s\n", LeftOutText(left).c_str());
-    if (!leftOut.empty() && leftOut.size() == sources.files.size())
+    query::FolderStore store(sources.files);
+    const query::Cancel never(false);
+    size_t leftOut = 0;
+    for (const query::SourceState& s : store.Open({}, never)) {
+        if (s.read) continue;
+        ++leftOut;
+        std::fprintf(stderr, "kotopen-kiroku: 読めないので書き出しから外しました: %s: %s\n", s.path.c_str(), s.note.c_str());
+    }
+    if (leftOut > 0 && leftOut == sources.files.size())
         return Fail("記録を読めません: 読めるファイルが一つもないので、CSV を書きませんでした");
-    if (!WriteLessonsCsv(line.exportCsv, lessons, &why)) return Fail("CSV を書けません: " + why);
-    if (leftOut.empty()) return kExitDone;
-    std::fprintf(stderr, "kotopen-kiroku: %zu 個のファイルのうち %zu 個を外して、%zu 回の練習を書き出しました\n",
-                 sources.files.size(), leftOut.size(), lessons.size());
+    // A line that tells how far it is, on a terminal only (never into a log).
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    int shown = -1;
+    std::mutex mutex;  // the store tells its progress from its threads
+    auto progress = [&](std::int64_t done, std::int64_t total) {
+        const std::lock_guard lock(mutex);
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        if (!terminal || percent == shown) return;
+        shown = percent;
+        std::fprintf(stderr, "\rkotopen-kiroku: 書き出し中 %3d%%", percent);
+    };
+    std::int64_t rows = 0;
+    const bool written = WriteLessonsCsv(line.exportCsv, store, {}, {query::SortColumn::Ended, false}, progress,
+                                         never, &rows, &why);
+    if (terminal && shown >= 0) std::fputs("\n", stderr);
+    if (!written) return Fail("CSV を書けません: " + why);
+    if (leftOut == 0) return kExitDone;
+    std::fprintf(stderr, "kotopen-kiroku: %zu 個のファイルのうち %zu 個を外して、%lld 回の練習を書き出しました\n",
+                 sources.files.size(), leftOut, static_cast<long long>(rows));
     return kExitFilesLeftOut;
 }
 

@@ -50,19 +50,4 @@ int RunExport(const CommandLine& line);
 // standard error), the export. Its exit status, or nothing when the view is to open.
 std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, CommandLine* line);
 
-// A history file that could not be read, and why, as the reader gave it.
-struct LeftOutFile {
-    std::string file;
-    std::string reason;
-};
-
-// The lessons of every file that can be read, oldest first; each file that cannot is
-// named in `leftOut` with its reason.
-void ReadEveryFile(const std::vector<std::string>& files, std::vector<LessonRow>* lessons,
-                   std::vector<LeftOutFile>* leftOut);
-
-// "PATH: ファイルがこわれています (database disk image is malformed)": the reason in
-// Japanese where it is known, the reader's own words kept for whoever looks further.
-std::string LeftOutText(const LeftOutFile& left);
-
 }  // namespace kotopen::kiroku

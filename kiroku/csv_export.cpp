@@ -57,15 +57,19 @@ std::string CsvHead() {
     return csv;
 }
 
-std::string CsvRecord(const LessonRow& r) {
+void AppendCsvRecord(std::string& out, const LessonRow& r) {
     const std::string fields[] = {
         Field(EndedText(r)), OffsetField(r), Field(r.host), Field(r.name),
         Field(DifficultyText(r)), Field(ModeText(r)), Field(ProblemSetText(r)), std::to_string(r.result),
         Field(r.unit), std::to_string(r.answered), std::to_string(r.right), std::to_string(r.refused),
         r.place > 0 ? std::to_string(r.place) : "",
     };
+    AppendLine(out, fields, std::size(fields));
+}
+
+std::string CsvRecord(const LessonRow& r) {
     std::string line;
-    AppendLine(line, fields, std::size(fields));
+    AppendCsvRecord(line, r);
     return line;
 }
 
@@ -77,6 +81,30 @@ std::string LessonsCsv(const std::vector<LessonRow>& rows) {
 
 bool WriteLessonsCsv(const std::string& path, const std::vector<LessonRow>& rows, std::string* whyNot) {
     return WriteFileAtomically(path, LessonsCsv(rows), whyNot);
+}
+
+bool WriteLessonsCsv(const std::string& path, query::LessonStore& store, const query::LessonFilter& filter,
+                     const query::LessonOrder& order, const query::Progress& progress, const query::Cancel& cancel,
+                     std::int64_t* rows, std::string* whyNot) {
+    *rows = 0;
+    whyNot->clear();
+    AtomicFile out;
+    if (!out.Open(path, whyNot) || !out.Append(CsvHead(), whyNot)) return false;
+    std::string writeWhy, streamWhy;
+    bool written = true;
+    const bool streamed = store.Stream(
+        filter, order, [](const LessonRow& r, std::string& text) { AppendCsvRecord(text, r); },
+        [&](std::string_view text) { return written = out.Append(text, &writeWhy); }, progress, cancel, rows,
+        &streamWhy);
+    if (!written) {
+        *whyNot = writeWhy;
+        return false;
+    }
+    if (!streamed) {
+        *whyNot = streamWhy;
+        return false;
+    }
+    return out.Commit(whyNot);
 }
 
 }  // namespace kotopen::kiroku

@@ -7,17 +7,33 @@
 #include <vector>
 
 #include "history/lesson_row.h"
+#include "query/lesson_store.h"
 
 namespace kotopen::kiroku {
 
 // The signature and the line of column titles.
 std::string CsvHead();
-// One lesson's line.
+// One lesson's line, appended to `out`.
+void AppendCsvRecord(std::string& out, const LessonRow& r);
 std::string CsvRecord(const LessonRow& r);
 
 std::string LessonsCsv(const std::vector<LessonRow>& rows);
 
 // Writes the CSV in place of the file, whole or not at all; false with a reason.
 bool WriteLessonsCsv(const std::string& path, const std::vector<LessonRow>& rows, std::string* whyNot);
+
+// The same for the lessons a store chooses, in the order given, written as they are read,
+// a batch at a time, so that memory stays flat however many there are. The rows written
+// in *rows; a cancelled export is false with an empty reason (the target untouched).
+// `progress` counts in the store's steps (done of total).
+bool WriteLessonsCsv(const std::string& path, query::LessonStore& store, const query::LessonFilter& filter,
+                     const query::LessonOrder& order, const query::Progress& progress, const query::Cancel& cancel,
+                     std::int64_t* rows, std::string* whyNot);
+
+struct CsvResult {
+    bool ok = false;
+    std::int64_t rows = 0;
+    std::string why;
+};
 
 }  // namespace kotopen::kiroku

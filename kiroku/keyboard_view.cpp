@@ -25,9 +25,9 @@ KeyboardView::KeyboardView(QWidget* parent) : QWidget(parent) {
 
 QSize KeyboardView::sizeHint() const { return {kPictureWidth * 3, kPictureHeight * 3 + kLegendHeight}; }
 
-void KeyboardView::SetTotals(const std::vector<KeyTotal>& totals) {
+void KeyboardView::SetTotals(const std::vector<query::KeyTotal>& totals) {
     m_totals.clear();
-    for (const KeyTotal& t : totals) m_totals[static_cast<unsigned char>(t.key)] = t;
+    for (const query::KeyTotal& t : totals) m_totals[static_cast<unsigned char>(t.key)] = t;
     update();
 }
 
@@ -96,7 +96,7 @@ bool KeyboardView::event(QEvent* e) {
         if (key.code == 0 || found == m_totals.end()) {
             QToolTip::showText(help->globalPos(), QString::fromUtf8("%1: 記録なし").arg(QString::fromUtf8(key.label)));
         } else {
-            const KeyTotal& t = found->second;
+            const query::KeyTotal& t = found->second;
             QToolTip::showText(help->globalPos(),
                                QString::fromUtf8("%1: %2 回のうち %3 回まちがい (%4%)")
                                    .arg(QString::fromUtf8(key.label))

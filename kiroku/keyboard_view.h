@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "history/history_reader.h"
+#include "query/lesson_query.h"
 
 namespace kotopen::kiroku {
 
@@ -14,7 +14,7 @@ class KeyboardView : public QWidget {
     Q_OBJECT
 public:
     explicit KeyboardView(QWidget* parent = nullptr);
-    void SetTotals(const std::vector<KeyTotal>& totals);
+    void SetTotals(const std::vector<query::KeyTotal>& totals);
     QSize sizeHint() const override;
 
     // The scale: white for no misses to deep red at kFullRate and above.
@@ -27,7 +27,7 @@ protected:
 
 private:
     double Scale() const;
-    std::map<unsigned char, KeyTotal> m_totals;
+    std::map<unsigned char, query::KeyTotal> m_totals;
 };
 
 }  // namespace kotopen::kiroku

@@ -6,62 +6,77 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
-#include <map>
-#include <set>
+#include <sys/stat.h>
 
 #include "catalogue/lesson_catalogue.h"
 #include "history/history_location.h"
 #include "kiroku/best_five_tab.h"
 #include "kiroku/csv_export.h"
+#include "kiroku/date_entry.h"
 #include "kiroku/export_target.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/lesson_text.h"
 #include "kiroku/lessons_model.h"
+#include "kiroku/number_text.h"
+#include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
+#include "kiroku/sources_model.h"
 #include "kiroku/weak_keys_tab.h"
 #include "platform/core/profile_disk.h"
+#include "query/folder_store.h"
 
 namespace kotopen::kiroku {
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString N(std::int64_t n) { return Q(GroupedNumber(n)); }
 
-QDate LocalDate(std::int64_t utc) { return QDateTime::fromSecsSinceEpoch(utc).date(); }
-std::int64_t StartOf(QDate d) { return QDateTime(d, QTime(0, 0)).toSecsSinceEpoch(); }
+const QDate kEpoch(1970, 1, 1);
+QDate DateOf(query::Day day) { return kEpoch.addDays(day); }
+query::Day DayOf(QDate date) { return kEpoch.daysTo(date); }
 
 }  // namespace
 
+// What the background reading of a folder hands to the window.
+struct KirokuWindow::Reading {
+    QString source;
+    std::string folder;   // the folder the files were found in, if any
+    std::string missing;  // why the folder or file could not be listed
+    std::shared_ptr<query::LessonStore> store;
+    std::vector<query::SourceState> states;
+    bool stopped = false;
+};
+
 KirokuWindow::KirokuWindow(const std::string& folder) {
     // The title is the program's display name, "Kotopen の記録 (先生用)".
+    m_background = new Background(this);
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
 
+    m_banner = new QLabel;
+    m_banner->setWordWrap(true);
+    m_banner->setStyleSheet("QLabel { color: #a00000; font-weight: bold; }");
+    m_banner->hide();
+    layout->addWidget(m_banner);
+
     auto* filter = new QHBoxLayout;
-    m_from = new QDateEdit;
-    m_to = new QDateEdit;
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("yyyy/MM/dd");
-    }
+    m_from = new DateEntry;
+    m_to = new DateEntry;
     m_host = new QComboBox;
     m_name = new QComboBox;
     m_lesson = new QComboBox;
-    m_lesson->addItem(U("すべて"), -1);
-    for (const Lesson& l : Lessons()) m_lesson->addItem(Q(LessonText(l.number)), l.number);
-    for (QComboBox* c : {m_host, m_name, m_lesson}) {
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(c == m_lesson ? 20 : 8);
-    }
+    for (QComboBox* c : {m_host, m_name, m_lesson}) MakePicker(c, c == m_lesson ? 14 : 8);
+    FillLessonPicker(m_lesson, true);
     filter->addWidget(new QLabel(U("期間:")));
     filter->addWidget(m_from);
     filter->addWidget(new QLabel(U("〜")));
@@ -78,9 +93,9 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
 
     m_tabs = new QTabWidget;
     m_tabs->addTab(MakeLessonsTab(), U("授業の記録"));
-    m_progress = new ProgressChart;
+    m_progress = new ProgressChart(m_background);
     m_tabs->addTab(m_progress, U("のびぐあい"));
-    m_weakKeys = new WeakKeysTab;
+    m_weakKeys = new WeakKeysTab(m_background);
     m_tabs->addTab(m_weakKeys, U("にがてなキー"));
     m_bestFiveTab = new BestFiveTab;
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
@@ -89,6 +104,19 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
+
+    m_readProgress = new QProgressBar;
+    m_readProgress->setFormat(U("読みこみ中"));
+    m_readProgress->setMinimumWidth(280);
+    m_stop = new QPushButton(U("やめる"));
+    statusBar()->addPermanentWidget(m_readProgress);
+    statusBar()->addPermanentWidget(m_stop);
+    m_readProgress->hide();
+    m_stop->hide();
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        if (m_stopReading) *m_stopReading = true;
+        m_stop->setEnabled(false);
+    });
 
     // The next and the previous tab from anywhere in the window, even from the table.
     for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
@@ -102,33 +130,40 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
                 });
     }
     for (QDateEdit* d : {m_from, m_to}) connect(d, &QDateEdit::dateChanged, this, &KirokuWindow::ApplyFilter);
-    for (QComboBox* c : {m_host, m_name, m_lesson})
-        connect(c, &QComboBox::currentIndexChanged, this, &KirokuWindow::ApplyFilter);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { ShowWeakKeys(); });
+    connect(m_host, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling) return;
+        FillNames();
+        ApplyFilter();
+    });
+    for (QComboBox* c : {m_name, m_lesson}) connect(c, &QComboBox::currentIndexChanged, this, &KirokuWindow::ApplyFilter);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { RefreshCurrentTab(); });
 
     m_table->setFocus();
     m_bestFive = ReadBestFive();
     m_bestFiveTab->Show(&m_bestFive, DefaultProfilePath());
-    if (!folder.empty()) {
-        OpenFolder(folder);
-    } else {
-        const std::string classFolder = ClassHistoryFolder();
-        Load(DefaultFiles(), classFolder.empty() ? Q(HistoryPath()) : Q(classFolder));
-    }
+    m_progress->SetBestFive(&m_bestFive);
+    StartReading(folder);
+}
+
+KirokuWindow::~KirokuWindow() {
+    if (m_stopReading) *m_stopReading = true;
+    m_background->CancelAll();
 }
 
 QWidget* KirokuWindow::MakeLessonsTab() {
-    m_model = new LessonsModel;
-    m_model->setParent(this);
+    m_model = new LessonsModel(m_background, this);
     m_table = new QTableView;
     m_table->setModel(m_model);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(LessonsModel::kEnded, Qt::DescendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     m_table->setAlternatingRowColors(true);
-    // Widths from the font, not from a hundred thousand rows.
+    // Widths from the font, not from a million rows; a longer name is cut in the middle
+    // and shows whole as its tooltip.
     const QFontMetrics metrics(m_table->font());
     const int pad = metrics.averageCharWidth() * 3;
     const char* const widest[] = {"2026/12/20 13:05", "コンピューター", "なまえなまえ",
@@ -153,12 +188,26 @@ QWidget* KirokuWindow::MakeClassTab() {
     layout->addLayout(bar);
     layout->addWidget(new QLabel(U("クラスのフォルダ (KOTOPEN_HISTORY_DIR) には、コンピューターごとに記録のファイルがあります。"
                                    "ファイルは読むだけで、書きかえません。")));
-    m_classFiles = new QTableWidget(0, 4);
-    m_classFiles->setHorizontalHeaderLabels({U("ファイル"), U("コンピューター"), U("授業の数"), U("最後の授業")});
-    m_classFiles->verticalHeader()->hide();
-    m_classFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_classFiles->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    layout->addWidget(m_classFiles, 1);
+    m_sources = new SourcesModel(this);
+    auto* files = new QTableView;
+    files->setModel(m_sources);
+    files->verticalHeader()->hide();
+    files->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    files->setSelectionBehavior(QAbstractItemView::SelectRows);
+    files->setTextElideMode(Qt::ElideMiddle);
+    files->setWordWrap(false);
+    // Columns of a set width, so that a long file or host name is cut short (its tooltip
+    // shows it whole) and never pushes the other columns off the screen.
+    const QFontMetrics metrics(files->font());
+    const int pad = metrics.averageCharWidth() * 3;
+    auto* header = files->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    files->setColumnWidth(SourcesModel::kFile, metrics.horizontalAdvance(QString(40, QChar('x'))) + pad);
+    files->setColumnWidth(SourcesModel::kHost, metrics.horizontalAdvance(U("コンピューターの名前")) + pad);
+    files->setColumnWidth(SourcesModel::kLessons, metrics.horizontalAdvance(U("10,000,000")) + pad);
+    files->setColumnWidth(SourcesModel::kLast, metrics.horizontalAdvance(U("2026/12/20 13:05")) + pad);
+    header->setStretchLastSection(true);
+    layout->addWidget(files, 1);
     return tab;
 }
 
@@ -170,97 +219,206 @@ QWidget* KirokuWindow::MakeExportTab() {
                               "コマンドでも書き出せます: kotopen-kiroku --export-csv ファイル [--from フォルダかファイル]"));
     text->setWordWrap(true);
     layout->addWidget(text);
-    auto* button = new QPushButton(U("CSV に書き出す…"));
-    connect(button, &QPushButton::clicked, this, &KirokuWindow::ExportCsv);
+    m_exportButton = new QPushButton(U("CSV に書き出す…"));
+    connect(m_exportButton, &QPushButton::clicked, this, &KirokuWindow::ExportCsv);
     auto* row = new QHBoxLayout;
-    row->addWidget(button);
+    row->addWidget(m_exportButton);
     row->addStretch(1);
     layout->addLayout(row);
     m_exportState = new QLabel;
+    m_exportState->setWordWrap(true);
     layout->addWidget(m_exportState);
     layout->addStretch(1);
     return tab;
 }
 
-void KirokuWindow::OpenFolder(const std::string& folder) {
-    std::vector<std::string> files;
-    std::string why;
-    if (!FilesFrom(folder, &files, &why)) {
-        m_classSource->setText(U("開けませんでした: ") + Q(why));
-        statusBar()->showMessage(U("開けませんでした: ") + Q(why));
-        return;
-    }
-    Load(files, Q(folder));
+bool KirokuWindow::Loading() const { return m_readProgress->isVisible(); }
+
+void KirokuWindow::OpenFolder(const std::string& folder) { StartReading(folder); }
+
+void KirokuWindow::StartReading(const std::string& folder) {
+    m_background->CancelAll();
+    m_store.reset();
+    m_model->Clear();
+    m_progress->SetStore(nullptr, {});
+    m_weakKeys->SetStore(nullptr, {});
+    m_sources->Reset({});
+    m_count->clear();
+    m_banner->hide();
+    if (m_stopReading) *m_stopReading = true;
+    m_stopReading = std::make_shared<query::Cancel>(false);
+    m_readProgress->setRange(0, 0);
+    m_readProgress->setValue(0);
+    m_readProgress->show();
+    m_stop->setEnabled(true);
+    m_stop->show();
+    statusBar()->showMessage(U("記録のファイルをさがしています…"));
+    auto stop = m_stopReading;
+    QPointer<QProgressBar> bar = m_readProgress;
+    QPointer<QStatusBar> status = statusBar();
+    m_readJob.Replace(m_background->Run(
+        [folder, stop, bar, status](const query::Cancel& cancel) {
+            Reading r;
+            std::vector<std::string> files;
+            if (folder.empty()) {
+                const std::string classFolder = ClassHistoryFolder();
+                r.source = classFolder.empty() ? Q(HistoryPath()) : Q(classFolder);
+                struct stat st {};
+                if (!classFolder.empty() && stat(classFolder.c_str(), &st) != 0) r.missing = classFolder;
+            } else {
+                r.source = Q(folder);
+                struct stat st {};
+                if (stat(folder.c_str(), &st) != 0) r.missing = folder;
+            }
+            HistorySources sources;
+            std::string why;
+            if (r.missing.empty() && FindSources(folder, &sources, &why)) files = sources.files;
+            r.folder = sources.folder;
+            auto store = std::make_shared<query::FolderStore>(files);
+            // The bar moves at most every 1/50 of the files, so a folder of many small
+            // files does not flood the window with updates.
+            const std::int64_t step = std::max<std::int64_t>(1, static_cast<std::int64_t>(files.size()) / 50);
+            std::atomic<std::int64_t> shown{-1};
+            auto progress = [bar, status, step, &shown](std::int64_t done, std::int64_t total) {
+                if (done != total && done - shown.load() < step) return;
+                shown = done;
+                QMetaObject::invokeMethod(
+                    bar, [bar, status, done, total] {
+                        if (bar == nullptr) return;
+                        if (bar->maximum() == 0 && status != nullptr) status->showMessage(U("記録のファイルを読んでいます…"));
+                        bar->setRange(0, static_cast<int>(total));
+                        bar->setValue(static_cast<int>(done));
+                        bar->setFormat(U("読みこみ中 %1 / %2 ファイル").arg(N(done), N(total)));
+                    },
+                    Qt::QueuedConnection);
+            };
+            // Stopped by the teacher: the files read so far are shown. A reading replaced
+            // by another is stopped too, and its result is dropped.
+            r.states = store->Open(progress, *stop);
+            r.stopped = *stop;
+            r.store = std::move(store);
+            return r;
+        },
+        [this](Reading r) { FinishReading(std::move(r)); }));
 }
 
-void KirokuWindow::Load(const std::vector<std::string>& files, const QString& source) {
-    std::string why;
-    const bool all = m_reader.Load(files, &why);
-    m_classSource->setText(U("いま見ている記録: ") + source);
-    statusBar()->showMessage(all ? U("%1 個のファイルから %2 回の授業を読みました").arg(files.size()).arg(m_reader.Lessons().size())
-                                 : U("読めないファイルがありました: ") + Q(why));
-    // One line per file: its machine, its lessons and its last lesson.
-    std::vector<int> count(m_reader.Files().size());
-    std::vector<const LessonRow*> lastOf(m_reader.Files().size());
-    for (const LessonRow& r : m_reader.Lessons()) {
-        const auto s = static_cast<size_t>(r.source);
-        ++count[s];
-        if (lastOf[s] == nullptr || lastOf[s]->endedUtc < r.endedUtc) lastOf[s] = &r;
+void KirokuWindow::FinishReading(Reading r) {
+    m_readProgress->hide();
+    m_stop->hide();
+    m_store = r.store;
+    m_folder = r.folder;
+    m_classSource->setText(U("いま見ている記録: ") + r.source);
+    std::int64_t lessons = 0, readCount = 0, unread = 0, skipped = 0;
+    for (const query::SourceState& s : r.states) {
+        if (s.read) ++readCount, lessons += s.lessons;
+        else if (s.reached) ++unread;
+        else ++skipped;
     }
-    m_classFiles->setRowCount(static_cast<int>(m_reader.Files().size()));
-    for (size_t f = 0; f < m_reader.Files().size(); ++f) {
-        const int row = static_cast<int>(f);
-        m_classFiles->setItem(row, 0, new QTableWidgetItem(Q(m_reader.Files()[f])));
-        m_classFiles->setItem(row, 1, new QTableWidgetItem(lastOf[f] != nullptr ? Q(lastOf[f]->host) : QString()));
-        m_classFiles->setItem(row, 2, new QTableWidgetItem(QString::number(count[f])));
-        m_classFiles->setItem(row, 3, new QTableWidgetItem(lastOf[f] != nullptr ? Q(EndedText(*lastOf[f])) : QString()));
+    QString message = U("%1 個のファイルから %2 回の授業を読みました").arg(N(readCount), N(lessons));
+    if (skipped > 0) message = U("読みこみを やめました: ") + message + U(" (読んでいないファイル %1 個)").arg(N(skipped));
+    if (unread > 0) message += U("。読めないファイルが %1 個あります (「クラス」のタブに理由があります)").arg(N(unread));
+    if (!r.missing.empty()) {
+        message = U("フォルダがありません: ") + Q(r.missing);
+        m_banner->setText(U("記録のフォルダがありません: %1\nフォルダの名前 (KOTOPEN_HISTORY_DIR や --from) をたしかめてください。")
+                              .arg(Q(r.missing)));
+        m_banner->show();
+        m_classSource->setText(U("記録のフォルダがありません: ") + Q(r.missing));
+    } else if (r.states.empty()) {
+        message = U("記録のファイルがまだありません: ") + r.source;
     }
-    m_classFiles->resizeColumnsToContents();
-    FillFilterChoices();
-    ApplyFilter();
-}
+    statusBar()->showMessage(message);
+    m_sources->Reset(std::move(r.states));
 
-void KirokuWindow::FillFilterChoices() {
+    m_firstDay.reset();
+    m_lastDay.reset();
+    for (const query::SourceState& s : m_sources->States()) {
+        if (!s.read || !s.firstDay) continue;
+        m_firstDay = std::min(m_firstDay.value_or(*s.firstDay), *s.firstDay);
+        m_lastDay = std::max(m_lastDay.value_or(*s.lastDay), *s.lastDay);
+    }
     m_filling = true;
-    std::set<std::string> hosts, names;
-    for (const LessonRow& r : m_reader.Lessons()) {
-        hosts.insert(r.host);
-        if (!r.name.empty()) names.insert(r.name);
-    }
-    for (auto [combo, values] : {std::pair{m_host, &hosts}, std::pair{m_name, &names}}) {
-        combo->clear();
-        combo->addItem(U("すべて"), QString());
-        for (const std::string& v : *values) combo->addItem(Q(v), Q(v));
-    }
-    const auto& lessons = m_reader.Lessons();
-    const QDate first = lessons.empty() ? QDate::currentDate() : LocalDate(lessons.front().endedUtc);
-    const QDate last = lessons.empty() ? QDate::currentDate() : LocalDate(lessons.back().endedUtc);
-    m_from->setDate(first);
-    m_to->setDate(last);
+    const QDate today = QDate::currentDate();
+    m_from->setDate(m_firstDay ? DateOf(*m_firstDay) : today);
+    m_to->setDate(m_lastDay ? DateOf(*m_lastDay) : today);
+    m_host->clear();
+    m_host->addItem(U("すべて"));
+    m_name->clear();
+    m_name->addItem(U("すべて"));
     m_lesson->setCurrentIndex(0);
     m_filling = false;
+    ApplyFilter();
+    // The machines and names to choose from come a moment later: the table need not wait.
+    auto store = m_store;
+    m_choicesJob.Replace(m_background->Run(
+        [store](const query::Cancel& cancel) { return store->Totals({}, query::kByHost | query::kByName, cancel); },
+        [this](std::vector<query::GroupTotal> hostsAndNames) {
+            m_namesByHost.clear();
+            std::set<std::string> hosts;
+            for (const query::GroupTotal& t : hostsAndNames) {
+                hosts.insert(t.host);
+                m_namesByHost[""].insert(t.name);
+                m_namesByHost[t.host].insert(t.name);
+            }
+            m_filling = true;
+            for (const std::string& h : hosts) AddChoice(m_host, h, h);
+            FillNames();
+            m_filling = false;
+            emit Loaded();
+        }));
+}
+
+void KirokuWindow::FillNames() {
+    // The names of the machine chosen: a name nobody typed there is no choice.
+    const QVariant kept = m_name->currentData();
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    m_name->clear();
+    m_name->addItem(U("すべて"));
+    const auto host = m_host->currentData();
+    const auto found = m_namesByHost.find(host.isValid() ? host.toString().toStdString() : std::string());
+    if (found != m_namesByHost.end()) {
+        if (found->second.count("") != 0) m_name->addItem(U("なまえなし"), QString(""));
+        for (const std::string& n : found->second)
+            if (!n.empty()) AddChoice(m_name, n, n);
+    }
+    const int again = kept.isValid() ? m_name->findData(kept) : 0;
+    m_name->setCurrentIndex(std::max(0, again));
+    m_filling = wasFilling;
 }
 
 void KirokuWindow::ApplyFilter() {
-    if (m_filling) return;
-    m_filter.fromUtc = StartOf(m_from->date());
-    m_filter.toUtc = StartOf(m_to->date().addDays(1));
-    m_filter.host = m_host->currentData().toString().toStdString();
-    m_filter.name = m_name->currentData().toString().toStdString();
-    m_filter.lesson = m_lesson->currentData().toInt();
-    m_chosen = Choose(m_reader.Lessons(), m_filter);
-    m_count->setText(U("%1 回").arg(m_chosen.size()));
-    m_model->Reset(&m_reader.Lessons(), m_chosen);
-    m_progress->SetLessons(&m_reader.Lessons(), &m_chosen, &m_bestFive);
-    ShowWeakKeys();
+    if (m_filling || m_store == nullptr) return;
+    query::LessonFilter f;
+    const query::Day from = DayOf(m_from->date()), to = DayOf(m_to->date());
+    // The whole range is no filter at all, which the stores answer fastest.
+    if (!m_firstDay || from > *m_firstDay) f.from = from;
+    if (!m_lastDay || to < *m_lastDay) f.to = to;
+    if (const QVariant h = m_host->currentData(); h.isValid()) f.host = h.toString().toStdString();
+    if (const QVariant n = m_name->currentData(); n.isValid()) f.name = n.toString().toStdString();
+    if (const QVariant l = m_lesson->currentData(); l.isValid() && l.toInt() >= 0) f.lesson = l.toInt();
+    m_filter = f;
+    m_count->setText(U("数えています…"));
+    auto store = m_store;
+    const query::LessonOrder order = m_model->Order();
+    m_lessonsJob.Replace(m_background->Run(
+        [store, f, order](const query::Cancel& cancel) {
+            const std::int64_t count = store->Count(f, cancel);
+            return std::pair{count, store->Page(f, order, 0, LessonsModel::kPageRows, cancel)};
+        },
+        [this, store, f](std::pair<std::int64_t, std::vector<LessonRow>> counted) {
+            m_count->setText(U("%1 回").arg(N(counted.first)));
+            m_model->Reset(store, f, counted.first, std::move(counted.second));
+            emit LessonsShown();
+        }));
+    m_progress->SetStore(m_store, f);
+    m_weakKeys->SetStore(m_store, f);
+    RefreshCurrentTab();
 }
 
-void KirokuWindow::ShowWeakKeys() {
-    // The key counts are read when the tab is first looked at.
-    if (m_tabs->currentWidget() != m_weakKeys) return;
-    std::vector<bool> chosen(m_reader.Lessons().size(), false);
-    for (const std::uint32_t i : m_chosen) chosen[i] = true;
-    m_weakKeys->Show(m_reader.KeyTotals(chosen), m_reader.MissTotals(chosen), m_chosen.size());
+void KirokuWindow::RefreshCurrentTab() {
+    // A tab asks for its totals when it is looked at, and again only when the filter changed.
+    if (m_tabs->currentWidget() == m_progress) m_progress->Refresh();
+    if (m_tabs->currentWidget() == m_weakKeys) m_weakKeys->Refresh();
 }
 
 void KirokuWindow::ChooseFolder() {
@@ -269,20 +427,45 @@ void KirokuWindow::ChooseFolder() {
 }
 
 void KirokuWindow::ExportCsv() {
+    if (m_store == nullptr) return;
     const QString file = QFileDialog::getSaveFileName(this, U("CSV に書き出す"), U("授業の記録.csv"), U("CSV (*.csv)"));
     if (file.isEmpty()) return;
-    std::vector<LessonRow> rows;
-    rows.reserve(m_model->Shown().size());
-    for (const std::uint32_t i : m_model->Shown()) rows.push_back(m_reader.Lessons()[i]);
+    auto store = m_store;
+    const query::LessonFilter f = m_filter;
+    const query::LessonOrder order = m_model->Order();
+    const std::string path = file.toStdString();
+    // Never over one of the files read, inside the folder read, or over an SQLite file.
+    HistorySources read{m_folder, {}};
+    for (const query::SourceState& s : m_sources->States()) read.files.push_back(s.path);
     std::string why;
-    if (!CheckExportTarget(file.toStdString(), HistorySources{{}, m_reader.Files()}, &why)) {
+    if (!CheckExportTarget(path, read, &why)) {
         m_exportState->setText(U("書き出しませんでした: ") + Q(why));
         return;
     }
-    if (WriteLessonsCsv(file.toStdString(), rows, &why))
-        m_exportState->setText(U("%1 回分を書き出しました: %2").arg(rows.size()).arg(file));
-    else
-        m_exportState->setText(U("書き出せませんでした: ") + Q(why));
+    m_exportButton->setEnabled(false);
+    m_exportState->setText(U("書き出しています…"));
+    QPointer<QLabel> state = m_exportState;
+    m_exportJob.Replace(m_background->Run(
+        [store, f, order, path, state](const query::Cancel& cancel) {
+            CsvResult result;
+            auto progress = [state](std::int64_t done, std::int64_t total) {
+                QMetaObject::invokeMethod(
+                    state, [state, done, total] {
+                        if (state != nullptr && total > 0)
+                            state->setText(U("書き出しています… %1%").arg(done * 100 / total));
+                    },
+                    Qt::QueuedConnection);
+            };
+            result.ok = WriteLessonsCsv(path, *store, f, order, progress, cancel, &result.rows, &result.why);
+            return result;
+        },
+        [this, file](CsvResult result) {
+            m_exportButton->setEnabled(true);
+            if (result.ok)
+                m_exportState->setText(U("%1 回分を書き出しました: %2").arg(N(result.rows), file));
+            else
+                m_exportState->setText(U("書き出せませんでした: ") + Q(result.why));
+        }));
 }
 
 }  // namespace kotopen::kiroku

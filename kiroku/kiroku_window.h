@@ -1,28 +1,35 @@
 #pragma once
 // The teacher's view: the chosen history files, one filter for every tab, and the six
-// tabs (lessons, progress, weak keys, best five, class, export).
+// tabs (lessons, progress, weak keys, best five, class, export). The window shows at
+// once; the files are read in the background with a progress bar and a cancel, and
+// each tab asks the store for what it shows when it is looked at.
 
 #include <QMainWindow>
 
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "history/history_reader.h"
-#include "kiroku/lesson_filter.h"
+#include "kiroku/background.h"
 #include "kiroku/profile_best_five.h"
+#include "query/lesson_store.h"
 
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QTabWidget;
 class QTableView;
-class QTableWidget;
 
 namespace kotopen::kiroku {
 
 class BestFiveTab;
 class LessonsModel;
 class ProgressChart;
+class SourcesModel;
 class WeakKeysTab;
 
 class KirokuWindow : public QMainWindow {
@@ -30,28 +37,50 @@ class KirokuWindow : public QMainWindow {
 public:
     // An empty folder: this machine's own history, or the class folder it writes to.
     explicit KirokuWindow(const std::string& folder);
+    ~KirokuWindow() override;
 
     void OpenFolder(const std::string& folder);
     QTabWidget* Tabs() const { return m_tabs; }
+    // Whether files are being read (the progress bar shows).
+    bool Loading() const;
+    // The filter the tabs show now.
+    const query::LessonFilter& Filter() const { return m_filter; }
+
+signals:
+    // The files were read (or the reading was cancelled) and the filter's choices filled.
+    void Loaded();
+    // The lessons table shows the current filter's count and first page.
+    void LessonsShown();
 
 private:
+    struct Reading;
     QWidget* MakeLessonsTab();
     QWidget* MakeClassTab();
     QWidget* MakeExportTab();
-    void Load(const std::vector<std::string>& files, const QString& source);
-    void FillFilterChoices();
+    void StartReading(const std::string& folder);
+    void FinishReading(Reading reading);
+    void FillNames();
     void ApplyFilter();
-    void ShowWeakKeys();
+    void RefreshCurrentTab();
     void ChooseFolder();
     void ExportCsv();
 
-    HistoryReader m_reader;
+    Background* m_background;
+    std::shared_ptr<query::LessonStore> m_store;
+    std::string m_folder;  // the folder read, empty for a single file
     std::vector<BestFive> m_bestFive;
-    LessonFilter m_filter;
-    std::vector<std::uint32_t> m_chosen;
+    query::LessonFilter m_filter;
+    std::optional<query::Day> m_firstDay, m_lastDay;
+    std::map<std::string, std::set<std::string>> m_namesByHost;  // "" for every machine
     bool m_filling = false;
+    JobSlot m_readJob;
+    std::shared_ptr<query::Cancel> m_stopReading;
+    JobSlot m_choicesJob;
+    JobSlot m_lessonsJob;
+    JobSlot m_exportJob;
 
     QTabWidget* m_tabs;
+    QLabel* m_banner;
     QDateEdit* m_from;
     QDateEdit* m_to;
     QComboBox* m_host;
@@ -64,8 +93,11 @@ private:
     WeakKeysTab* m_weakKeys;
     BestFiveTab* m_bestFiveTab;
     QLabel* m_classSource;
-    QTableWidget* m_classFiles;
+    SourcesModel* m_sources;
     QLabel* m_exportState;
+    QPushButton* m_exportButton;
+    QProgressBar* m_readProgress;
+    QPushButton* m_stop;
 };
 
 }  // namespace kotopen::kiroku

@@ -1,13 +1,16 @@
 #pragma once
-// The table of lessons: a model over the rows read and the indexes the filter chose, so
-// a hundred thousand lessons scroll as fast as ten.
+// The table of lessons: the count of the chosen lessons and the pages of them that the
+// view has looked at, asked of the store in the background as they come into sight. A
+// row not read yet shows "…" until its page comes.
 
 #include <QAbstractTableModel>
 
-#include <cstdint>
-#include <vector>
+#include <map>
+#include <memory>
 
 #include "history/lesson_row.h"
+#include "kiroku/background.h"
+#include "query/lesson_store.h"
 
 namespace kotopen::kiroku {
 
@@ -15,22 +18,47 @@ class LessonsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { kEnded, kHost, kName, kLesson, kResult, kRight, kRefused, kAnswered, kPlace, kColumns };
+    static constexpr int kPageRows = 200;
 
-    void Reset(const std::vector<LessonRow>* rows, std::vector<std::uint32_t> chosen);
-    // The chosen rows in the order shown.
-    const std::vector<std::uint32_t>& Shown() const { return m_shown; }
+    explicit LessonsModel(Background* background, QObject* parent = nullptr);
+
+    // The lessons the filter chose: their count and, in the order, their first page.
+    void Reset(std::shared_ptr<query::LessonStore> store, const query::LessonFilter& filter, std::int64_t count,
+               std::vector<LessonRow> firstPage);
+    // Shows nothing (while the folder is read).
+    void Clear();
+
+    const query::LessonFilter& Filter() const { return m_filter; }
+    const query::LessonOrder& Order() const { return m_order; }
+    static query::SortColumn SortColumnOf(int column);
+    // The row at `row` if its page has come, else null.
+    const LessonRow* RowAt(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Asks for the new order's first page and shows it when it comes.
     void sort(int column, Qt::SortOrder order) override;
 
+signals:
+    // A page or the order came: the rows shown changed.
+    void PageShown();
+
 private:
-    const std::vector<LessonRow>* m_rows = nullptr;
-    std::vector<std::uint32_t> m_shown;
-    int m_sortColumn = kEnded;
-    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+    void Fetch(std::int64_t page) const;
+    void Arrived(std::uint64_t generation, std::int64_t page, std::vector<LessonRow> rows);
+
+    Background* m_background;
+    std::shared_ptr<query::LessonStore> m_store;
+    query::LessonFilter m_filter;
+    query::LessonOrder m_order;
+    std::int64_t m_count = 0;
+    std::uint64_t m_generation = 0;
+    mutable std::map<std::int64_t, std::vector<LessonRow>> m_pages;
+    mutable std::map<std::int64_t, std::shared_ptr<query::Cancel>> m_pending;
+    mutable std::int64_t m_lastAsked = 0;
+    JobSlot m_sortJob;
 };
 
 }  // namespace kotopen::kiroku

@@ -1,5 +1,6 @@
 #include "kiroku/progress_chart.h"
 
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -8,30 +9,70 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QSplitter>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <map>
 
 #include "catalogue/lesson_catalogue.h"
 #include "kiroku/lesson_text.h"
+#include "kiroku/number_text.h"
+#include "kiroku/pickers.h"
 
 namespace kotopen::kiroku {
 namespace {
 
-constexpr int kMostLines = 12;  // more lines than this are not told apart on a chart
-
 QString U(const char* s) { return QString::fromUtf8(s); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A day's point at its noon, so that the axis shows the lesson's own date in any zone.
+double DayMs(query::Day day) { return double((day * 86'400 + 43'200) * 1000); }
+
+// The line of one group's averages per day.
+QLineSeries* AverageLine(const std::vector<const query::GroupTotal*>& days) {
+    auto* s = new QLineSeries;
+    for (const query::GroupTotal* t : days) s->append(DayMs(t->day), t->Mean());
+    return s;
+}
+
+// A tick step of 1, 2 or 5 times a power of ten, whole for whole points and seconds.
+double WholeStep(double span) {
+    const double rough = std::max(1.0, span / 8.0);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= rough) return m * power;
+    return 10.0 * power;
+}
 
 }  // namespace
 
-ProgressChart::ProgressChart(QWidget* parent) : QWidget(parent) {
+struct ProgressChart::Totals {
+    int lesson = 0;
+    bool byName = false;
+    std::vector<query::GroupTotal> lines;  // of the machines or pupils, with their counts
+    std::vector<query::GroupTotal> classDays;
+    std::vector<query::GroupTotal> pickedDays;
+    std::set<std::string> picked;
+};
+
+const std::vector<QColor>& ProgressChart::Palette() {
+    // Okabe and Ito's colours, told apart also with the commonest colour blindness; the
+    // yellow is left out, as it hardly shows on white. Black is the class's.
+    static const std::vector<QColor> colours = {QColor(0xE6, 0x9F, 0x00), QColor(0x56, 0xB4, 0xE9),
+                                                QColor(0x00, 0x9E, 0x73), QColor(0x00, 0x72, 0xB2),
+                                                QColor(0xD5, 0x5E, 0x00), QColor(0xCC, 0x79, 0xA7)};
+    return colours;
+}
+
+ProgressChart::ProgressChart(Background* background, QWidget* parent) : QWidget(parent), m_background(background) {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     m_lesson = new QComboBox;
-    m_lesson->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_lesson->setMinimumContentsLength(24);
-    for (const Lesson& l : Lessons()) m_lesson->addItem(QString::fromStdString(LessonText(l.number)), l.number);
+    MakePicker(m_lesson, 24);
+    FillLessonPicker(m_lesson, false);
     m_lines = new QComboBox;
     m_lines->addItem(U("コンピューターごと"));
     m_lines->addItem(U("なまえごと"));
@@ -40,104 +81,213 @@ ProgressChart::ProgressChart(QWidget* parent) : QWidget(parent) {
     bar->addWidget(new QLabel(U("線:")));
     bar->addWidget(m_lines);
     layout->addLayout(bar);
+    auto* split = new QSplitter;
     m_view = new QChartView;
     m_view->setRenderHint(QPainter::Antialiasing);
-    layout->addWidget(m_view, 1);
-    connect(m_lesson, &QComboBox::currentIndexChanged, this, &ProgressChart::Redraw);
-    connect(m_lines, &QComboBox::currentIndexChanged, this, &ProgressChart::Redraw);
+    split->addWidget(m_view);
+    auto* side = new QWidget;
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    auto* pickTitle = new QLabel(U("線にするもの (チェックしてください):"));
+    pickTitle->setWordWrap(true);
+    sideLayout->addWidget(pickTitle);
+    m_picks = new QListWidget;
+    m_picks->setTextElideMode(Qt::ElideMiddle);
+    sideLayout->addWidget(m_picks, 1);
+    m_note = new QLabel;
+    m_note->setWordWrap(true);
+    sideLayout->addWidget(m_note);
+    split->addWidget(side);
+    split->setStretchFactor(0, 4);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    connect(m_lesson, &QComboBox::activated, this, [this] {
+        m_lessonPicked = true;
+        Ask();
+    });
+    connect(m_lines, &QComboBox::currentIndexChanged, this, [this] {
+        m_picked.clear();
+        Ask();
+    });
+    connect(m_picks, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const std::string key = item->data(Qt::UserRole).toString().toStdString();
+        if (item->checkState() == Qt::Checked) m_picked.insert(key);
+        else m_picked.erase(key);
+        Ask();
+    });
 }
 
-void ProgressChart::SetLessons(const std::vector<LessonRow>* rows, const std::vector<std::uint32_t>* chosen,
-                               const std::vector<BestFive>* bestFive) {
-    m_rows = rows;
-    m_chosen = chosen;
-    m_bestFive = bestFive;
-    // The lesson played most among the chosen ones comes first.
-    std::map<int, int> played;
-    for (const std::uint32_t i : *chosen) ++played[(*rows)[i].lesson];
-    int most = m_lesson->currentData().toInt(), count = 0;
-    for (const auto& [lesson, n] : played)
-        if (n > count) most = lesson, count = n;
-    const QSignalBlocker block(m_lesson);
-    m_lesson->setCurrentIndex(most);
-    Redraw();
+void ProgressChart::SetStore(std::shared_ptr<query::LessonStore> store, const query::LessonFilter& filter) {
+    m_job.Cancel();
+    m_store = std::move(store);
+    m_filter = filter;
+    m_stale = true;
 }
 
-void ProgressChart::Redraw() {
-    auto* chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignRight);
-    const int lesson = m_lesson->currentData().toInt();
+void ProgressChart::Refresh() {
+    if (m_stale) Ask();
+}
+
+void ProgressChart::Ask() {
+    m_stale = false;
+    if (m_store == nullptr) return;
+    auto store = m_store;
+    query::LessonFilter filter = m_filter;
+    const std::optional<int> lesson =
+        m_lessonPicked ? std::optional<int>(m_lesson->currentData().toInt()) : std::nullopt;
     const bool byName = m_lines->currentIndex() == 1;
-    chart->setTitle(QString::fromStdString(LessonText(lesson)));
+    const std::set<std::string> picked = m_picked;
+    m_note->setText(U("集計しています…"));
+    m_job.Replace(m_background->Run(
+        [store, filter, lesson, byName, picked](const query::Cancel& cancel) mutable {
+            Totals t;
+            t.byName = byName;
+            t.picked = picked;
+            if (filter.lesson) t.lesson = *filter.lesson;
+            else if (lesson) t.lesson = *lesson;
+            else {
+                // The lesson played most among the chosen ones comes first.
+                std::int64_t most = 0;
+                for (const query::GroupTotal& g : store->Totals(filter, query::kByLesson, cancel)) {
+                    const Lesson* l = LessonNumbered(g.lesson);
+                    if (l != nullptr && l->offered && g.lessons > most) most = g.lessons, t.lesson = g.lesson;
+                }
+            }
+            filter.lesson = t.lesson;
+            const unsigned line = byName ? query::kByName : query::kByHost;
+            t.lines = store->Totals(filter, line, cancel);
+            t.classDays = store->Totals(filter, query::kByDay, cancel);
+            if (!picked.empty()) {
+                for (query::GroupTotal& g : store->Totals(filter, query::kByDay | line, cancel))
+                    if (picked.count(byName ? g.name : g.host) != 0) t.pickedDays.push_back(std::move(g));
+            }
+            return t;
+        },
+        [this](Totals t) { Draw(t); }));
+}
+
+void ProgressChart::Draw(const Totals& t) {
+    {
+        const QSignalBlocker block(m_lesson);
+        m_lesson->setCurrentIndex(std::max(0, m_lesson->findData(t.lesson)));
+    }
+    {
+        // The list of lines to pick from, each with its count of lessons.
+        const QSignalBlocker block(m_picks);
+        m_picks->clear();
+        for (const query::GroupTotal& g : t.lines) {
+            const std::string& key = t.byName ? g.name : g.host;
+            const QString label = (key.empty() ? U("(なまえなし)") : Q(key)) + U("  %1 回").arg(Q(GroupedNumber(g.lessons)));
+            auto* item = new QListWidgetItem(label, m_picks);
+            item->setData(Qt::UserRole, Q(key));
+            item->setToolTip(label);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(t.picked.count(key) != 0 ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    auto* chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setTitle(Q(LessonText(t.lesson)));
     auto* x = new QDateTimeAxis;
     x->setFormat("yyyy/MM/dd");
     x->setTitleText(U("日付"));
     auto* y = new QValueAxis;
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
-    std::string unit = "点";
-    std::map<std::string, QLineSeries*> lines;
-    qint64 first = INT64_MAX, last = INT64_MIN;
-    int low = INT32_MAX, high = INT32_MIN;
-    if (m_rows != nullptr && m_chosen != nullptr) {
-        for (const std::uint32_t i : *m_chosen) {
-            const LessonRow& r = (*m_rows)[i];
-            if (r.lesson != lesson) continue;
-            const std::string key = byName ? (r.name.empty() ? "(なまえなし)" : r.name) : r.host;
-            QLineSeries*& s = lines[key];
-            if (s == nullptr) {
-                if (lines.size() > kMostLines) {
-                    lines.erase(key);
-                    continue;
-                }
-                s = new QLineSeries;
-                s->setName(QString::fromStdString(key));
-            }
-            const qint64 ms = r.endedUtc * 1000;
-            s->append(double(ms), r.result);
-            first = std::min(first, ms), last = std::max(last, ms);
-            low = std::min(low, r.result), high = std::max(high, r.result);
-            unit = r.unit;
-        }
-    }
-    for (auto& [key, s] : lines) {
+    double first = INFINITY, last = -INFINITY, low = INFINITY, high = -INFINITY;
+    auto attach = [&](QAbstractSeries* s) {
         chart->addSeries(s);
         s->attachAxis(x);
         s->attachAxis(y);
+    };
+    std::string unit = t.classDays.empty() ? "点" : t.classDays.front().unit;
+    if (!t.classDays.empty()) {
+        // The class: its spread around the average, then the average over it.
+        auto* upper = new QLineSeries;
+        auto* lower = new QLineSeries;
+        std::vector<const query::GroupTotal*> days;
+        for (const query::GroupTotal& g : t.classDays) {
+            days.push_back(&g);
+            upper->append(DayMs(g.day), g.Mean() + g.Spread());
+            lower->append(DayMs(g.day), g.Mean() - g.Spread());
+            first = std::min(first, DayMs(g.day)), last = std::max(last, DayMs(g.day));
+            low = std::min(low, g.Mean() - g.Spread()), high = std::max(high, g.Mean() + g.Spread());
+        }
+        auto* band = new QAreaSeries(upper, lower);
+        band->setName(U("クラスのばらつき"));
+        band->setColor(QColor(0, 0, 0, 40));
+        band->setBorderColor(QColor(0, 0, 0, 0));
+        attach(band);
+        QLineSeries* mean = AverageLine(days);
+        mean->setName(U("クラスの平均"));
+        mean->setPen(QPen(Qt::black, 3));
+        attach(mean);
     }
-    if (first > last) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        first = now - 86'400'000LL * 30, last = now;
+    // The picked lines, each its own colour and dash.
+    std::map<std::string, std::vector<const query::GroupTotal*>> byKey;
+    for (const query::GroupTotal& g : t.pickedDays) byKey[t.byName ? g.name : g.host].push_back(&g);
+    static constexpr Qt::PenStyle kDashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+    int n = 0;
+    for (const auto& [key, days] : byKey) {
+        QLineSeries* s = AverageLine(days);
+        s->setName(key.empty() ? U("(なまえなし)") : Q(key));
+        const auto& palette = Palette();
+        QPen pen(palette[static_cast<size_t>(n) % palette.size()], 2);
+        pen.setStyle(kDashes[static_cast<size_t>(n) / palette.size() % std::size(kDashes)]);
+        s->setPen(pen);
+        for (const query::GroupTotal* g : days) low = std::min(low, g->Mean()), high = std::max(high, g->Mean());
+        attach(s);
+        ++n;
     }
+    m_drawn = n;
+    m_notDrawn = static_cast<int>(t.lines.size()) - n;
+    if (!(first <= last)) {
+        const double now = double(QDateTime::currentMSecsSinceEpoch());
+        first = now - 86'400'000.0 * 30, last = now;
+    }
+    if (first == last) first -= 86'400'000.0, last += 86'400'000.0;
     // The best five of the profile: its first and fifth place, dashed, across the chart.
     if (m_bestFive != nullptr) {
         for (const BestFive& b : *m_bestFive) {
-            if (b.lesson != lesson) continue;
+            if (b.lesson != t.lesson) continue;
             unit = b.unit;
             for (const int place : {0, 4}) {
                 if (b.name[place].empty()) continue;  // a place nobody holds yet
                 auto* s = new QLineSeries;
                 s->setName(U(place == 0 ? "ベスト5 の 1番" : "ベスト5 の 5番"));
-                QPen pen(place == 0 ? QColor(200, 0, 0) : QColor(120, 120, 120));
+                QPen pen(place == 0 ? QColor(0xD5, 0x5E, 0x00) : QColor(120, 120, 120));
                 pen.setStyle(Qt::DashLine);
                 pen.setWidth(2);
                 s->setPen(pen);
-                s->append(double(first), b.value[place]);
-                s->append(double(last), b.value[place]);
-                low = std::min(low, b.value[place]), high = std::max(high, b.value[place]);
-                chart->addSeries(s);
-                s->attachAxis(x);
-                s->attachAxis(y);
+                s->append(first, b.value[place]);
+                s->append(last, b.value[place]);
+                low = std::min(low, double(b.value[place])), high = std::max(high, double(b.value[place]));
+                attach(s);
             }
         }
     }
-    if (low > high) low = 0, high = 10;
-    x->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    y->setRange(std::max(0, low - 5), high + 5);
-    y->setTitleText(QString::fromUtf8(unit == "秒" ? "秒 (少ないほどよい)" : "点 (多いほどよい)"));
+    if (!(low <= high)) low = 0, high = 10;
+    // Whole ticks for whole points and seconds; the range takes in every value, also a
+    // negative one.
+    const double step = WholeStep(high - low);
+    const double bottom = low >= 0 ? std::max(0.0, std::floor((low - step) / step) * step) : std::floor(low / step) * step - step;
+    const double top = std::ceil(high / step) * step + step;
+    y->setRange(bottom, top);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(step);
+    y->setLabelFormat("%d");
+    y->setMinorTickCount(0);
+    x->setRange(QDateTime::fromMSecsSinceEpoch(qint64(first)), QDateTime::fromMSecsSinceEpoch(qint64(last)));
+    y->setTitleText(U(unit == "秒" ? "秒 (少ないほどよい)" : "点 (多いほどよい)"));
     QChart* old = m_view->chart();
     m_view->setChart(chart);
     delete old;
+    const QString what = U(t.byName ? "人" : "台");
+    m_note->setText(t.lines.empty() ? U("この条件の授業はありません")
+                                    : U("線にしているのは %1 %3、していないのは %2 %3 です。")
+                                          .arg(Q(GroupedNumber(m_drawn)), Q(GroupedNumber(m_notDrawn)), what));
+    emit Drawn();
 }
 
 }  // namespace kotopen::kiroku

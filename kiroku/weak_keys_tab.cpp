@@ -10,17 +10,56 @@
 #include <cmath>
 
 #include "kiroku/keyboard_view.h"
+#include "kiroku/number_text.h"
 
 namespace kotopen::kiroku {
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
+QString N(std::int64_t n) { return QString::fromStdString(GroupedNumber(n)); }
 
 QString KeyName(char key) { return key == '\r' ? U("Enter") : key == '\\' ? U("¥") : QString(QChar(key)); }
 
+double Rate(const query::KeyTotal& k) { return k.expected > 0 ? double(k.missed) / double(k.expected) : 0.0; }
+
+// A cell shown as text but sorted by its number.
+class NumberItem : public QTableWidgetItem {
+public:
+    NumberItem(const QString& text, double value) : QTableWidgetItem(text), m_value(value) {
+        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    bool operator<(const QTableWidgetItem& other) const override {
+        const auto* number = dynamic_cast<const NumberItem*>(&other);
+        return number != nullptr ? m_value < number->m_value : QTableWidgetItem::operator<(other);
+    }
+
+private:
+    double m_value;
+};
+
 }  // namespace
 
-WeakKeysTab::WeakKeysTab(QWidget* parent) : QWidget(parent) {
+double WeakKeysTab::SureMissRate(std::int64_t missed, std::int64_t expected) {
+    if (expected <= 0) return 0.0;
+    constexpr double z = 1.96;
+    const double n = double(expected);
+    const double p = std::clamp(double(missed) / n, 0.0, 1.0);
+    const double centre = p + z * z / (2 * n);
+    const double margin = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n));
+    return std::max(0.0, (centre - margin) / (1 + z * z / n));
+}
+
+std::vector<query::KeyTotal> WeakKeysTab::Ranked(std::vector<query::KeyTotal> keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const query::KeyTotal& a, const query::KeyTotal& b) {
+        const bool fewA = a.expected < kFewest, fewB = b.expected < kFewest;
+        if (fewA != fewB) return fewB;
+        if (fewA) return a.expected > b.expected;
+        return SureMissRate(a.missed, a.expected) > SureMissRate(b.missed, b.expected);
+    });
+    return keys;
+}
+
+WeakKeysTab::WeakKeysTab(Background* background, QWidget* parent) : QWidget(parent), m_background(background) {
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     m_note = new QLabel;
@@ -29,48 +68,62 @@ WeakKeysTab::WeakKeysTab(QWidget* parent) : QWidget(parent) {
     m_keyboard = new KeyboardView;
     left->addWidget(m_keyboard, 1);
     layout->addLayout(left, 3);
-    m_table = new QTableWidget(0, 5);
-    m_table->setHorizontalHeaderLabels(
-        {U("キー"), U("出た回数"), U("まちがい"), U("まちがい率 (%)"), U("かわりに押したキー")});
+    m_table = new QTableWidget(0, 6);
+    m_table->setHorizontalHeaderLabels({U("順位"), U("キー"), U("出た回数"), U("まちがい"), U("まちがい率 (%)"),
+                                        U("かわりに押したキー")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setSortingEnabled(true);
     layout->addWidget(m_table, 2);
 }
 
-void WeakKeysTab::Show(const std::vector<KeyTotal>& keys, const std::vector<MissTotal>& misses, size_t lessons) {
-    m_keyboard->SetTotals(keys);
-    m_note->setText(U("れんしゅう 1 で打つキーの、まちがえた割合です (えらんだ授業 %1 回分)。"
-                      "キーの上にマウスを置くと回数が出ます。")
-                        .arg(lessons));
+void WeakKeysTab::SetStore(std::shared_ptr<query::LessonStore> store, const query::LessonFilter& filter) {
+    m_job.Cancel();
+    m_store = std::move(store);
+    m_filter = filter;
+    m_stale = true;
+}
+
+void WeakKeysTab::Refresh() {
+    if (!m_stale || m_store == nullptr) return;
+    m_stale = false;
+    m_note->setText(U("集計しています…"));
+    auto store = m_store;
+    const query::LessonFilter filter = m_filter;
+    m_job.Replace(m_background->Run([store, filter](const query::Cancel& cancel) { return store->Keys(filter, cancel); },
+                                    [this](query::KeyTotals totals) { Show(totals); }));
+}
+
+void WeakKeysTab::Show(const query::KeyTotals& totals) {
+    m_keyboard->SetTotals(totals.keys);
+    m_note->setText(U("れんしゅう 1 で打つキーの、まちがえた割合です (キーの記録がある授業 %1 回分)。"
+                      "順位は、出た回数が少ないキーが上に来ないように、まちがい率の確からしい下限で決めています"
+                      " (%2 回より少ないキーは順位なし)。キーの上にマウスを置くと回数が出ます。")
+                        .arg(N(totals.lessons), N(kFewest)));
     m_table->setSortingEnabled(false);
-    m_table->setRowCount(static_cast<int>(keys.size()));
-    std::vector<KeyTotal> sorted = keys;
-    auto rate = [](const KeyTotal& k) { return k.expected > 0 ? double(k.missed) / double(k.expected) : 0.0; };
-    std::sort(sorted.begin(), sorted.end(), [&](const KeyTotal& a, const KeyTotal& b) { return rate(a) > rate(b); });
-    for (int row = 0; row < static_cast<int>(sorted.size()); ++row) {
-        const KeyTotal& k = sorted[static_cast<size_t>(row)];
+    const std::vector<query::KeyTotal> ranked = Ranked(totals.keys);
+    m_table->setRowCount(static_cast<int>(ranked.size()));
+    for (int row = 0; row < static_cast<int>(ranked.size()); ++row) {
+        const query::KeyTotal& k = ranked[static_cast<size_t>(row)];
         QString instead;
         int shown = 0;
-        for (const MissTotal& m : misses)
-            if (m.key == k.key && shown++ < 3) instead += (instead.isEmpty() ? "" : U("、")) + KeyName(m.typed) + U(" (%1)").arg(m.count);
-        auto number = [](double v) {
-            auto* item = new QTableWidgetItem;
-            item->setData(Qt::DisplayRole, v);
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            return item;
-        };
-        m_table->setItem(row, 0, new QTableWidgetItem(KeyName(k.key)));
-        m_table->setItem(row, 1, number(double(k.expected)));
-        m_table->setItem(row, 2, number(double(k.missed)));
-        auto* r = number(std::round(1000.0 * rate(k)) / 10.0);
-        r->setBackground(KeyboardView::RateColour(rate(k)));
-        r->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_table->setItem(row, 3, r);
-        m_table->setItem(row, 4, new QTableWidgetItem(instead));
+        for (const query::MissTotal& m : totals.misses)
+            if (m.key == k.key && shown++ < 3)
+                instead += (instead.isEmpty() ? "" : U("、")) + KeyName(m.typed) + U(" (%1)").arg(N(m.count));
+        const bool ranks = k.expected >= kFewest;
+        m_table->setItem(row, 0, new NumberItem(ranks ? N(row + 1) : U("—"), ranks ? row + 1 : 1e9));
+        m_table->setItem(row, 1, new QTableWidgetItem(KeyName(k.key)));
+        m_table->setItem(row, 2, new NumberItem(N(k.expected), double(k.expected)));
+        m_table->setItem(row, 3, new NumberItem(N(k.missed), double(k.missed)));
+        auto* rate = new NumberItem(QString::number(std::round(1000.0 * Rate(k)) / 10.0, 'f', 1), Rate(k));
+        rate->setBackground(KeyboardView::RateColour(Rate(k)));
+        m_table->setItem(row, 4, rate);
+        m_table->setItem(row, 5, new QTableWidgetItem(instead));
     }
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(0, Qt::AscendingOrder);
     m_table->resizeColumnsToContents();
+    emit Shown();
 }
 
 }  // namespace kotopen::kiroku

@@ -1,10 +1,15 @@
 #pragma once
-// Weak keys: the keyboard coloured by miss rate over the chosen lessons, and the counts
-// as a table beside it, with the keys most often typed instead.
+// Weak keys: the keyboard coloured by miss rate over the chosen lessons, and the keys as
+// a table ranked by how surely they are missed: by the lower bound of the miss rate's
+// 95 % confidence interval, so that a key typed three times never ranks above one typed
+// thousands of times; keys typed fewer than kFewest times are not ranked.
 
 #include <QWidget>
 
-#include "history/history_reader.h"
+#include <memory>
+
+#include "kiroku/background.h"
+#include "query/lesson_store.h"
 
 class QTableWidget;
 class QLabel;
@@ -16,10 +21,31 @@ class KeyboardView;
 class WeakKeysTab : public QWidget {
     Q_OBJECT
 public:
-    explicit WeakKeysTab(QWidget* parent = nullptr);
-    void Show(const std::vector<KeyTotal>& keys, const std::vector<MissTotal>& misses, size_t lessons);
+    static constexpr std::int64_t kFewest = 20;
+
+    explicit WeakKeysTab(Background* background, QWidget* parent = nullptr);
+    void SetStore(std::shared_ptr<query::LessonStore> store, const query::LessonFilter& filter);
+    // Asks for the key counts unless they are those shown.
+    void Refresh();
+    void Show(const query::KeyTotals& totals);
+
+    // The lower bound of the miss rate's 95 % confidence interval (Wilson's).
+    static double SureMissRate(std::int64_t missed, std::int64_t expected);
+    // The keys in the order of the table: ranked first, then those typed too few times.
+    static std::vector<query::KeyTotal> Ranked(std::vector<query::KeyTotal> keys);
+
+    QTableWidget* Table() const { return m_table; }
+    QLabel* Note() const { return m_note; }
+
+signals:
+    void Shown();
 
 private:
+    Background* m_background;
+    JobSlot m_job;
+    std::shared_ptr<query::LessonStore> m_store;
+    query::LessonFilter m_filter;
+    bool m_stale = true;
     KeyboardView* m_keyboard;
     QTableWidget* m_table;
     QLabel* m_note;

@@ -78,7 +78,8 @@ TEST(HintTyping, EveryPracticeHintLineComposesItsQuestion) {
         const CString first = MakeHint(question, 1);
         EXPECT_EQ(TypeHintLine(first.View()), question) << "slot " << slot << ", hint " << first.GetString();
 
-        const std::string_view both = MakeHint(question, 2).View();
+        const CString hint = MakeHint(question, 2);  // the line views below point into it
+        const std::string_view both = hint.View();
         const size_t breakAt = both.find("\r\n");
         if (breakAt == std::string_view::npos) continue;
         const std::string_view second = both.substr(breakAt + 2);

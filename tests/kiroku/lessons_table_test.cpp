@@ -1,86 +1,63 @@
-// The table of lessons: the filter chooses by date range, machine, name and lesson, and
-// every column sorts both ways.
+// What the teacher's view shows of numbers and of work in the background: digits in
+// groups of three and never an exponent; a piece of work replaced by the next of its
+// kind never reaches the window.
 
 #include <gtest/gtest.h>
 
-#include "kiroku/lesson_filter.h"
-#include "kiroku/lessons_model.h"
+#include <QCoreApplication>
+#include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "kiroku/background.h"
+#include "kiroku/number_text.h"
+#include "tests/kiroku/kiroku_app.h"
 
 namespace kotopen::test {
 namespace {
 
-using kiroku::LessonFilter;
-using kiroku::LessonsModel;
-
-std::vector<LessonRow> SomeLessons() {
-    // ended, host, name, lesson, result
-    struct R {
-        std::int64_t ended;
-        const char* host;
-        const char* name;
-        int lesson;
-        int result;
+TEST(NumberText, DigitsAreGroupedByThreeWithoutAnExponent) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {4'341'590, "4,341,590"},
+        {-1'234'567, "-1,234,567"},
+        {10'000'000'000, "10,000,000,000"},
+        {INT64_MIN, "-9,223,372,036,854,775,808"},
     };
-    const R rows[] = {
-        {100, "seat-01", "たろう", 4, 40}, {200, "seat-02", "", 4, 35},      {300, "seat-01", "はなこ", 0, 12},
-        {400, "seat-03", "たろう", 0, 30}, {500, "seat-02", "はなこ", 4, 50},
-    };
-    std::vector<LessonRow> out;
-    for (const R& r : rows) {
-        LessonRow l;
-        l.endedUtc = r.ended;
-        l.host = r.host;
-        l.name = r.name;
-        l.lesson = r.lesson;
-        l.result = r.result;
-        l.unit = "点";
-        out.push_back(l);
-    }
-    return out;
+    for (const auto& [n, text] : cases) EXPECT_EQ(kiroku::GroupedNumber(n), text) << n;
 }
 
-TEST(LessonsTable, FilterChoosesByDateRangeMachineNameAndLesson) {
-    const std::vector<LessonRow> rows = SomeLessons();
-    struct Case {
-        LessonFilter filter;
-        std::vector<std::uint32_t> chosen;
-    };
-    const Case cases[] = {
-        {{}, {0, 1, 2, 3, 4}},
-        {{200, 400, "", "", -1}, {1, 2}},
-        {{INT64_MIN, INT64_MAX, "seat-01", "", -1}, {0, 2}},
-        {{INT64_MIN, INT64_MAX, "", "たろう", -1}, {0, 3}},
-        {{INT64_MIN, INT64_MAX, "", "", 4}, {0, 1, 4}},
-        {{INT64_MIN, 500, "seat-02", "はなこ", 4}, {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(kiroku::Choose(rows, c.filter), c.chosen) << c.filter.host << c.filter.name << c.filter.lesson;
-}
-
-TEST(LessonsTable, EveryColumnSortsBothWays) {
-    const std::vector<LessonRow> rows = SomeLessons();
-    LessonsModel model;
-    model.Reset(&rows, kiroku::Choose(rows, {}));
-    struct Case {
-        int column;
-        Qt::SortOrder order;
-        std::vector<std::uint32_t> shown;
-    };
-    // Run in turn: equal keys keep the order of the sort before.
-    const Case cases[] = {
-        {LessonsModel::kEnded, Qt::DescendingOrder, {4, 3, 2, 1, 0}},
-        {LessonsModel::kEnded, Qt::AscendingOrder, {0, 1, 2, 3, 4}},
-        {LessonsModel::kResult, Qt::AscendingOrder, {2, 3, 1, 0, 4}},
-        {LessonsModel::kHost, Qt::AscendingOrder, {2, 0, 1, 4, 3}},
-        {LessonsModel::kHost, Qt::DescendingOrder, {3, 1, 4, 2, 0}},
-        {LessonsModel::kLesson, Qt::AscendingOrder, {3, 2, 1, 4, 0}},
-    };
-    for (const Case& c : cases) {
-        model.sort(c.column, c.order);
-        EXPECT_EQ(model.Shown(), c.shown) << c.column << " " << c.order;
+TEST(Background, WorkReplacedByTheNextOfItsKindNeverReachesTheWindow) {
+    KirokuApp();
+    kiroku::Background background;
+    kiroku::JobSlot slot;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+    std::vector<int> arrived;
+    bool firstRan = false, firstSawCancel = false;
+    slot.Replace(background.Run(
+        [&](const query::Cancel& cancel) {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return go; });
+            firstRan = true;
+            firstSawCancel = cancel.load();
+            return 1;
+        },
+        [&](int n) { arrived.push_back(n); }));
+    slot.Replace(background.Run([](const query::Cancel&) { return 2; }, [&](int n) { arrived.push_back(n); }));
+    {
+        const std::lock_guard lock(mutex);
+        go = true;
     }
-    EXPECT_EQ(model.rowCount(), 5);
-    EXPECT_EQ(model.headerData(LessonsModel::kRefused, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("×"));
+    released.notify_all();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.empty(); }, 10'000));
+    QTest::qWait(50);
+    EXPECT_EQ(arrived, std::vector<int>{2});
+    EXPECT_TRUE(!firstRan || firstSawCancel);  // told to stop, if it started at all
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 OUT=${KOTOPEN_SCREENSHOTS:-$WORK}
 previous=""
 for tab in lessons progress weak-keys best-five class export; do
-  sleep 1
+  sleep 2  # the tab asks for its totals in the background
   shot="$OUT/kiroku-$tab.png"
   import -window "$WINDOW" "$shot" 2>/dev/null || fail "no screenshot of the $tab tab"
   if [ -n "$previous" ]; then

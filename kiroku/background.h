@@ -1,0 +1,72 @@
+#pragma once
+// Work off the window's thread: each piece runs on a small pool and hands its result to
+// the window's thread, unless it was cancelled first. A JobSlot holds one kind of work
+// (the table's page, a tab's totals): starting the next cancels the one it replaces.
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <memory>
+#include <vector>
+
+#include "query/lesson_query.h"
+
+namespace kotopen::kiroku {
+
+class Background : public QObject {
+public:
+    explicit Background(QObject* parent = nullptr);
+    ~Background() override;  // cancels everything still running and waits for it
+
+    // Runs work(cancel) on the pool and done(result) on this object's thread; returns the
+    // flag that cancels it.
+    template <typename Work, typename Done>
+    std::shared_ptr<query::Cancel> Run(Work work, Done done) {
+        auto cancel = std::make_shared<query::Cancel>(false);
+        Keep(cancel);
+        m_pool.start([this, cancel, work = std::move(work), done = std::move(done)]() mutable {
+            if (*cancel) return;
+            YieldToTheWindow();
+            auto result = std::make_shared<decltype(work(*cancel))>(work(*cancel));
+            ReturnMemory();
+            QMetaObject::invokeMethod(
+                this, [cancel, done, result] {
+                    if (!*cancel) done(std::move(*result));
+                },
+                Qt::QueuedConnection);
+        });
+        return cancel;
+    }
+
+    // Cancels every piece of work still running.
+    void CancelAll();
+
+private:
+    void Keep(const std::shared_ptr<query::Cancel>& cancel);
+    // Lowers the calling thread's priority (and that of the threads it starts), so that
+    // the window's thread gets the processor first on a busy machine.
+    static void YieldToTheWindow();
+    // Gives memory freed by the work's threads back to the system.
+    static void ReturnMemory();
+
+    QThreadPool m_pool;
+    std::vector<std::weak_ptr<query::Cancel>> m_running;
+};
+
+class JobSlot {
+public:
+    ~JobSlot() { Cancel(); }
+    void Replace(std::shared_ptr<query::Cancel> next) {
+        Cancel();
+        m_current = std::move(next);
+    }
+    void Cancel() {
+        if (m_current) *m_current = true;
+        m_current.reset();
+    }
+
+private:
+    std::shared_ptr<query::Cancel> m_current;
+};
+
+}  // namespace kotopen::kiroku

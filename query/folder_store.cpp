@@ -1,0 +1,556 @@
+#include "query/folder_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <queue>
+#include <tuple>
+#include <unordered_map>
+
+#include "history/history_reader.h"
+#include "history/history_schema.h"
+#include "history/lesson_columns.h"
+#include "history/sqlite_library.h"
+#include "query/parallel.h"
+#include "query/read_reason.h"
+#include "query/text_spill.h"
+
+namespace kotopen::query {
+namespace {
+
+constexpr std::int64_t kDaySeconds = 86'400;
+// A lesson's local date is at most this far from its UTC date (offsets are within a
+// day), so the files' index on the end time narrows a date range before the exact test.
+constexpr std::int64_t kOffsetMargin = 2 * kDaySeconds;
+constexpr size_t kKeptOrders = 3;
+
+// One prepared statement on a file's connection.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) {
+        if (Sqlite().prepareV2(db, sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK) m_stmt = nullptr;
+    }
+    ~Statement() {
+        if (m_stmt != nullptr) Sqlite().finalize(m_stmt);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Ok() const { return m_stmt != nullptr; }
+    sqlite3_stmt* Get() const { return m_stmt; }
+    // Steps through the rows; false when the statement failed.
+    template <typename Row>
+    bool Each(Row row) {
+        if (m_stmt == nullptr) return false;
+        int step;
+        while ((step = Sqlite().step(m_stmt)) == SQLITE_ROW) row(m_stmt);
+        return step == SQLITE_DONE;
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+std::string Text(sqlite3_stmt* s, int column) {
+    const auto* text = reinterpret_cast<const char*>(Sqlite().columnText(s, column));
+    return text != nullptr ? std::string(text, static_cast<size_t>(Sqlite().columnBytes(s, column))) : std::string();
+}
+
+char KeyChar(sqlite3_stmt* s, int column) {
+    const std::string t = Text(s, column);
+    return t.size() == 1 ? t[0] : 0;
+}
+
+// The filter as SQL on the lessons table named `l`, its values bound by number.
+std::string WhereOf(const LessonFilter& f) {
+    std::string sql = "1";
+    if (f.from)
+        sql += " AND l.ended_utc >= ?1 - " + std::to_string(kOffsetMargin) + " AND l.ended_utc + 60 * l.utc_offset_min >= ?1";
+    if (f.to)
+        sql += " AND l.ended_utc < ?2 + " + std::to_string(kOffsetMargin) + " AND l.ended_utc + 60 * l.utc_offset_min < ?2";
+    if (f.host) sql += " AND l.host = ?3";
+    if (f.name) sql += " AND coalesce(l.name, '') = ?4";
+    if (f.lesson) sql += " AND l.lesson = ?5";
+    return sql;
+}
+
+void BindFilter(const Statement& st, const LessonFilter& f) {
+    sqlite3_stmt* s = st.Get();
+    if (s == nullptr) return;
+    if (f.from) Sqlite().bindInt64(s, 1, *f.from * kDaySeconds);
+    if (f.to) Sqlite().bindInt64(s, 2, (*f.to + 1) * kDaySeconds);
+    if (f.host) Sqlite().bindText(s, 3, f.host->data(), static_cast<int>(f.host->size()), SQLITE_TRANSIENT);
+    if (f.name) Sqlite().bindText(s, 4, f.name->data(), static_cast<int>(f.name->size()), SQLITE_TRANSIENT);
+    if (f.lesson) Sqlite().bindInt64(s, 5, *f.lesson);
+}
+
+bool IsText(SortColumn c) { return c == SortColumn::Host || c == SortColumn::Name; }
+
+const char* SortExpression(SortColumn c) {
+    switch (c) {
+        case SortColumn::Ended: return "l.ended_utc";
+        case SortColumn::Host: return "l.host";
+        case SortColumn::Name: return "coalesce(l.name, '')";
+        case SortColumn::Lesson: return "l.lesson";
+        case SortColumn::Result: return "l.result";
+        case SortColumn::Right: return "l.right_count";
+        case SortColumn::Refused: return "l.refused";
+        case SortColumn::Answered: return "l.answered";
+        case SortColumn::Place: return "CASE WHEN coalesce(l.place, 0) = 0 THEN 99 ELSE l.place END";
+    }
+    return "l.ended_utc";
+}
+
+// A chosen lesson with what it is ordered by.
+struct Entry {
+    std::int64_t key;
+    std::int64_t ended;
+    std::uint32_t file;
+    std::uint32_t id;
+};
+
+bool Before(const Entry& a, const Entry& b) {
+    return std::tie(a.key, a.ended, a.file, a.id) < std::tie(b.key, b.ended, b.file, b.id);
+}
+
+std::string IdList(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& ids, size_t from, size_t to) {
+    std::string list;
+    for (size_t i = from; i < to; ++i) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(ids[i].first);
+    }
+    return list;
+}
+
+}  // namespace
+
+FolderStore::FolderStore(std::vector<std::string> files) : m_files(std::move(files)) {}
+FolderStore::~FolderStore() = default;
+
+std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cancel& cancel) {
+    std::vector<SourceState> states(m_files.size());
+    std::atomic<std::int64_t> done{0};
+    const auto total = static_cast<std::int64_t>(m_files.size());
+    if (progress) progress(0, total);
+    ForEachIndex(m_files.size(), cancel, [&](size_t i) {
+        SourceState& state = states[i];
+        state.path = m_files[i];
+        std::string note;
+        HistoryFailure failure;
+        const bool ok = ReadHistoryFile(
+            m_files[i],
+            [&](sqlite3* db) {
+                note.clear();
+                state.version = SchemaVersionOf(db);
+                if (state.version < 0) return false;  // SQLite's own reason tells why
+                std::string missing;
+                if (!HasLessonColumns(db, std::min(state.version, CurrentSchemaVersion()), &missing)) {
+                    note = state.version > CurrentSchemaVersion()
+                               ? "新しい版 (" + std::to_string(state.version) + ") のファイルで、読める列がありません"
+                               : "練習の記録のファイルではありません";
+                    return false;
+                }
+                if (state.version > CurrentSchemaVersion())
+                    note = "新しい版 (" + std::to_string(state.version) + ") のファイルです。この版が知っている列だけを読みました";
+                Statement count(db, "SELECT count(*), min((ended_utc + 60 * utc_offset_min) / 86400),"
+                                    " max((ended_utc + 60 * utc_offset_min) / 86400) FROM lessons");
+                if (!count.Each([&](sqlite3_stmt* s) {
+                        state.lessons = Sqlite().columnInt64(s, 0);
+                        if (state.lessons > 0) state.firstDay = Sqlite().columnInt64(s, 1), state.lastDay = Sqlite().columnInt64(s, 2);
+                    }))
+                    return false;
+                Statement last(db, "SELECT " + LessonColumns(state.version) +
+                                       " FROM lessons ORDER BY ended_utc DESC, id DESC LIMIT 1");
+                state.last.reset();
+                return last.Each([&](sqlite3_stmt* s) { state.last = LessonRowFrom(s); });
+            },
+            &failure);
+        state.read = ok;
+        state.note = ok || !note.empty() ? note : ReasonText(failure);
+        const std::int64_t d = ++done;
+        if (progress) progress(d, total);
+    });
+    std::vector<std::string> read;
+    for (SourceState& s : states) {
+        if (s.path.empty()) {  // cancelled before its turn
+            s.reached = false;
+            s.note = "読みこみを とちゅうで やめました";
+        }
+        if (s.read) read.push_back(s.path);
+    }
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].path.empty()) states[i].path = m_files[i];
+    for (size_t i = 0, f = 0; i < states.size(); ++i)
+        if (states[i].read && states[i].last) states[i].last->source = static_cast<int>(f++);
+    m_files = std::move(read);
+    m_lessons = 0;
+    for (const SourceState& s : states)
+        if (s.read) m_lessons += s.lessons;
+    return states;
+}
+
+std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel) {
+    if (filter == LessonFilter{}) return m_lessons;  // counted by Open
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const CachedOrder& c : m_orders)
+            if (c.filter == filter) return static_cast<std::int64_t>(c.refs->size());
+    }
+    std::atomic<std::int64_t> total{0};
+    const std::string sql = "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter);
+    ForEachIndex(m_files.size(), cancel, [&](size_t i) {
+        std::int64_t n = 0;
+        ReadHistoryFile(m_files[i], [&](sqlite3* db) {
+            Statement st(db, sql);
+            BindFilter(st, filter);
+            return st.Each([&](sqlite3_stmt* s) { n = Sqlite().columnInt64(s, 0); });
+        });
+        total += n;
+    });
+    return total;
+}
+
+std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const LessonFilter& filter,
+                                                                           const LessonOrder& order,
+                                                                           const Cancel& cancel) {
+    {
+        const std::lock_guard lock(m_mutex);
+        for (size_t i = 0; i < m_orders.size(); ++i) {
+            if (m_orders[i].filter == filter && m_orders[i].order == order) {
+                std::rotate(m_orders.begin(), m_orders.begin() + static_cast<std::ptrdiff_t>(i),
+                            m_orders.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return m_orders.front().refs;
+            }
+        }
+    }
+    const bool text = IsText(order.column);
+    const std::string sql = std::string("SELECT l.id, ") + SortExpression(order.column) +
+                            ", l.ended_utc FROM lessons l WHERE " + WhereOf(filter);
+    // Each file's chosen lessons, sorted there; text keys first by their place among the
+    // file's own texts, then by their place among every file's.
+    std::vector<std::vector<Entry>> perFile(m_files.size());
+    std::vector<std::vector<std::string>> texts(m_files.size());
+    ForEachIndex(m_files.size(), cancel, [&](size_t f) {
+        auto& entries = perFile[f];
+        auto& words = texts[f];
+        std::unordered_map<std::string, std::int64_t> wordIndex;
+        ReadHistoryFile(m_files[f], [&](sqlite3* db) {
+            entries.clear();
+            words.clear();
+            wordIndex.clear();
+            Statement st(db, sql);
+            BindFilter(st, filter);
+            return st.Each([&](sqlite3_stmt* s) {
+                const std::int64_t id = Sqlite().columnInt64(s, 0);
+                if (id <= 0 || id > UINT32_MAX) return;
+                std::int64_t key;
+                if (text) {
+                    auto [it, added] = wordIndex.try_emplace(Text(s, 1), static_cast<std::int64_t>(words.size()));
+                    if (added) words.push_back(it->first);
+                    key = it->second;
+                } else {
+                    key = Sqlite().columnInt64(s, 1);
+                }
+                entries.push_back({key, Sqlite().columnInt64(s, 2), static_cast<std::uint32_t>(f),
+                                   static_cast<std::uint32_t>(id)});
+            });
+        });
+    });
+    if (cancel) return nullptr;
+    if (text) {
+        std::vector<std::string> all;
+        for (const auto& w : texts) all.insert(all.end(), w.begin(), w.end());
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        ForEachIndex(m_files.size(), cancel, [&](size_t f) {
+            std::vector<std::int64_t> rank(texts[f].size());
+            for (size_t w = 0; w < texts[f].size(); ++w)
+                rank[w] = std::lower_bound(all.begin(), all.end(), texts[f][w]) - all.begin();
+            for (Entry& e : perFile[f]) e.key = rank[static_cast<size_t>(e.key)];
+        });
+    }
+    const bool down = order.descending;
+    auto first = [down](const Entry& a, const Entry& b) { return down ? Before(b, a) : Before(a, b); };
+    ForEachIndex(m_files.size(), cancel, [&](size_t f) { std::sort(perFile[f].begin(), perFile[f].end(), first); });
+    if (cancel) return nullptr;
+    // Merged across files, with a heap of each file's next lesson.
+    size_t total = 0;
+    for (const auto& e : perFile) total += e.size();
+    auto refs = std::make_shared<std::vector<Ref>>();
+    refs->reserve(total);
+    std::vector<size_t> at(m_files.size(), 0);
+    auto later = [&](std::uint32_t a, std::uint32_t b) { return first(perFile[b][at[b]], perFile[a][at[a]]); };
+    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, decltype(later)> next(later);
+    for (std::uint32_t f = 0; f < perFile.size(); ++f)
+        if (!perFile[f].empty()) next.push(f);
+    while (!next.empty()) {
+        const std::uint32_t f = next.top();
+        next.pop();
+        const Entry& e = perFile[f][at[f]];
+        refs->push_back({e.file, e.id});
+        if (++at[f] < perFile[f].size()) next.push(f);
+        else std::vector<Entry>().swap(perFile[f]);
+    }
+    const std::lock_guard lock(m_mutex);
+    m_orders.insert(m_orders.begin(), {filter, order, refs});
+    if (m_orders.size() > kKeptOrders) m_orders.pop_back();
+    return refs;
+}
+
+std::vector<LessonRow> FolderStore::RowsOf(std::span<const Ref> refs, const Cancel& cancel) {
+    std::vector<LessonRow> rows(refs.size());
+    // By file: (row id, place in `rows`), in id order.
+    std::map<std::uint32_t, std::vector<std::pair<std::uint32_t, std::uint32_t>>> byFile;
+    for (size_t i = 0; i < refs.size(); ++i) byFile[refs[i].file].push_back({refs[i].id, static_cast<std::uint32_t>(i)});
+    std::vector<std::pair<std::uint32_t, std::vector<std::pair<std::uint32_t, std::uint32_t>>*>> work;
+    for (auto& [file, ids] : byFile) {
+        std::sort(ids.begin(), ids.end());
+        work.push_back({file, &ids});
+    }
+    constexpr size_t kIdsPerQuery = 500;
+
+    ForEachIndex(work.size(), cancel, [&](size_t w) {
+        const std::uint32_t file = work[w].first;
+        const auto& ids = *work[w].second;
+        ReadHistoryFile(m_files[file], [&](sqlite3* db) {
+            const std::string select = "SELECT " + LessonColumns(SchemaVersionOf(db)) + " FROM lessons WHERE id IN (";
+            for (size_t from = 0; from < ids.size(); from += kIdsPerQuery) {
+                const size_t to = std::min(ids.size(), from + kIdsPerQuery);
+                Statement st(db, select + IdList(ids, from, to) + ") ORDER BY id");
+                size_t at = from;
+                const bool ok = st.Each([&](sqlite3_stmt* s) {
+                    LessonRow r = LessonRowFrom(s);
+                    while (at < to && ids[at].first < r.id) ++at;
+                    if (at < to && ids[at].first == r.id) {
+                        r.source = static_cast<int>(file);
+                        rows[ids[at].second] = std::move(r);
+                    }
+                });
+                if (!ok) return false;
+            }
+            return true;
+        });
+    });
+    return rows;
+}
+
+std::vector<LessonRow> FolderStore::Page(const LessonFilter& filter, const LessonOrder& order, std::int64_t first,
+                                         int count, const Cancel& cancel) {
+    const auto refs = OrderOf(filter, order, cancel);
+    if (refs == nullptr || first < 0 || count <= 0 || static_cast<size_t>(first) >= refs->size()) return {};
+    const size_t from = static_cast<size_t>(first);
+    const size_t n = std::min(refs->size() - from, static_cast<size_t>(count));
+    return RowsOf(std::span<const Ref>(refs->data() + from, n), cancel);
+}
+
+std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned by, const Cancel& cancel) {
+    std::string parts;
+    auto part = [&](unsigned flag, const char* expression) {
+        if ((by & flag) == 0) return;
+        parts += expression;
+        parts += ", ";
+    };
+    part(kByDay, "(l.ended_utc + 60 * l.utc_offset_min) / 86400");
+    part(kByHost, "l.host");
+    part(kByName, "coalesce(l.name, '')");
+    part(kByLesson, "l.lesson");
+    std::string sql = "SELECT " + parts +
+                      "count(*), sum(l.result), sum(l.result * l.result), min(l.result), max(l.result),"
+                      " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM lessons l WHERE " + WhereOf(filter);
+    if (!parts.empty()) sql += " GROUP BY " + parts.substr(0, parts.size() - 2);
+    using Key = std::tuple<Day, std::string, std::string, int>;
+    std::map<Key, GroupTotal> merged;
+    std::mutex mutex;
+    ForEachIndex(m_files.size(), cancel, [&](size_t f) {
+        std::vector<GroupTotal> mine;
+        ReadHistoryFile(m_files[f], [&](sqlite3* db) {
+            mine.clear();
+            Statement st(db, sql);
+            BindFilter(st, filter);
+            return st.Each([&](sqlite3_stmt* s) {
+                GroupTotal t;
+                int c = 0;
+                if (by & kByDay) t.day = Sqlite().columnInt64(s, c++);
+                if (by & kByHost) t.host = Text(s, c++);
+                if (by & kByName) t.name = Text(s, c++);
+                if (by & kByLesson) t.lesson = Sqlite().columnInt(s, c++);
+                t.lessons = Sqlite().columnInt64(s, c++);
+                if (t.lessons == 0) return;  // no group at all: the totals of nothing
+                t.resultSum = Sqlite().columnInt64(s, c++);
+                t.resultSquares = static_cast<double>(Sqlite().columnInt64(s, c++));
+                t.resultMin = Sqlite().columnInt(s, c++);
+                t.resultMax = Sqlite().columnInt(s, c++);
+                t.firstEnded = Sqlite().columnInt64(s, c++);
+                t.lastEnded = Sqlite().columnInt64(s, c++);
+                t.unit = Text(s, c++);
+                mine.push_back(std::move(t));
+            });
+        });
+        const std::lock_guard lock(mutex);
+        for (GroupTotal& t : mine) {
+            auto [it, added] = merged.try_emplace(Key{t.day, t.host, t.name, t.lesson}, t);
+            if (added) continue;
+            GroupTotal& m = it->second;
+            m.lessons += t.lessons;
+            m.resultSum += t.resultSum;
+            m.resultSquares += t.resultSquares;
+            m.resultMin = std::min(m.resultMin, t.resultMin);
+            m.resultMax = std::max(m.resultMax, t.resultMax);
+            m.firstEnded = std::min(m.firstEnded, t.firstEnded);
+            m.lastEnded = std::max(m.lastEnded, t.lastEnded);
+        }
+    });
+    std::vector<GroupTotal> out;
+    out.reserve(merged.size());
+    for (auto& [key, total] : merged) out.push_back(std::move(total));
+    return out;
+}
+
+KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
+    // The rows are added up here as they are stepped through: SQLite would sort the
+    // hundreds of thousands of rows of a file to group them by a handful of keys.
+    const bool all = filter == LessonFilter{};
+    const std::string where = WhereOf(filter);
+    const std::string keysSql =
+        all ? "SELECT k.key, k.expected, k.missed FROM key_counts k"
+            : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " + where;
+    const std::string missesSql =
+        all ? "SELECT m.key, m.typed, m.count FROM key_misses m"
+            : "SELECT m.key, m.typed, m.count FROM lessons l JOIN key_misses m ON m.lesson_id = l.id WHERE " + where;
+    const std::string lessonsSql =
+        all ? "SELECT count(DISTINCT lesson_id) FROM key_counts"
+            : "SELECT count(*) FROM lessons l WHERE " + where +
+                  " AND EXISTS (SELECT 1 FROM key_counts k WHERE k.lesson_id = l.id)";
+    struct Sums {
+        std::vector<std::int64_t> expected = std::vector<std::int64_t>(256), missed = std::vector<std::int64_t>(256);
+        std::vector<std::int64_t> instead = std::vector<std::int64_t>(256 * 256);
+        std::int64_t lessons = 0;
+    };
+    Sums total;
+    std::mutex mutex;
+    ForEachIndex(m_files.size(), cancel, [&](size_t f) {
+        Sums mine;
+        ReadHistoryFile(m_files[f], [&](sqlite3* db) {
+            mine = Sums();
+            Statement k(db, keysSql), m(db, missesSql), n(db, lessonsSql);
+            for (const Statement* st : {&k, &m, &n}) BindFilter(*st, filter);
+            return k.Each([&](sqlite3_stmt* s) {
+                       const auto key = static_cast<unsigned char>(KeyChar(s, 0));
+                       mine.expected[key] += Sqlite().columnInt64(s, 1);
+                       mine.missed[key] += Sqlite().columnInt64(s, 2);
+                   }) &&
+                   m.Each([&](sqlite3_stmt* s) {
+                       const auto key = static_cast<unsigned char>(KeyChar(s, 0));
+                       const auto typed = static_cast<unsigned char>(KeyChar(s, 1));
+                       mine.instead[key * 256u + typed] += Sqlite().columnInt64(s, 2);
+                   }) &&
+                   n.Each([&](sqlite3_stmt* s) { mine.lessons = Sqlite().columnInt64(s, 0); });
+        });
+        const std::lock_guard lock(mutex);
+        for (size_t i = 0; i < 256; ++i) total.expected[i] += mine.expected[i], total.missed[i] += mine.missed[i];
+        for (size_t i = 0; i < total.instead.size(); ++i) total.instead[i] += mine.instead[i];
+        total.lessons += mine.lessons;
+    });
+    KeyTotals out;
+    for (unsigned key = 1; key < 256; ++key)
+        if (total.expected[key] != 0 || total.missed[key] != 0)
+            out.keys.push_back({static_cast<char>(key), total.expected[key], total.missed[key]});
+    for (unsigned key = 1; key < 256; ++key)
+        for (unsigned typed = 1; typed < 256; ++typed)
+            if (const std::int64_t n = total.instead[key * 256 + typed]; n != 0)
+                out.misses.push_back({static_cast<char>(key), static_cast<char>(typed), n});
+    std::stable_sort(out.misses.begin(), out.misses.end(),
+                     [](const MissTotal& a, const MissTotal& b) { return a.count > b.count; });
+    out.lessons = total.lessons;
+    return out;
+}
+
+bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, const RowText& text,
+                         const std::function<bool(std::string_view)>& take, const Progress& progress,
+                         const Cancel& cancel, std::int64_t* rows, std::string* whyNot) {
+    *rows = 0;
+    const auto refs = OrderOf(filter, order, cancel);
+    if (refs == nullptr) return false;
+    const auto total = static_cast<std::int64_t>(refs->size());
+    // Each file is read once, its chosen rows' texts made on the thread that reads it and
+    // set aside in a private temporary file at their place in the order, then handed
+    // over in order from there: memory holds the order and a batch, never the rows,
+    // however many files share the lessons of a day.
+    TextSpill spill(refs->size());
+    if (!spill.Ok()) {
+        *whyNot = "一時ファイルを作れません";
+        return false;
+    }
+    std::vector<std::uint32_t> byFile(refs->size());
+    for (std::uint32_t i = 0; i < byFile.size(); ++i) byFile[i] = i;
+    std::sort(byFile.begin(), byFile.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Ref& x = (*refs)[a];
+        const Ref& y = (*refs)[b];
+        return x.file != y.file ? x.file < y.file : x.id < y.id;
+    });
+    std::vector<size_t> start(m_files.size() + 1, byFile.size());
+    for (size_t i = byFile.size(); i-- > 0;) start[(*refs)[byFile[i]].file] = i;
+    for (size_t f = m_files.size(); f-- > 0;) start[f] = std::min(start[f], start[f + 1]);
+    std::atomic<std::int64_t> gathered{0};
+    std::atomic<bool> failed{false};
+    std::string failure;
+    std::mutex mutex;
+    const std::string where = " FROM lessons l WHERE " + WhereOf(filter) + " ORDER BY l.id";
+    ForEachIndex(m_files.size(), cancel, [&](size_t f) {
+        if (start[f] == start[f + 1] || failed) return;
+        TextSpill::Writer writer(spill);
+        std::int64_t mine = 0;
+        HistoryFailure why;
+        const bool ok = ReadHistoryFile(
+            m_files[f],
+            [&](sqlite3* db) {
+                mine = 0;
+                size_t at = start[f];
+                const size_t end = start[f + 1];
+                Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + where);
+                BindFilter(st, filter);
+                return st.Each([&](sqlite3_stmt* s) {
+                    const std::int64_t id = Sqlite().columnInt64(s, 0);
+                    while (at < end && (*refs)[byFile[at]].id < id) ++at;
+                    if (at >= end || (*refs)[byFile[at]].id != id) return;
+                    LessonRow r = LessonRowFrom(s);
+                    r.source = static_cast<int>(f);
+                    writer.Put(byFile[at], [&](std::string& out) { text(r, out); });
+                    ++mine;
+                });
+            },
+            &why);
+        if (!ok || !writer.Flush()) {
+            const std::lock_guard lock(mutex);
+            if (!failed.exchange(true)) failure = m_files[f] + ": " + (ok ? "一時ファイルに書けません" : ReasonText(why));
+            return;
+        }
+        const std::int64_t g = gathered += mine;
+        if (progress) progress(g, 2 * total);
+    });
+    if (cancel) return false;
+    if (failed) {
+        *whyNot = failure;
+        return false;
+    }
+    constexpr size_t kBatch = 16384;
+    std::string batch;
+    for (size_t from = 0; from < refs->size(); from += kBatch) {
+        if (cancel) return false;
+        batch.clear();
+        const size_t to = std::min(refs->size(), from + kBatch);
+        if (!spill.Read(from, to, &batch)) {
+            *whyNot = "一時ファイルを読めません";
+            return false;
+        }
+        if (!take(batch)) return false;
+        if (progress) progress(total + static_cast<std::int64_t>(to), 2 * total);
+    }
+    *rows = gathered;
+    return true;
+}
+
+}  // namespace kotopen::query
