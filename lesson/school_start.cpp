@@ -34,6 +34,12 @@ void CLessonDlg::ApplySettings(const school::Settings& settings) {
     for (const std::string& name : unknown) {
         std::fprintf(stderr, "kotopen: lessons = %s: そういう名前のレッスンはありません\n", name.c_str());
     }
+    std::string why;
+    m_ladder = goals::LadderOf(settings, &why);
+    if (!why.empty()) std::fprintf(stderr, "kotopen: %s\n", why.c_str());
+    const std::string& levelTest = settings.Text("level-test");
+    if (settings.YesNo("show-level") && LessonNamed(levelTest) == nullptr)
+        std::fprintf(stderr, "kotopen: level-test = %s: そういう名前のレッスンはありません\n", levelTest.c_str());
 }
 
 }  // namespace kotopen

@@ -31,8 +31,10 @@ CString PlacePraise(int place) {
 }  // namespace
 
 void CLessonDlg::FinishTest() {
-    CScoreDlg scoreDlg;
+    CScoreDlg scoreDlg(ShowsLevel());
     scoreDlg.m_strPraise = Sjis(kPlainPraise);
+    // Before the history is written: its file then holds only the lessons before this one.
+    if (ShowsLevel()) TakeLevel(scoreDlg);
     CRankingDlg rankingDlg;
     rankingDlg.m_nNewRank = CRankingDlg::kNoNewRank;
 

@@ -12,7 +12,8 @@ constexpr UINT kOkDelayMs = 2000;
 
 }  // namespace
 
-CScoreDlg::CScoreDlg() : CDialog(IDD_SCORE, nullptr) {}
+CScoreDlg::CScoreDlg(bool withLevel)
+    : CDialog(withLevel ? IDD_SCORE_LEVEL : IDD_SCORE, nullptr), m_bWithLevel(withLevel) {}
 
 const MessageMap* CScoreDlg::GetMessageMap() const {
     static const MessageMap map{CDialog::GetMessageMap(), {OnTimerEntry(&CScoreDlg::OnTimer)}};
@@ -23,6 +24,10 @@ void CScoreDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_PRAISE, m_strPraise);
     DDX_Text(pDX, IDC_RESULT, m_strResult);
+    if (m_bWithLevel) {
+        DDX_Text(pDX, IDC_LEVEL, m_strLevel);
+        DDX_Text(pDX, IDC_LEVEL_PRAISE, m_strLevelPraise);
+    }
 }
 
 BOOL CScoreDlg::OnInitDialog() {

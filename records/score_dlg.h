@@ -10,10 +10,13 @@ namespace kotopen {
 
 class CScoreDlg : public CDialog {
 public:
-    CScoreDlg();
+    // withLevel: the wider dialog with the level test's two lines under the praise.
+    explicit CScoreDlg(bool withLevel = false);
 
     CString m_strPraise;   // IDC_PRAISE
     CString m_strResult;   // IDC_RESULT, e.g. "12点でした"
+    CString m_strLevel;        // IDC_LEVEL, the speed and the level (withLevel only)
+    CString m_strLevelPraise;  // IDC_LEVEL_PRAISE, a new highest level, or empty
     int m_bOkAllowed = 0;  // set when the two seconds are over
 
 protected:
@@ -24,6 +27,9 @@ protected:
     const MessageMap* GetMessageMap() const override;
 
     void OnTimer(UINT nIDEvent);
+
+private:
+    bool m_bWithLevel;
 };
 
 }  // namespace kotopen

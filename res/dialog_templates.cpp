@@ -94,6 +94,16 @@ constexpr std::array kScoreControls = {
     ControlTemplate{IDOK, K::Button, V | T | BS_PUSHBUTTON, "OK(Enter)", 51, 88, 43, 13},
 };
 
+// The same, wider, with the level test's speed and level under the praise.
+constexpr std::array kScoreLevelControls = {
+    ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "せいせき", 7, 7, 246, 8},
+    ControlTemplate{IDC_RESULT, K::Static, V | SS_CENTER, "点", 7, 34, 246, 13},
+    ControlTemplate{IDC_PRAISE, K::Static, V | SS_CENTER, "もうすこし がんばろう", 7, 58, 246, 10},
+    ControlTemplate{IDC_LEVEL, K::Static, V | SS_CENTER, "", 7, 74, 246, 10},
+    ControlTemplate{IDC_LEVEL_PRAISE, K::Static, V | SS_CENTER, "", 7, 88, 246, 10},
+    ControlTemplate{IDOK, K::Button, V | T | BS_PUSHBUTTON, "OK(Enter)", 108, 106, 43, 13},
+};
+
 constexpr DWORD kNameBox = V | T | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL;
 constexpr std::array kRankingControls = {
     ControlTemplate{IDOK, K::Button, V | T | BS_DEFPUSHBUTTON, "同じ問題(&O)", 69, 109, 58, 14},
@@ -135,6 +145,8 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_PROBLEM_SET, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kProblemSetControls, "もんだい"},
     DialogTemplate{IDD_WHO, kPopupNoTitle, 0, "", 180, 165, "ＭＳ Ｐゴシック", 20, kWhoControls, "だれが うちますか？"},
     DialogTemplate{IDD_SCORE, kPopupNoTitle, 0, "", 144, 114, "ＭＳ Ｐゴシック", 20, kScoreControls, "せいせき"},
+    DialogTemplate{IDD_SCORE_LEVEL, kPopupNoTitle, 0, "", 260, 132, "ＭＳ Ｐゴシック", 20, kScoreLevelControls,
+                   "せいせき"},
     DialogTemplate{IDD_RANKING, WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, "", 180, 130, "ＭＳ Ｐゴシック", 20,
                    kRankingControls, "ベスト５"},
 };

@@ -8,6 +8,7 @@ namespace kotopen {
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_LESSON = 102;
 constexpr int IDD_SCORE = 208;
+constexpr int IDD_SCORE_LEVEL = 215;  // the score dialog with the level test's line
 constexpr int IDD_DIFFICULTY = 210;
 constexpr int IDD_RANKING = 211;
 constexpr int IDD_MODE = 212;
@@ -58,6 +59,8 @@ constexpr int IDC_WHO_NONE = 1060;
 // Score and ranking dialogs.
 constexpr int IDC_RESULT = 1005;
 constexpr int IDC_PRAISE = 1033;
+constexpr int IDC_LEVEL = 1070;         // the speed and the level
+constexpr int IDC_LEVEL_PRAISE = 1071;  // a new highest level
 constexpr int IDC_NAME1 = 1022;
 constexpr int IDC_VALUE1 = 1027;
 constexpr int IDC_NEW_RANK = 1034;

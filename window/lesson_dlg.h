@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/lesson_catalogue.h"
+#include "goals/ladder.h"
 #include "history/history_writer.h"
 #include "history/lesson_tally.h"
 #include "lesson/lessons_offered.h"
@@ -21,6 +22,8 @@ namespace kotopen {
 
 // Set by the lesson window's first paint, never cleared: every later paint waits first.
 extern BOOL g_bKeyboardPainted;
+
+class CScoreDlg;
 
 class CLessonDlg : public CDialog {
 public:
@@ -87,6 +90,17 @@ public:
     LessonsOffered m_lessonsOffered;  // the `lessons` setting for this pupil
     void TakeSchoolSetup();
     void ApplySettings(const school::Settings& settings);
+
+    // The level test (records/, on goals/): with a school folder and show-level, the speed
+    // and the level under the score; the pupil's highest level so far comes from their
+    // history file, read at the first level test of the run, then kept here.
+    goals::Ladder m_ladder = goals::Ladder::Default();  // the `levels` setting for this pupil
+    int m_nHighestLevel = -1;
+    bool m_bHighestLevelRead = false;
+    bool m_bHistoryUnreadable = false;
+    bool ShowsLevel() const;
+    std::optional<int> HighestLevelSoFar(const std::string& login);
+    void TakeLevel(CScoreDlg& scoreDlg);
 
     // Lesson selection (lesson/lesson_selection.cpp).
     void SelectLesson();

@@ -201,6 +201,21 @@ TEST(TextFit, ScoreTextsFitTheScoreDialog) {
     }
 }
 
+TEST(TextFit, LevelLinesFitTheWideScoreDialog) {
+    // The longest lines of the built-in ladder, and the longest praise.
+    const char* const lines[] = {"いまのはやさ 999.9 文字/分　三段", "いまのはやさ 69.9 文字/分　1級　つぎの 初段まで あと 1 文字",
+                                 "いまのはやさ 45.5 文字/分　3級　つぎの 2級まで あと 5 文字",
+                                 "いまのはやさ 0.0 文字/分　つぎの 10級まで あと 5 文字"};
+    for (const char* line : lines) {
+        CScoreDlg score(true);
+        score.m_strPraise = Sjis("おめでとう５番の記録です");
+        score.m_strResult = Sjis("999点でした");
+        score.m_strLevel = Sjis(line);
+        score.m_strLevelPraise = Sjis("初段に なりました！");
+        test::WhileOpen(score, [&] { EXPECT_EQ(Overflows(score.GetSafeHwnd()), "") << line; });
+    }
+}
+
 TEST(TextFit, LongNamesFitTheWhoIsTypingDialog) {
     // Long names of four-character family names and five-character given names, a class
     // named in kana, and a name code page 932 cannot hold, shown by its reading.
