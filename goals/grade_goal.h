@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The goal in characters per minute a class is held against: the `goal` of its grade's
 // or class's section (or the school's), else the school type's goal for the grade.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "goals/ladder.h"
 
 #include "school/setting_keys.h"

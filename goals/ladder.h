@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The level ladder (10級 to 三段): each level's name and the characters per minute of the
 // level test that reach it. A school may replace it with `levels`; a ladder that does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "goals/level_line.h"
 
 #include "goals/speed.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the pupil reads under a level test's score, in the program's child's Japanese.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A lesson's speed as Japanese schools measure typing: the characters of its right
 // answers per minute. A points lesson lasts one minute; a timed lesson lasts the seconds

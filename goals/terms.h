@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The school's terms as month ranges (`terms = 4-7, 9-12, 1-3`, or two terms such as
 // `4-9, 10-3` for 前期 and 後期). A month in no term (the summer holiday) belongs to the

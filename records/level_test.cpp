@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level test's line on the score dialog: the speed, the level reached and what the
 // next level needs, with praise the first time a pupil reaches a new highest level. Only
 // with a school folder whose settings turn it on.
