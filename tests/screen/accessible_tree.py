@@ -53,14 +53,14 @@ def check(window_name, expected):
         objects = []
         describe(window, objects)
         missing = []
-        for spec in expected:
-            parts = spec.split("|")
+        for wanted in expected:
+            parts = wanted.split("|")
             role, name = parts[0], parts[1]
             description = parts[2] if len(parts) > 2 and parts[2] != "" else None
             label = parts[3] if len(parts) > 3 else None
             if not any(o[0] == role and o[1] == name and (description is None or o[2] == description)
                        and (label is None or label in o[3]) for o in objects):
-                missing.append(spec)
+                missing.append(wanted)
         return window.getRoleName(), missing, objects
     return None, expected, found_windows
 
