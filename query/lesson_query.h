@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "history/history_reader.h"
+
 namespace kotopen::query {
 
 // Set by the one who asked when the answer is no longer wanted; the store then stops
@@ -63,19 +65,9 @@ struct GroupTotal {
     double Spread() const;  // the standard deviation of the results
 };
 
-// Practice 1's counts of one key over the lessons chosen.
-struct KeyTotal {
-    char key = 0;  // a capital for a letter, '\r' for Enter
-    std::int64_t expected = 0;
-    std::int64_t missed = 0;
-};
-
-// How often `typed` was pressed when `key` was the next key.
-struct MissTotal {
-    char key = 0;
-    char typed = 0;
-    std::int64_t count = 0;
-};
+// Practice 1's counts of one key, and of a key typed in its place, as the history has them.
+using kotopen::KeyTotal;
+using kotopen::MissTotal;
 
 struct KeyTotals {
     std::vector<KeyTotal> keys;      // by key
