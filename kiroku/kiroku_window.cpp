@@ -30,6 +30,7 @@
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
+#include "kiroku/school_folder_of.h"
 #include "kiroku/sources_model.h"
 #include "kiroku/weak_keys_tab.h"
 #include "platform/core/profile_disk.h"
@@ -56,6 +57,8 @@ struct KirokuWindow::Reading {
     std::shared_ptr<query::LessonStore> store;
     std::vector<query::SourceState> states;
     bool stopped = false;
+    std::string schoolFolder;  // of the files read, for deleted.csv and the school's tabs
+    std::string leftOutWhy;    // deleted.csv could not be read
 };
 
 KirokuWindow::KirokuWindow(const std::string& folder) {
@@ -276,6 +279,8 @@ void KirokuWindow::StartReading(const std::string& folder) {
             if (r.missing.empty() && FindSources(folder, &sources, &why)) files = sources.files;
             r.folder = sources.folder;
             auto store = std::make_shared<query::FolderStore>(files);
+            r.schoolFolder = SchoolFolderOf(r.folder);
+            if (const auto leftOut = LeftOutPupils(r.schoolFolder, &r.leftOutWhy)) store->LeaveOut(*leftOut);
             // The bar moves at most every 1/50 of the files, so a folder of many small
             // files does not flood the window with updates.
             const std::int64_t step = std::max<std::int64_t>(1, static_cast<std::int64_t>(files.size()) / 50);
@@ -326,6 +331,10 @@ void KirokuWindow::FinishReading(Reading r) {
         m_classSource->setText(U("記録のフォルダがありません: ") + Q(r.missing));
     } else if (r.states.empty()) {
         message = U("記録のファイルがまだありません: ") + r.source;
+    }
+    if (!r.leftOutWhy.empty()) {
+        m_banner->setText(U("deleted.csv を読めないので、転出した児童生徒の記録も表に出ています: ") + Q(r.leftOutWhy));
+        m_banner->show();
     }
     statusBar()->showMessage(message);
     m_sources->Reset(std::move(r.states));
