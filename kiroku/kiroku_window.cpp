@@ -31,6 +31,7 @@
 #include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
 #include "kiroku/school_folder_of.h"
+#include "kiroku/settings_tab.h"
 #include "kiroku/sources_model.h"
 #include "kiroku/weak_keys_tab.h"
 #include "platform/core/profile_disk.h"
@@ -105,6 +106,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
     m_tabs->addTab(MakeClassTab(), U("クラス"));
     m_tabs->addTab(MakeExportTab(), U("書き出し"));
+    m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
@@ -338,6 +340,10 @@ void KirokuWindow::FinishReading(Reading r) {
     }
     statusBar()->showMessage(message);
     m_sources->Reset(std::move(r.states));
+    if (r.schoolFolder != m_schoolFolder) {
+        m_schoolFolder = r.schoolFolder;
+        m_settings->SetSchoolFolder(m_schoolFolder);
+    }
 
     m_firstDay.reset();
     m_lastDay.reset();
