@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/spelling_matcher.h"
 
 #include <algorithm>

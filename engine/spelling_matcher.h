@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Practice 1 with every spelling: follows the letters a pupil types towards the question's
 // kana by the built-in input method's romaji rules (si or shi, tu or tsu, xtu or a doubled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice 1 with every spelling: which keys the rules take for a question, and the hint
 // line and next key as the letters go on.
 #include <gtest/gtest.h>
