@@ -3,6 +3,7 @@
 // line and next key as the letters go on.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
