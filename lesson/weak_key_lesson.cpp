@@ -31,7 +31,15 @@ void WeakKeyRead::Start(const std::string& schoolFolder, const weak::Typist& typ
                 if (q.question == q.reading) material.teacherWords.push_back({q.question, q.reading});
         std::lock_guard lock(shared->mutex);
         shared->result = std::move(material);
+        shared->finished = true;
+        shared->done.notify_all();
     }).detach();
+}
+
+void WeakKeyRead::WaitFor(std::chrono::milliseconds limit) {
+    if (!m_shared) return;
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->done.wait_for(lock, limit, [&] { return m_shared->finished; });
 }
 
 std::optional<WeakKeyMaterial> WeakKeyRead::TryTake() {

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <thread>
 
 #include "history/history_location.h"
 #include "history/history_writer.h"
@@ -64,9 +63,7 @@ void OwnHistory(int lessons) {
 // The program's read of the history, given the time a real start gives it.
 Step AwaitWeakKeyRead(HeadlessProgram& p) {
     return std::function<void()>([&p] {
-        CLessonDlg& d = p.Lesson();
-        for (int i = 0; i < 500 && d.m_weakKeyRead.Started() && (d.WeakKeysNow(), !d.m_weakMaterial); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        p.Lesson().m_weakKeyRead.WaitFor(std::chrono::seconds(5));
     });
 }
 
