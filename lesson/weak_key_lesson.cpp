@@ -74,6 +74,12 @@ void CLessonDlg::ChooseWeakKeyLesson() {
     m_nBlock = WeakKeyLesson().block;
 }
 
+void CLessonDlg::RenewWeakKeyLesson() {
+    // The same lesson again: its keys as the history has them now, this lesson counted.
+    if (!WeakKeysNow().empty()) m_weakKeys = WeakKeysNow();
+    GetDlgItem(IDC_LESSON_LINE)->SetWindowText(WeakKeyLine());
+}
+
 CString CLessonDlg::WeakKeyLine() const {
     std::string line = "にがてキー:";
     for (const weak::KeyTally& k : m_weakKeys) line.append(" ").append(weak::KeyName(k.key));
@@ -114,7 +120,9 @@ std::vector<CString> CLessonDlg::WeakKeyScoreLines() const {
 }
 
 void CLessonDlg::AddToWeakKeyHistory(std::int64_t endedUtc) {
-    if (m_nMode != kPractice1 || !m_weakMaterial) return;
+    if (m_nMode != kPractice1) return;
+    WeakKeysNow();  // the read, should it have ended meanwhile
+    if (!m_weakMaterial) return;
     // Lessons of this run come after everything read, in the order they ended.
     weak::PracticeLesson lesson{endedUtc, (std::int64_t{1} << 62) + m_nWeakRunLessons++, {}};
     std::int64_t expected = 0;
