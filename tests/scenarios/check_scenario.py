@@ -18,6 +18,7 @@ def main() -> int:
     machine_conf = []  # the machine's kotopen.conf, if any
     school = {}  # file name in the school folder -> bytes; a value None makes a FIFO
     stderr_texts = []  # texts standard error must hold
+    history = None  # (lessons, seed) of a made-up history, if any
     with open(scenario, encoding="utf-8") as f:
         for raw in f:
             line = raw.strip()
@@ -43,6 +44,9 @@ def main() -> int:
                 # {login} is the login the run has, for a class's shared login.
                 text = line[len("#names "):].replace("{login}", pwd.getpwuid(os.getuid()).pw_name)
                 school["names.csv"] = school.get("names.csv", b"") + (text + "\r\n").encode()
+            elif line.startswith("#history "):
+                # LESSONS SEED: a made-up history of one pupil in this machine's own history folder.
+                history = line.split()[1:3]
             elif line.startswith("#stderr "):
                 stderr_texts.append(line[len("#stderr "):])
             elif line.startswith("#="):
@@ -76,6 +80,11 @@ def main() -> int:
             else:
                 with open(os.path.join(folder, name), "wb") as f:
                     f.write(data)
+    if history:
+        folder = os.path.join(home, "data", "kotopen", "history")
+        os.makedirs(folder)
+        generate = os.path.join(os.path.dirname(sim), "tests", "generate-history")
+        subprocess.run([generate, folder, "1", history[0], "1", history[1]], check=True, timeout=60)
     profile = os.path.join(home, "config", "kotopen", "Kotopen.INI")
     if profile_lines:
         os.makedirs(os.path.dirname(profile))

@@ -8,5 +8,5 @@
 # `#machine-conf LINE` is a line of the machine's kotopen.conf; `#school-conf LINE` (UTF-8),
 # `#school-conf-cp932 LINE` (code page 932) and `#school-conf-fifo` (a FIFO in its place)
 # make the school's, `#names LINE` its names.csv ({login}: the run's login); `#stderr TEXT` is text standard error
-# must hold. Each run has its own empty HOME and XDG folders, and no settings unless given.
+# must hold. `#history LESSONS SEED` makes a history of one pupil's lessons on this machine. Each run has its own empty HOME and XDG folders, and no settings unless given.
 exec python3 "$(dirname "$0")/check_scenario.py" "$@"
