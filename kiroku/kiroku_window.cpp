@@ -30,6 +30,7 @@
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
+#include "kiroku/roster_tab.h"
 #include "kiroku/school_folder_of.h"
 #include "kiroku/settings_tab.h"
 #include "kiroku/sources_model.h"
@@ -107,6 +108,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(MakeClassTab(), U("クラス"));
     m_tabs->addTab(MakeExportTab(), U("書き出し"));
     m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
+    m_tabs->addTab(m_roster = new RosterTab(m_background), U("名簿"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
@@ -343,6 +345,7 @@ void KirokuWindow::FinishReading(Reading r) {
     if (r.schoolFolder != m_schoolFolder) {
         m_schoolFolder = r.schoolFolder;
         m_settings->SetSchoolFolder(m_schoolFolder);
+        m_roster->SetSchoolFolder(m_schoolFolder);
     }
 
     m_firstDay.reset();

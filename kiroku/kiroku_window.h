@@ -30,6 +30,7 @@ namespace kotopen::kiroku {
 class BestFiveTab;
 class LessonsModel;
 class ProgressChart;
+class RosterTab;
 class SettingsTab;
 class SourcesModel;
 class WeakKeysTab;
@@ -98,6 +99,7 @@ private:
     QLabel* m_classSource;
     SourcesModel* m_sources;
     SettingsTab* m_settings;
+    RosterTab* m_roster;
     QLabel* m_exportState;
     QPushButton* m_exportButton;
     QProgressBar* m_readProgress;
