@@ -107,7 +107,8 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_export = new ExportTab(m_background, [this] { return m_lessons->Model()->Order(); });
     m_tabs->addTab(m_export, U("書き出し"));
     m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
-    m_tabs->addTab(m_roster = new RosterTab(m_background), U("名簿"));
+    m_tabs->addTab(m_roster = new RosterTab, U("名簿"));
+    connect(m_roster, &RosterTab::LessonsLeftOut, this, [this] { StartReading(m_reading); });
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
@@ -167,6 +168,7 @@ bool KirokuWindow::Loading() const { return m_readProgress->isVisible(); }
 void KirokuWindow::OpenFolder(const std::string& folder) { StartReading(folder); }
 
 void KirokuWindow::StartReading(const std::string& folder) {
+    m_reading = folder;
     m_background->CancelAll();
     m_store.reset();
     m_lessons->Clear();

@@ -67,6 +67,7 @@ private:
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
     std::string m_schoolFolder;  // of the files read, for the school's own tabs
+    std::string m_reading;       // what StartReading was given last
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;
