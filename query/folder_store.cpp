@@ -11,6 +11,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "history/history_location.h"
 #include "history/history_reader.h"
 #include "history/history_schema.h"
 #include "history/lesson_columns.h"
@@ -65,8 +66,87 @@ char KeyChar(sqlite3_stmt* s, int column) {
     return t.size() == 1 ? t[0] : 0;
 }
 
-// The filter as SQL on the lessons table named `l`, its values bound by number.
-std::string WhereOf(const LessonFilter& f) {
+// Who typed a lesson (see PupilKey), as SQL on the lessons table named `l` of a file of
+// that schema version; ?7 is the file's own login when its owner tells it (NULL: the
+// rows'). Texts are cut as the reader cuts them, so that a key read is a key matched.
+struct WhoColumns {
+    std::string year, login, host, grade, classText, number, fullName, pupilName;
+};
+
+const WhoColumns& WhoOf(int version) {
+    static const WhoColumns second = [] {
+        WhoColumns w;
+        w.year = "coalesce(CAST(strftime('%Y', l.ended_utc + 60 * l.utc_offset_min, 'unixepoch', '-3 months')"
+                 " AS INTEGER), 0)";
+        w.login = "coalesce(?7, substr(l.login, 1, 256))";
+        w.host = "CASE WHEN " + w.login + " = '' THEN substr(l.host, 1, 256) ELSE '' END";
+        w.grade = "CASE WHEN typeof(l.pupil_grade) = 'integer' THEN l.pupil_grade ELSE 0 END";
+        w.classText = "CASE WHEN typeof(l.pupil_grade) = 'integer' THEN substr(coalesce(l.pupil_class, ''), 1, 256)"
+                      " ELSE '' END";
+        w.number = "CASE WHEN typeof(l.pupil_grade) = 'integer' AND typeof(l.pupil_number) = 'integer'"
+                   " THEN l.pupil_number ELSE 0 END";
+        w.fullName = "substr(l.full_name, 1, 256)";
+        w.pupilName = "CASE WHEN typeof(l.pupil_grade) = 'integer' THEN substr(coalesce(l.pupil_name, ''), 1, 256)"
+                      " ELSE '' END";
+        return w;
+    }();
+    static const WhoColumns first = [] {
+        WhoColumns w = second;
+        w.login = "coalesce(?7, '')";
+        w.host = "CASE WHEN " + w.login + " = '' THEN substr(l.host, 1, 256) ELSE '' END";
+        w.grade = w.number = "0";
+        w.classText = w.fullName = w.pupilName = "''";
+        return w;
+    }();
+    return version >= 2 ? second : first;
+}
+
+// A pupil's key as one text, as SQL makes it of a lesson and as the filter lists it.
+constexpr char kKeySeparator = '\x1f';
+
+std::string KeyTextSql(int version) {
+    const WhoColumns& w = WhoOf(version);
+    std::string sql;
+    for (const std::string* part : {&w.year, &w.login, &w.host, &w.grade, &w.classText, &w.number}) {
+        if (!sql.empty()) sql += " || char(31) || ";
+        sql += "(" + *part + ")";
+    }
+    return sql;
+}
+
+std::string KeyText(const PupilKey& k) {
+    const char sep = kKeySeparator;
+    return std::to_string(k.year) + sep + k.login + sep + k.host + sep + std::to_string(k.grade) + sep + k.classText +
+           sep + std::to_string(k.number);
+}
+
+// A JSON array of texts, for json_each: the filter's keys are bound, never written into SQL.
+std::string JsonArray(const std::vector<PupilKey>& keys) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string json = "[";
+    for (const PupilKey& k : keys) {
+        if (json.size() > 1) json += ',';
+        json += '"';
+        for (const unsigned char c : KeyText(k)) {
+            if (c == '"' || c == '\\') {
+                json += '\\';
+                json += static_cast<char>(c);
+            } else if (c < 0x20) {
+                json += "\\u00";
+                json += kHex[c >> 4];
+                json += kHex[c & 15];
+            } else {
+                json += static_cast<char>(c);
+            }
+        }
+        json += '"';
+    }
+    return json + "]";
+}
+
+// The filter as SQL on the lessons table named `l` of a file of that schema version, its
+// values bound by number.
+std::string WhereOf(const LessonFilter& f, int version) {
     std::string sql = "1";
     if (f.from)
         sql += " AND l.ended_utc >= ?1 - " + std::to_string(kOffsetMargin) + " AND l.ended_utc + 60 * l.utc_offset_min >= ?1";
@@ -75,10 +155,12 @@ std::string WhereOf(const LessonFilter& f) {
     if (f.host) sql += " AND l.host = ?3";
     if (f.name) sql += " AND coalesce(l.name, '') = ?4";
     if (f.lesson) sql += " AND l.lesson = ?5";
+    if (f.pupils) sql += " AND " + KeyTextSql(version) + " IN (SELECT value FROM json_each(?6))";
     return sql;
 }
 
-void BindFilter(const Statement& st, const LessonFilter& f) {
+// Binds the filter's values and the file's own login (empty: none).
+void BindFilter(const Statement& st, const LessonFilter& f, const std::string& fileLogin = {}) {
     sqlite3_stmt* s = st.Get();
     if (s == nullptr) return;
     if (f.from) Sqlite().bindInt64(s, 1, *f.from * kDaySeconds);
@@ -86,12 +168,19 @@ void BindFilter(const Statement& st, const LessonFilter& f) {
     if (f.host) Sqlite().bindText(s, 3, f.host->data(), static_cast<int>(f.host->size()), SQLITE_TRANSIENT);
     if (f.name) Sqlite().bindText(s, 4, f.name->data(), static_cast<int>(f.name->size()), SQLITE_TRANSIENT);
     if (f.lesson) Sqlite().bindInt64(s, 5, *f.lesson);
+    if (f.pupils) {
+        const std::string json = JsonArray(*f.pupils);
+        Sqlite().bindText(s, 6, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
+    }
+    // ?7 may appear without a pupil filter (in the totals by pupil); unbound, it is NULL.
+    if (!fileLogin.empty()) Sqlite().bindText(s, 7, fileLogin.data(), static_cast<int>(fileLogin.size()), SQLITE_TRANSIENT);
 }
 
-bool IsText(SortColumn c) { return c == SortColumn::Host || c == SortColumn::Name; }
+bool IsText(SortColumn c) { return c == SortColumn::Host || c == SortColumn::Name || c == SortColumn::Login; }
 
-const char* SortExpression(SortColumn c) {
+std::string SortExpression(SortColumn c, int version) {
     switch (c) {
+        case SortColumn::Login: return WhoOf(version).login;
         case SortColumn::Ended: return "l.ended_utc";
         case SortColumn::Host: return "l.host";
         case SortColumn::Name: return "coalesce(l.name, '')";
@@ -103,6 +192,47 @@ const char* SortExpression(SortColumn c) {
         case SortColumn::Place: return "CASE WHEN coalesce(l.place, 0) = 0 THEN 99 ELSE l.place END";
     }
     return "l.ended_utc";
+}
+
+// The logins of the pupils a filter chooses, sorted.
+std::vector<std::string> LoginsOf(const LessonFilter& f) {
+    std::vector<std::string> logins;
+    if (!f.pupils) return logins;
+    for (const PupilKey& k : *f.pupils) logins.push_back(k.login);
+    std::sort(logins.begin(), logins.end());
+    logins.erase(std::unique(logins.begin(), logins.end()), logins.end());
+    return logins;
+}
+
+// A question's SQL for files of schema version 1 and for those of later versions.
+class PerVersion {
+public:
+    template <typename Make>
+    explicit PerVersion(Make make) : m_first(make(1)), m_later(make(2)) {}
+    const std::string& For(int version) const { return version >= 2 ? m_later : m_first; }
+
+private:
+    std::string m_first, m_later;
+};
+
+// The login a file's lessons are counted for, when its owner tells it: a file of a
+// school's history is "<login>@<host>.sqlite3", made by that login, and no pupil can
+// write another's. One whose owner is not the login of its name was made by someone
+// else: its lessons are its owner's, and its note says so. A file of the reader's own
+// (a copy the teacher made) is taken by its name. Empty: the rows' own logins.
+std::string FileLogin(const std::string& path, std::string* note) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const size_t at = name.find('@');
+    if (at == std::string::npos || at == 0) return {};
+    const FileOwner owner = OwnerOf(path);
+    if (owner.login.empty()) return {};
+    if (owner.matchesName) return owner.login;
+    const std::string named = name.substr(0, at);
+    if (owner.login == LoginName()) return named;
+    if (!note->empty()) *note += "。";
+    *note += "このファイルを作ったのは " + owner.login + " で、名前のログイン (" + named + ") ではありません。" +
+             owner.login + " の記録として数えます";
+    return owner.login;
 }
 
 // A chosen lesson with what it is ordered by.
@@ -184,13 +314,30 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
     }
     for (size_t i = 0; i < states.size(); ++i)
         if (states[i].path.empty()) states[i].path = m_files[i];
-    for (size_t i = 0, f = 0; i < states.size(); ++i)
-        if (states[i].read && states[i].last) states[i].last->source = static_cast<int>(f++);
+    m_versions.clear();
+    m_logins.clear();
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (!states[i].read) continue;
+        m_versions.push_back(states[i].version);
+        m_logins.push_back(FileLogin(states[i].path, &states[i].note));
+        if (states[i].last) {
+            states[i].last->source = static_cast<int>(m_logins.size() - 1);
+            if (!m_logins.back().empty()) states[i].last->login = m_logins.back();
+        }
+    }
     m_files = std::move(read);
     m_lessons = 0;
     for (const SourceState& s : states)
         if (s.read) m_lessons += s.lessons;
     return states;
+}
+
+bool FolderStore::Skips(const LessonFilter& filter, size_t file) const {
+    // A file of one login holds none of the lessons of pupils with other logins: it is
+    // not even opened, so that a pupil's lessons come from that pupil's few files.
+    if (!filter.pupils || m_logins[file].empty()) return false;
+    const std::vector<std::string> logins = LoginsOf(filter);
+    return !std::binary_search(logins.begin(), logins.end(), m_logins[file]);
 }
 
 std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel) {
@@ -201,12 +348,13 @@ std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel
             if (c.filter == filter) return static_cast<std::int64_t>(c.refs->size());
     }
     std::atomic<std::int64_t> total{0};
-    const std::string sql = "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter);
+    const PerVersion sql([&](int v) { return "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v); });
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
         std::int64_t n = 0;
+        if (Skips(filter, i)) return;
         ReadHistoryFile(m_files[i], [&](sqlite3* db) {
-            Statement st(db, sql);
-            BindFilter(st, filter);
+            Statement st(db, sql.For(m_versions[i]));
+            BindFilter(st, filter, m_logins[i]);
             return st.Each([&](sqlite3_stmt* s) { n = Sqlite().columnInt64(s, 0); });
         });
         total += n;
@@ -228,8 +376,10 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
         }
     }
     const bool text = IsText(order.column);
-    const std::string sql = std::string("SELECT l.id, ") + SortExpression(order.column) +
-                            ", l.ended_utc FROM lessons l WHERE " + WhereOf(filter);
+    const PerVersion sql([&](int v) {
+        return std::string("SELECT l.id, ") + SortExpression(order.column, v) + ", l.ended_utc FROM lessons l WHERE " +
+               WhereOf(filter, v);
+    });
     // Each file's chosen lessons, sorted there; text keys first by their place among the
     // file's own texts, then by their place among every file's.
     std::vector<std::vector<Entry>> perFile(m_files.size());
@@ -238,12 +388,13 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
         auto& entries = perFile[f];
         auto& words = texts[f];
         std::unordered_map<std::string, std::int64_t> wordIndex;
+        if (Skips(filter, f)) return;
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             entries.clear();
             words.clear();
             wordIndex.clear();
-            Statement st(db, sql);
-            BindFilter(st, filter);
+            Statement st(db, sql.For(m_versions[f]));
+            BindFilter(st, filter, m_logins[f]);
             return st.Each([&](sqlite3_stmt* s) {
                 const std::int64_t id = Sqlite().columnInt64(s, 0);
                 if (id <= 0 || id > UINT32_MAX) return;
@@ -327,6 +478,7 @@ std::vector<LessonRow> FolderStore::RowsOf(std::span<const Ref> refs, const Canc
                     while (at < to && ids[at].first < r.id) ++at;
                     if (at < to && ids[at].first == r.id) {
                         r.source = static_cast<int>(file);
+                        if (!m_logins[file].empty()) r.login = m_logins[file];
                         rows[ids[at].second] = std::move(r);
                     }
                 });
@@ -358,19 +510,33 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
     part(kByHost, "l.host");
     part(kByName, "coalesce(l.name, '')");
     part(kByLesson, "l.lesson");
-    std::string sql = "SELECT " + parts +
-                      "count(*), sum(l.result), sum(l.result * l.result), min(l.result), max(l.result),"
-                      " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM lessons l WHERE " + WhereOf(filter);
-    if (!parts.empty()) sql += " GROUP BY " + parts.substr(0, parts.size() - 2);
-    using Key = std::tuple<Day, std::string, std::string, int>;
+    int grouped = 0;
+    for (const unsigned flag : {kByDay, kByHost, kByName, kByLesson}) grouped += (by & flag) != 0;
+    const PerVersion sql([&](int v) {
+        std::string columns = parts;
+        int n = grouped;
+        if (by & kByPupil) {
+            const WhoColumns& w = WhoOf(v);
+            for (const std::string* p : {&w.year, &w.login, &w.host, &w.grade, &w.classText, &w.number})
+                columns += *p + ", ", ++n;
+            columns += "max(" + w.fullName + "), max(" + w.pupilName + "), ";
+        }
+        std::string text = "SELECT " + columns +
+                           "count(*), sum(l.result), sum(l.result * l.result), min(l.result), max(l.result),"
+                           " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM lessons l WHERE " + WhereOf(filter, v);
+        for (int c = 1; c <= n; ++c) text += (c == 1 ? " GROUP BY " : ", ") + std::to_string(c);
+        return text;
+    });
+    using Key = std::tuple<Day, std::string, std::string, int, PupilKey>;
     std::map<Key, GroupTotal> merged;
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         std::vector<GroupTotal> mine;
+        if (Skips(filter, f)) return;
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             mine.clear();
-            Statement st(db, sql);
-            BindFilter(st, filter);
+            Statement st(db, sql.For(m_versions[f]));
+            BindFilter(st, filter, m_logins[f]);
             return st.Each([&](sqlite3_stmt* s) {
                 GroupTotal t;
                 int c = 0;
@@ -378,6 +544,16 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
                 if (by & kByHost) t.host = Text(s, c++);
                 if (by & kByName) t.name = Text(s, c++);
                 if (by & kByLesson) t.lesson = Sqlite().columnInt(s, c++);
+                if (by & kByPupil) {
+                    t.pupil.year = Sqlite().columnInt(s, c++);
+                    t.pupil.login = Text(s, c++);
+                    t.pupil.host = Text(s, c++);
+                    t.pupil.grade = Sqlite().columnInt(s, c++);
+                    t.pupil.classText = Text(s, c++);
+                    t.pupil.number = Sqlite().columnInt(s, c++);
+                    t.fullName = Text(s, c++);
+                    t.pupilName = Text(s, c++);
+                }
                 t.lessons = Sqlite().columnInt64(s, c++);
                 if (t.lessons == 0) return;  // no group at all: the totals of nothing
                 t.resultSum = Sqlite().columnInt64(s, c++);
@@ -392,9 +568,13 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
         });
         const std::lock_guard lock(mutex);
         for (GroupTotal& t : mine) {
-            auto [it, added] = merged.try_emplace(Key{t.day, t.host, t.name, t.lesson}, t);
+            auto [it, added] = merged.try_emplace(Key{t.day, t.host, t.name, t.lesson, t.pupil}, t);
             if (added) continue;
             GroupTotal& m = it->second;
+            if (t.lastEnded > m.lastEnded) {  // the names as the latest lessons have them
+                if (!t.fullName.empty()) m.fullName = t.fullName;
+                if (!t.pupilName.empty()) m.pupilName = t.pupilName;
+            }
             m.lessons += t.lessons;
             m.resultSum += t.resultSum;
             m.resultSquares += t.resultSquares;
@@ -414,17 +594,21 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     // The rows are added up here as they are stepped through: SQLite would sort the
     // hundreds of thousands of rows of a file to group them by a handful of keys.
     const bool all = filter == LessonFilter{};
-    const std::string where = WhereOf(filter);
-    const std::string keysSql =
-        all ? "SELECT k.key, k.expected, k.missed FROM key_counts k"
-            : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " + where;
-    const std::string missesSql =
-        all ? "SELECT m.key, m.typed, m.count FROM key_misses m"
-            : "SELECT m.key, m.typed, m.count FROM lessons l JOIN key_misses m ON m.lesson_id = l.id WHERE " + where;
-    const std::string lessonsSql =
-        all ? "SELECT count(DISTINCT lesson_id) FROM key_counts"
-            : "SELECT count(*) FROM lessons l WHERE " + where +
-                  " AND EXISTS (SELECT 1 FROM key_counts k WHERE k.lesson_id = l.id)";
+    const PerVersion keysSql([&](int v) {
+        return all ? std::string("SELECT k.key, k.expected, k.missed FROM key_counts k")
+                   : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " +
+                         WhereOf(filter, v);
+    });
+    const PerVersion missesSql([&](int v) {
+        return all ? std::string("SELECT m.key, m.typed, m.count FROM key_misses m")
+                   : "SELECT m.key, m.typed, m.count FROM lessons l JOIN key_misses m ON m.lesson_id = l.id WHERE " +
+                         WhereOf(filter, v);
+    });
+    const PerVersion lessonsSql([&](int v) {
+        return all ? std::string("SELECT count(DISTINCT lesson_id) FROM key_counts")
+                   : "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v) +
+                         " AND EXISTS (SELECT 1 FROM key_counts k WHERE k.lesson_id = l.id)";
+    });
     struct Sums {
         std::vector<std::int64_t> expected = std::vector<std::int64_t>(256), missed = std::vector<std::int64_t>(256);
         std::vector<std::int64_t> instead = std::vector<std::int64_t>(256 * 256);
@@ -434,10 +618,12 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         Sums mine;
+        if (Skips(filter, f)) return;
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             mine = Sums();
-            Statement k(db, keysSql), m(db, missesSql), n(db, lessonsSql);
-            for (const Statement* st : {&k, &m, &n}) BindFilter(*st, filter);
+            const int v = m_versions[f];
+            Statement k(db, keysSql.For(v)), m(db, missesSql.For(v)), n(db, lessonsSql.For(v));
+            for (const Statement* st : {&k, &m, &n}) BindFilter(*st, filter, m_logins[f]);
             return k.Each([&](sqlite3_stmt* s) {
                        const auto key = static_cast<unsigned char>(KeyChar(s, 0));
                        mine.expected[key] += Sqlite().columnInt64(s, 1);
@@ -499,7 +685,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
     std::atomic<bool> failed{false};
     std::string failure;
     std::mutex mutex;
-    const std::string where = " FROM lessons l WHERE " + WhereOf(filter) + " ORDER BY l.id";
+    const PerVersion where([&](int v) { return " FROM lessons l WHERE " + WhereOf(filter, v) + " ORDER BY l.id"; });
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         if (start[f] == start[f + 1] || failed) return;
         TextSpill::Writer writer(spill);
@@ -511,14 +697,15 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
                 mine = 0;
                 size_t at = start[f];
                 const size_t end = start[f + 1];
-                Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + where);
-                BindFilter(st, filter);
+                Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + where.For(m_versions[f]));
+                BindFilter(st, filter, m_logins[f]);
                 return st.Each([&](sqlite3_stmt* s) {
                     const std::int64_t id = Sqlite().columnInt64(s, 0);
                     while (at < end && (*refs)[byFile[at]].id < id) ++at;
                     if (at >= end || (*refs)[byFile[at]].id != id) return;
                     LessonRow r = LessonRowFrom(s);
                     r.source = static_cast<int>(f);
+                    if (!m_logins[f].empty()) r.login = m_logins[f];
                     writer.Put(byFile[at], [&](std::string& out) { text(r, out); });
                     ++mine;
                 });

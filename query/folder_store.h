@@ -40,12 +40,16 @@ public:
     };
 
 private:
+    // Whether the filter can choose no lesson of the file, so that it need not be read.
+    bool Skips(const LessonFilter& filter, size_t file) const;
     std::shared_ptr<const std::vector<Ref>> OrderOf(const LessonFilter& filter, const LessonOrder& order,
                                                     const Cancel& cancel);
     // The rows of `refs`, in their order; `source` is set to the file's index.
     std::vector<LessonRow> RowsOf(std::span<const Ref> refs, const Cancel& cancel);
 
     std::vector<std::string> m_files;  // before Open: every file; after: those read
+    std::vector<int> m_versions;       // of the files read: schema version
+    std::vector<std::string> m_logins; // and the login the owner tells (empty: the rows')
     std::int64_t m_lessons = 0;        // in the files read
     std::mutex m_mutex;                // guards m_orders
     struct CachedOrder {
