@@ -43,6 +43,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString N(std::int64_t n) { return Q(GroupedNumber(n)); }
 
 const QDate kEpoch(1970, 1, 1);
+// The grade picker's choice of the lessons no class list places.
+constexpr int kNotPlaced = -1;
 QDate DateOf(query::Day day) { return kEpoch.addDays(day); }
 query::Day DayOf(QDate date) { return kEpoch.daysTo(date); }
 
@@ -53,6 +55,8 @@ struct KirokuWindow::Reading {
     QString source;
     std::string folder;   // the folder the files were found in, if any
     std::string missing;  // why the folder or file could not be listed
+    std::string school;   // the school folder, if one was read
+    query::Rosters rosters;
     std::shared_ptr<query::LessonStore> store;
     std::vector<query::SourceState> states;
     bool stopped = false;
@@ -70,18 +74,34 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_banner->hide();
     layout->addWidget(m_banner);
 
+    // Two rows of pickers: when and who, then where and what.
+    auto* who = new QHBoxLayout;
     auto* filter = new QHBoxLayout;
     m_from = new DateEntry;
     m_to = new DateEntry;
     m_host = new QComboBox;
     m_name = new QComboBox;
     m_lesson = new QComboBox;
+    m_grade = new QComboBox;
+    m_class = new QComboBox;
+    m_pupil = new QComboBox;
     for (QComboBox* c : {m_host, m_name, m_lesson}) MakePicker(c, c == m_lesson ? 14 : 8);
+    MakePicker(m_grade, 5);
+    MakePicker(m_class, 5);
+    MakePicker(m_pupil, 18);
+    for (QComboBox* c : {m_grade, m_class, m_pupil}) c->addItem(U("すべて"));
     FillLessonPicker(m_lesson, true);
-    filter->addWidget(new QLabel(U("期間:")));
-    filter->addWidget(m_from);
-    filter->addWidget(new QLabel(U("〜")));
-    filter->addWidget(m_to);
+    who->addWidget(new QLabel(U("期間:")));
+    who->addWidget(m_from);
+    who->addWidget(new QLabel(U("〜")));
+    who->addWidget(m_to);
+    who->addWidget(new QLabel(U("学年:")));
+    who->addWidget(m_grade);
+    who->addWidget(new QLabel(U("組:")));
+    who->addWidget(m_class);
+    who->addWidget(new QLabel(U("児童生徒:")));
+    who->addWidget(m_pupil, 1);
+    layout->addLayout(who);
     filter->addWidget(new QLabel(U("コンピューター:")));
     filter->addWidget(m_host);
     filter->addWidget(new QLabel(U("なまえ:")));
@@ -98,7 +118,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_progress, U("のびぐあい"));
     m_weakKeys = new WeakKeysTab(m_background);
     m_tabs->addTab(m_weakKeys, U("にがてなキー"));
-    m_bestFiveTab = new BestFiveTab;
+    m_bestFiveTab = new BestFiveTab(m_background);
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
     m_tabs->addTab(MakeClassTab(), U("クラス"));
     m_tabs->addTab(MakeExportTab(), U("書き出し"));
@@ -136,7 +156,23 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
         FillNames();
         ApplyFilter();
     });
-    for (QComboBox* c : {m_name, m_lesson}) connect(c, &QComboBox::currentIndexChanged, this, &KirokuWindow::ApplyFilter);
+    for (QComboBox* c : {m_name, m_lesson, m_pupil})
+        connect(c, &QComboBox::currentIndexChanged, this, &KirokuWindow::ApplyFilter);
+    connect(m_grade, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling) return;
+        m_filling = true;
+        FillClasses();
+        FillPupils();
+        m_filling = false;
+        ApplyFilter();
+    });
+    connect(m_class, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling) return;
+        m_filling = true;
+        FillPupils();
+        m_filling = false;
+        ApplyFilter();
+    });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { RefreshCurrentTab(); });
 
     m_table->setFocus();
@@ -167,7 +203,7 @@ QWidget* KirokuWindow::MakeLessonsTab() {
     // and shows whole as its tooltip.
     const QFontMetrics metrics(m_table->font());
     const int pad = metrics.averageCharWidth() * 3;
-    const char* const widest[] = {"2026/12/20 13:05", "コンピューター", "なまえなまえ",
+    const char* const widest[] = {"2026/12/20 13:05", "4年 2組 30番 なまえなまえ", "コンピューター", "なまえなまえ",
                                   "むつかしい もんだい / れんしゅう 2 / にゃにぃにゅにぇにょ", "999点", "正解", "××",
                                   "答えた数", "順位"};
     for (int c = 0; c < LessonsModel::kColumns; ++c)
@@ -180,6 +216,10 @@ QWidget* KirokuWindow::MakeClassTab() {
     auto* tab = new QWidget;
     auto* layout = new QVBoxLayout(tab);
     auto* bar = new QHBoxLayout;
+    auto* school = new QPushButton(U("学校のフォルダ"));
+    school->setToolTip(U("学校のフォルダ (history/ と名簿 roster-年度.csv のあるフォルダ) を開きます"));
+    connect(school, &QPushButton::clicked, this, &KirokuWindow::ChooseSchoolFolder);
+    bar->addWidget(school);
     auto* open = new QPushButton(U("フォルダを開く"));
     connect(open, &QPushButton::clicked, this, &KirokuWindow::ChooseFolder);
     bar->addWidget(open);
@@ -187,7 +227,7 @@ QWidget* KirokuWindow::MakeClassTab() {
     m_classSource->setWordWrap(true);
     bar->addWidget(m_classSource, 1);
     layout->addLayout(bar);
-    layout->addWidget(new QLabel(U("クラスのフォルダ (KOTOPEN_HISTORY_DIR) には、コンピューターごとに記録のファイルがあります。"
+    layout->addWidget(new QLabel(U("学校のフォルダの history/ には、ログインごと、コンピューターごとに記録のファイルがあります。"
                                    "ファイルは読むだけで、書きかえません。")));
     m_sources = new SourcesModel(this);
     auto* files = new QTableView;
@@ -243,6 +283,7 @@ void KirokuWindow::StartReading(const std::string& folder) {
     m_model->Clear();
     m_progress->SetStore(nullptr, {});
     m_weakKeys->SetStore(nullptr, {});
+    m_bestFiveTab->SetStore(nullptr, {}, nullptr);
     m_sources->Reset({});
     m_count->clear();
     m_banner->hide();
@@ -275,6 +316,8 @@ void KirokuWindow::StartReading(const std::string& folder) {
             std::string why;
             if (r.missing.empty() && FindSources(folder, &sources, &why)) files = sources.files;
             r.folder = sources.folder;
+            r.school = sources.school;
+            if (!r.school.empty()) r.rosters = query::ReadRosters(r.school);
             auto store = std::make_shared<query::FolderStore>(files);
             // The bar moves at most every 1/50 of the files, so a folder of many small
             // files does not flood the window with updates.
@@ -308,7 +351,16 @@ void KirokuWindow::FinishReading(Reading r) {
     m_stop->hide();
     m_store = r.store;
     m_folder = r.folder;
-    m_classSource->setText(U("いま見ている記録: ") + r.source);
+    m_school = r.school;
+    m_who = std::make_shared<query::PupilAttribution>(r.rosters);
+    m_model->SetAttribution(m_who);
+    m_pupils = {};
+    QString rosterNote;
+    if (!m_school.empty())
+        rosterNote = r.rosters.byYear.empty() ? U("\n名簿 (roster-年度.csv) がないので、児童生徒はログインか氏名で見せています。")
+                                              : U("\n名簿: %1 年度分").arg(r.rosters.byYear.size());
+    for (const std::string& problem : r.rosters.problems) rosterNote += U("\n名簿を読めません: ") + Q(problem);
+    m_classSource->setText(U("いま見ている記録: ") + r.source + rosterNote);
     std::int64_t lessons = 0, readCount = 0, unread = 0, skipped = 0;
     for (const query::SourceState& s : r.states) {
         if (s.read) ++readCount, lessons += s.lessons;
@@ -345,14 +397,23 @@ void KirokuWindow::FinishReading(Reading r) {
     m_host->addItem(U("すべて"));
     m_name->clear();
     m_name->addItem(U("すべて"));
+    for (QComboBox* c : {m_grade, m_class, m_pupil}) {
+        c->clear();
+        c->addItem(U("すべて"));
+    }
     m_lesson->setCurrentIndex(0);
     m_filling = false;
     ApplyFilter();
     // The machines and names to choose from come a moment later: the table need not wait.
     auto store = m_store;
     m_choicesJob.Replace(m_background->Run(
-        [store](const query::Cancel& cancel) { return store->Totals({}, query::kByHost | query::kByName, cancel); },
-        [this](std::vector<query::GroupTotal> hostsAndNames) {
+        [store](const query::Cancel& cancel) {
+            return std::pair{store->Totals({}, query::kByHost | query::kByName, cancel),
+                             store->Totals({}, query::kByPupil, cancel)};
+        },
+        [this](std::pair<std::vector<query::GroupTotal>, std::vector<query::GroupTotal>> totals) {
+            const std::vector<query::GroupTotal>& hostsAndNames = totals.first;
+            m_pupils = query::SchoolPupils(totals.second, *m_who);
             m_namesByHost.clear();
             std::set<std::string> hosts;
             for (const query::GroupTotal& t : hostsAndNames) {
@@ -363,6 +424,9 @@ void KirokuWindow::FinishReading(Reading r) {
             m_filling = true;
             for (const std::string& h : hosts) AddChoice(m_host, h, h);
             FillNames();
+            FillGrades();
+            FillClasses();
+            FillPupils();
             m_filling = false;
             emit Loaded();
         }));
@@ -387,6 +451,43 @@ void KirokuWindow::FillNames() {
     m_filling = wasFilling;
 }
 
+void KirokuWindow::FillGrades() {
+    m_grade->clear();
+    m_grade->addItem(U("すべて"));
+    for (const int g : m_pupils.Grades())
+        m_grade->addItem(g > 0 ? U("%1年").arg(g) : U("名簿にない"), g > 0 ? g : kNotPlaced);
+}
+
+void KirokuWindow::FillClasses() {
+    // The classes of the grade chosen; without a grade, none to choose.
+    m_class->clear();
+    m_class->addItem(U("すべて"));
+    const QVariant grade = m_grade->currentData();
+    m_class->setEnabled(grade.isValid() && grade.toInt() > 0);
+    if (!m_class->isEnabled()) return;
+    for (const std::string& c : m_pupils.ClassesOf(grade.toInt())) AddChoice(m_class, query::ClassLabel(c), c);
+}
+
+void KirokuWindow::FillPupils() {
+    // The pupils of the grade and class chosen; the one chosen stays when still there.
+    const QVariant kept = m_pupil->currentData();
+    m_pupil->clear();
+    m_pupil->addItem(U("すべて"));
+    query::PupilChoice choice = PupilChoiceNow();
+    choice.pupil.reset();
+    for (const query::AttributedPupil& p : m_pupils.PupilsOf(choice)) AddChoice(m_pupil, query::PupilLabel(p), p.identity);
+    const int again = kept.isValid() ? m_pupil->findData(kept) : 0;
+    m_pupil->setCurrentIndex(std::max(0, again));
+}
+
+query::PupilChoice KirokuWindow::PupilChoiceNow() const {
+    query::PupilChoice choice;
+    if (const QVariant g = m_grade->currentData(); g.isValid()) choice.grade = std::max(0, g.toInt());
+    if (const QVariant c = m_class->currentData(); c.isValid() && m_class->isEnabled()) choice.classText = c.toString().toStdString();
+    if (const QVariant p = m_pupil->currentData(); p.isValid()) choice.pupil = p.toString().toStdString();
+    return choice;
+}
+
 void KirokuWindow::ApplyFilter() {
     if (m_filling || m_store == nullptr) return;
     query::LessonFilter f;
@@ -397,6 +498,7 @@ void KirokuWindow::ApplyFilter() {
     if (const QVariant h = m_host->currentData(); h.isValid()) f.host = h.toString().toStdString();
     if (const QVariant n = m_name->currentData(); n.isValid()) f.name = n.toString().toStdString();
     if (const QVariant l = m_lesson->currentData(); l.isValid() && l.toInt() >= 0) f.lesson = l.toInt();
+    f.pupils = m_pupils.KeysFor(PupilChoiceNow());
     m_filter = f;
     m_count->setText(U("数えています…"));
     auto store = m_store;
@@ -413,6 +515,7 @@ void KirokuWindow::ApplyFilter() {
         }));
     m_progress->SetStore(m_store, f);
     m_weakKeys->SetStore(m_store, f);
+    m_bestFiveTab->SetStore(m_store, f, m_who);
     RefreshCurrentTab();
 }
 
@@ -420,6 +523,17 @@ void KirokuWindow::RefreshCurrentTab() {
     // A tab asks for its totals when it is looked at, and again only when the filter changed.
     if (m_tabs->currentWidget() == m_progress) m_progress->Refresh();
     if (m_tabs->currentWidget() == m_weakKeys) m_weakKeys->Refresh();
+    if (m_tabs->currentWidget() == m_bestFiveTab) m_bestFiveTab->Refresh();
+}
+
+void KirokuWindow::ChooseSchoolFolder() {
+    const QString folder = QFileDialog::getExistingDirectory(this, U("学校のフォルダを開く"));
+    if (folder.isEmpty()) return;
+    if (!IsSchoolFolder(folder.toStdString())) {
+        m_classSource->setText(U("学校のフォルダではありません (history/ も kotopen.conf もありません): ") + folder);
+        return;
+    }
+    OpenFolder(folder.toStdString());
 }
 
 void KirokuWindow::ChooseFolder() {
@@ -436,7 +550,7 @@ void KirokuWindow::ExportCsv() {
     const query::LessonOrder order = m_model->Order();
     const std::string path = file.toStdString();
     // Never over one of the files read, inside the folder read, or over an SQLite file.
-    HistorySources read{m_folder, {}};
+    HistorySources read{m_folder, {}, m_school};
     for (const query::SourceState& s : m_sources->States()) read.files.push_back(s.path);
     std::string why;
     if (!CheckExportTarget(path, read, &why)) {
@@ -447,7 +561,7 @@ void KirokuWindow::ExportCsv() {
     m_exportState->setText(U("書き出しています…"));
     QPointer<QLabel> state = m_exportState;
     m_exportJob.Replace(m_background->Run(
-        [store, f, order, path, state](const query::Cancel& cancel) {
+        [store, f, order, path, state, who = m_who](const query::Cancel& cancel) {
             CsvResult result;
             auto progress = [state](std::int64_t done, std::int64_t total) {
                 QMetaObject::invokeMethod(
@@ -457,7 +571,7 @@ void KirokuWindow::ExportCsv() {
                     },
                     Qt::QueuedConnection);
             };
-            result.ok = WriteLessonsCsv(path, *store, f, order, progress, cancel, &result.rows, &result.why);
+            result.ok = WriteLessonsCsv(path, *store, f, order, progress, cancel, &result.rows, &result.why, *who);
             return result;
         },
         [this, file](CsvResult result) {

@@ -16,6 +16,7 @@
 #include "kiroku/background.h"
 #include "kiroku/profile_best_five.h"
 #include "query/lesson_store.h"
+#include "query/pupil_attribution.h"
 
 class QComboBox;
 class QDateEdit;
@@ -40,6 +41,8 @@ public:
     explicit KirokuWindow(const std::string& folder);
     ~KirokuWindow() override;
 
+    // A folder of history files, a single file, or a school folder (its history/ and its
+    // class lists).
     void OpenFolder(const std::string& folder);
     QTabWidget* Tabs() const { return m_tabs; }
     // Whether files are being read (the progress bar shows).
@@ -61,6 +64,11 @@ private:
     void StartReading(const std::string& folder);
     void FinishReading(Reading reading);
     void FillNames();
+    void FillGrades();
+    void FillClasses();
+    void FillPupils();
+    query::PupilChoice PupilChoiceNow() const;
+    void ChooseSchoolFolder();
     void ApplyFilter();
     void RefreshCurrentTab();
     void ChooseFolder();
@@ -69,6 +77,9 @@ private:
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
     std::string m_folder;  // the folder read, empty for a single file
+    std::string m_school;  // the school folder read, if any
+    std::shared_ptr<const query::PupilAttribution> m_who;
+    query::SchoolPupils m_pupils;
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;
@@ -87,6 +98,9 @@ private:
     QComboBox* m_host;
     QComboBox* m_name;
     QComboBox* m_lesson;
+    QComboBox* m_grade;
+    QComboBox* m_class;
+    QComboBox* m_pupil;
     QLabel* m_count;
     LessonsModel* m_model;
     QTableView* m_table;

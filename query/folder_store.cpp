@@ -2,6 +2,8 @@
 #include "query/folder_store.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -220,19 +222,44 @@ private:
 // write another's. One whose owner is not the login of its name was made by someone
 // else: its lessons are its owner's, and its note says so. A file of the reader's own
 // (a copy the teacher made) is taken by its name. Empty: the rows' own logins.
-std::string FileLogin(const std::string& path, std::string* note) {
-    const std::string name = path.substr(path.rfind('/') + 1);
-    const size_t at = name.find('@');
-    if (at == std::string::npos || at == 0) return {};
-    const FileOwner owner = OwnerOf(path);
-    if (owner.login.empty()) return {};
-    if (owner.matchesName) return owner.login;
-    const std::string named = name.substr(0, at);
-    if (owner.login == LoginName()) return named;
+class FileLogins {
+public:
+    // The part of a file's name before its '@', empty for a name without one.
+    static std::string Named(const std::string& path) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const size_t at = name.find('@');
+        return at == std::string::npos ? std::string() : name.substr(0, at);
+    }
+    std::string Of(const std::string& path, uid_t owner, std::string* note);
+
+private:
+    // A school's thousands of files have a few hundred owners: each is looked up once.
+    const std::string& LoginOf(uid_t uid) {
+        auto [it, added] = m_logins.try_emplace(uid);
+        if (added) {
+            passwd pw {}, *found = nullptr;
+            char buffer[4096];
+            it->second = getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+                                 pw.pw_name != nullptr
+                             ? pw.pw_name
+                             : std::to_string(uid);
+        }
+        return it->second;
+    }
+    std::unordered_map<uid_t, std::string> m_logins;
+    const std::string m_self = LoginName();
+};
+
+std::string FileLogins::Of(const std::string& path, uid_t uid, std::string* note) {
+    const std::string named = Named(path);
+    if (named.empty()) return {};
+    const std::string& owner = LoginOf(uid);
+    if (SafeHostFileName(owner) == named) return owner;
+    if (owner == m_self) return named;
     if (!note->empty()) *note += "。";
-    *note += "このファイルを作ったのは " + owner.login + " で、名前のログイン (" + named + ") ではありません。" +
-             owner.login + " の記録として数えます";
-    return owner.login;
+    *note += "このファイルを作ったのは " + owner + " で、名前のログイン (" + named + ") ではありません。" + owner +
+             " の記録として数えます";
+    return owner;
 }
 
 // A chosen lesson with what it is ordered by.
@@ -263,6 +290,7 @@ FolderStore::~FolderStore() = default;
 
 std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cancel& cancel) {
     std::vector<SourceState> states(m_files.size());
+    std::vector<std::optional<uid_t>> owners(m_files.size());  // of a file named "<login>@<host>"
     std::atomic<std::int64_t> done{0};
     const auto total = static_cast<std::int64_t>(m_files.size());
     if (progress) progress(0, total);
@@ -301,6 +329,8 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
             &failure);
         state.read = ok;
         state.note = ok || !note.empty() ? note : ReasonText(failure);
+        struct stat st {};
+        if (ok && !FileLogins::Named(m_files[i]).empty() && lstat(m_files[i].c_str(), &st) == 0) owners[i] = st.st_uid;
         const std::int64_t d = ++done;
         if (progress) progress(d, total);
     });
@@ -316,10 +346,11 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
         if (states[i].path.empty()) states[i].path = m_files[i];
     m_versions.clear();
     m_logins.clear();
+    FileLogins logins;
     for (size_t i = 0; i < states.size(); ++i) {
         if (!states[i].read) continue;
         m_versions.push_back(states[i].version);
-        m_logins.push_back(FileLogin(states[i].path, &states[i].note));
+        m_logins.push_back(owners[i] ? logins.Of(states[i].path, *owners[i], &states[i].note) : std::string());
         if (states[i].last) {
             states[i].last->source = static_cast<int>(m_logins.size() - 1);
             if (!m_logins.back().empty()) states[i].last->login = m_logins.back();

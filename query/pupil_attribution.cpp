@@ -155,6 +155,23 @@ std::string ClassLabel(const std::string& classText) {
     return number ? classText + "組" : classText;
 }
 
+std::string PupilLabel(const AttributedPupil& p) {
+    using From = AttributedPupil::From;
+    switch (p.from) {
+        case From::Chosen:
+        case From::ClassList:
+        case From::SharedLogin: {
+            std::string label = std::to_string(p.grade) + "年 " + ClassLabel(p.classText) + " ";
+            if (p.number > 0) label += std::to_string(p.number) + "番 ";
+            return label + p.name;
+        }
+        case From::Machine: return "コンピューター " + p.name;
+        case From::FullName:
+        case From::Login: break;
+    }
+    return p.name;
+}
+
 SchoolPupils::SchoolPupils(const std::vector<GroupTotal>& byPupil, const PupilAttribution& attribution) {
     m_entries.reserve(byPupil.size());
     for (const GroupTotal& t : byPupil) m_entries.push_back({t.pupil, attribution.Of(t), t.lastEnded});

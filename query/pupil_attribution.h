@@ -66,6 +66,9 @@ int SchoolYearOfLesson(const LessonRow& row);
 
 // "2組" for a class written as a number, the class's own name otherwise.
 std::string ClassLabel(const std::string& classText);
+// The pupil as the view names them: "4年 2組 7番 山田 太郎", a class's shared login as
+// "4年 2組 " and its name, the name alone outside the lists, a machine as such.
+std::string PupilLabel(const AttributedPupil& pupil);
 
 // The pickers' choice: a grade (0: the lessons no class list places), a class of it, a
 // pupil (an AttributedPupil's identity). Unset parts choose everyone.
