@@ -44,6 +44,7 @@ BestFiveTab::BestFiveTab(Background* background, QWidget* parent) : QWidget(pare
     m_history->setHorizontalHeaderLabels({U("順位"), U("児童生徒"), U("記録"), U("日時"), U("コンピューター")});
     m_history->verticalHeader()->hide();
     m_history->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_history->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_history->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_history->setFont(big);
     layout->addWidget(m_history, 4, 1);

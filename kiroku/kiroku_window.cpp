@@ -95,12 +95,14 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     who->addWidget(m_from);
     who->addWidget(new QLabel(U("〜")));
     who->addWidget(m_to);
-    who->addWidget(new QLabel(U("学年:")));
-    who->addWidget(m_grade);
-    who->addWidget(new QLabel(U("組:")));
-    who->addWidget(m_class);
-    who->addWidget(new QLabel(U("児童生徒:")));
-    who->addWidget(m_pupil, 1);
+    // Reached from the keyboard too: Alt and the letter, then the arrows.
+    for (const auto& [text, picker] : {std::pair{"学年(&G):", m_grade}, std::pair{"組(&K):", m_class},
+                                       std::pair{"児童生徒(&P):", m_pupil}}) {
+        auto* label = new QLabel(U(text));
+        label->setBuddy(picker);
+        who->addWidget(label);
+        who->addWidget(picker, picker == m_pupil ? 1 : 0);
+    }
     layout->addLayout(who);
     filter->addWidget(new QLabel(U("コンピューター:")));
     filter->addWidget(m_host);
