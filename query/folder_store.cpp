@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <queue>
 #include <tuple>
@@ -106,8 +107,34 @@ const WhoColumns& WhoOf(int version) {
 // A pupil's key as one text, as SQL makes it of a lesson and as the filter lists it.
 constexpr char kKeySeparator = '\x1f';
 
-std::string KeyTextSql(int version) {
-    const WhoColumns& w = WhoOf(version);
+// The school year of a lesson as SQL, for a filter that wants only these years: a few
+// comparisons of the local time with each year's April, where the calendar's own
+// reckoning would cost more than the rest of the question.
+std::string YearsSql(const std::vector<PupilKey>& keys) {
+    std::vector<int> years;
+    for (const PupilKey& k : keys) years.push_back(k.year);
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
+    auto april = [](int year) {
+        std::tm tm{};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = 3;
+        tm.tm_mday = 1;
+        return static_cast<std::int64_t>(timegm(&tm));
+    };
+    const std::string local = "(l.ended_utc + 60 * l.utc_offset_min)";
+    std::string sql = "CASE";
+    for (const int year : years) {
+        if (year <= 0) continue;
+        sql += " WHEN " + local + " >= " + std::to_string(april(year)) + " AND " + local + " < " +
+               std::to_string(april(year + 1)) + " THEN " + std::to_string(year);
+    }
+    return sql == "CASE" ? "0" : sql + " ELSE 0 END";
+}
+
+std::string KeyTextSql(int version, const std::vector<PupilKey>& keys) {
+    WhoColumns w = WhoOf(version);
+    w.year = YearsSql(keys);
     std::string sql;
     for (const std::string* part : {&w.year, &w.login, &w.host, &w.grade, &w.classText, &w.number}) {
         if (!sql.empty()) sql += " || char(31) || ";
@@ -148,7 +175,28 @@ std::string JsonArray(const std::vector<PupilKey>& keys) {
 
 // The filter as SQL on the lessons table named `l` of a file of that schema version, its
 // values bound by number.
-std::string WhereOf(const LessonFilter& f, int version) {
+// The pupil filter on a file of one login: the years wanted of its lessons without a
+// chosen pupil, and the keys of its chosen pupils; the key is then made only of those.
+std::string OneLoginPupilsSql(const std::vector<PupilKey>& keys, int version, const std::string& login) {
+    std::vector<PupilKey> mine;
+    std::string years;
+    for (const PupilKey& k : keys) {
+        if (k.login != login) continue;
+        mine.push_back(k);
+        if (k.grade == 0) years += (years.empty() ? "" : ", ") + std::to_string(k.year);
+    }
+    std::string sql;
+    const std::string unchosen = version >= 2 ? "typeof(l.pupil_grade) <> 'integer' AND " : "";
+    if (!years.empty()) sql += "(" + unchosen + YearsSql(mine) + " IN (" + years + "))";
+    const bool chosen = version >= 2 && std::any_of(mine.begin(), mine.end(), [](const PupilKey& k) { return k.grade > 0; });
+    if (chosen) {
+        if (!sql.empty()) sql += " OR ";
+        sql += "(typeof(l.pupil_grade) = 'integer' AND " + KeyTextSql(version, mine) + " IN (SELECT value FROM json_each(?6)))";
+    }
+    return sql.empty() ? "0" : "(" + sql + ")";
+}
+
+std::string WhereOf(const LessonFilter& f, int version, const std::string& fileLogin = {}) {
     std::string sql = "1";
     if (f.from)
         sql += " AND l.ended_utc >= ?1 - " + std::to_string(kOffsetMargin) + " AND l.ended_utc + 60 * l.utc_offset_min >= ?1";
@@ -157,7 +205,8 @@ std::string WhereOf(const LessonFilter& f, int version) {
     if (f.host) sql += " AND l.host = ?3";
     if (f.name) sql += " AND coalesce(l.name, '') = ?4";
     if (f.lesson) sql += " AND l.lesson = ?5";
-    if (f.pupils) sql += " AND " + KeyTextSql(version) + " IN (SELECT value FROM json_each(?6))";
+    if (f.pupils && !fileLogin.empty()) sql += " AND " + OneLoginPupilsSql(*f.pupils, version, fileLogin);
+    else if (f.pupils) sql += " AND " + KeyTextSql(version, *f.pupils) + " IN (SELECT value FROM json_each(?6))";
     return sql;
 }
 
@@ -206,14 +255,22 @@ std::vector<std::string> LoginsOf(const LessonFilter& f) {
     return logins;
 }
 
-// A question's SQL for files of schema version 1 and for those of later versions.
-class PerVersion {
+// A question's SQL for a file: made once for the files of schema version 1 and once for
+// later ones, and for each file of one login when the filter chooses pupils.
+template <typename Make>
+class PerFile {
 public:
-    template <typename Make>
-    explicit PerVersion(Make make) : m_first(make(1)), m_later(make(2)) {}
-    const std::string& For(int version) const { return version >= 2 ? m_later : m_first; }
+    PerFile(const LessonFilter& filter, Make make)
+        : m_pupils(filter.pupils.has_value()), m_make(make), m_first(make(1, std::string())),
+          m_later(make(2, std::string())) {}
+    std::string For(int version, const std::string& login) const {
+        if (m_pupils && !login.empty()) return m_make(version, login);
+        return version >= 2 ? m_later : m_first;
+    }
 
 private:
+    bool m_pupils;
+    Make m_make;
     std::string m_first, m_later;
 };
 
@@ -379,12 +436,12 @@ std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel
             if (c.filter == filter) return static_cast<std::int64_t>(c.refs->size());
     }
     std::atomic<std::int64_t> total{0};
-    const PerVersion sql([&](int v) { return "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v); });
+    const PerFile sql(filter, [&](int v, const std::string& login) { return "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login); });
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
         std::int64_t n = 0;
         if (Skips(filter, i)) return;
         ReadHistoryFile(m_files[i], [&](sqlite3* db) {
-            Statement st(db, sql.For(m_versions[i]));
+            Statement st(db, sql.For(m_versions[i], m_logins[i]));
             BindFilter(st, filter, m_logins[i]);
             return st.Each([&](sqlite3_stmt* s) { n = Sqlite().columnInt64(s, 0); });
         });
@@ -407,9 +464,9 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
         }
     }
     const bool text = IsText(order.column);
-    const PerVersion sql([&](int v) {
+    const PerFile sql(filter, [&](int v, const std::string& login) {
         return std::string("SELECT l.id, ") + SortExpression(order.column, v) + ", l.ended_utc FROM lessons l WHERE " +
-               WhereOf(filter, v);
+               WhereOf(filter, v, login);
     });
     // Each file's chosen lessons, sorted there; text keys first by their place among the
     // file's own texts, then by their place among every file's.
@@ -424,7 +481,7 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
             entries.clear();
             words.clear();
             wordIndex.clear();
-            Statement st(db, sql.For(m_versions[f]));
+            Statement st(db, sql.For(m_versions[f], m_logins[f]));
             BindFilter(st, filter, m_logins[f]);
             return st.Each([&](sqlite3_stmt* s) {
                 const std::int64_t id = Sqlite().columnInt64(s, 0);
@@ -543,7 +600,7 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
     part(kByLesson, "l.lesson");
     int grouped = 0;
     for (const unsigned flag : {kByDay, kByHost, kByName, kByLesson}) grouped += (by & flag) != 0;
-    const PerVersion sql([&](int v) {
+    const PerFile sql(filter, [&](int v, const std::string& login) {
         std::string columns = parts;
         int n = grouped;
         if (by & kByPupil) {
@@ -554,7 +611,7 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
         }
         std::string text = "SELECT " + columns +
                            "count(*), sum(l.result), sum(l.result * l.result), min(l.result), max(l.result),"
-                           " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM lessons l WHERE " + WhereOf(filter, v);
+                           " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM lessons l WHERE " + WhereOf(filter, v, login);
         for (int c = 1; c <= n; ++c) text += (c == 1 ? " GROUP BY " : ", ") + std::to_string(c);
         return text;
     });
@@ -566,7 +623,7 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
         if (Skips(filter, f)) return;
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             mine.clear();
-            Statement st(db, sql.For(m_versions[f]));
+            Statement st(db, sql.For(m_versions[f], m_logins[f]));
             BindFilter(st, filter, m_logins[f]);
             return st.Each([&](sqlite3_stmt* s) {
                 GroupTotal t;
@@ -625,19 +682,19 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     // The rows are added up here as they are stepped through: SQLite would sort the
     // hundreds of thousands of rows of a file to group them by a handful of keys.
     const bool all = filter == LessonFilter{};
-    const PerVersion keysSql([&](int v) {
+    const PerFile keysSql(filter, [&](int v, const std::string& login) {
         return all ? std::string("SELECT k.key, k.expected, k.missed FROM key_counts k")
                    : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " +
-                         WhereOf(filter, v);
+                         WhereOf(filter, v, login);
     });
-    const PerVersion missesSql([&](int v) {
+    const PerFile missesSql(filter, [&](int v, const std::string& login) {
         return all ? std::string("SELECT m.key, m.typed, m.count FROM key_misses m")
                    : "SELECT m.key, m.typed, m.count FROM lessons l JOIN key_misses m ON m.lesson_id = l.id WHERE " +
-                         WhereOf(filter, v);
+                         WhereOf(filter, v, login);
     });
-    const PerVersion lessonsSql([&](int v) {
+    const PerFile lessonsSql(filter, [&](int v, const std::string& login) {
         return all ? std::string("SELECT count(DISTINCT lesson_id) FROM key_counts")
-                   : "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v) +
+                   : "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login) +
                          " AND EXISTS (SELECT 1 FROM key_counts k WHERE k.lesson_id = l.id)";
     });
     struct Sums {
@@ -653,7 +710,8 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             mine = Sums();
             const int v = m_versions[f];
-            Statement k(db, keysSql.For(v)), m(db, missesSql.For(v)), n(db, lessonsSql.For(v));
+            const std::string& login = m_logins[f];
+            Statement k(db, keysSql.For(v, login)), m(db, missesSql.For(v, login)), n(db, lessonsSql.For(v, login));
             for (const Statement* st : {&k, &m, &n}) BindFilter(*st, filter, m_logins[f]);
             return k.Each([&](sqlite3_stmt* s) {
                        const auto key = static_cast<unsigned char>(KeyChar(s, 0));
@@ -716,7 +774,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
     std::atomic<bool> failed{false};
     std::string failure;
     std::mutex mutex;
-    const PerVersion where([&](int v) { return " FROM lessons l WHERE " + WhereOf(filter, v) + " ORDER BY l.id"; });
+    const PerFile where(filter, [&](int v, const std::string& login) { return " FROM lessons l WHERE " + WhereOf(filter, v, login) + " ORDER BY l.id"; });
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         if (start[f] == start[f + 1] || failed) return;
         TextSpill::Writer writer(spill);
@@ -728,7 +786,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
                 mine = 0;
                 size_t at = start[f];
                 const size_t end = start[f + 1];
-                Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + where.For(m_versions[f]));
+                Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + where.For(m_versions[f], m_logins[f]));
                 BindFilter(st, filter, m_logins[f]);
                 return st.Each([&](sqlite3_stmt* s) {
                     const std::int64_t id = Sqlite().columnInt64(s, 0);
