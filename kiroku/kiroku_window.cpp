@@ -30,6 +30,8 @@
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
+#include "kiroku/school_folder_of.h"
+#include "kiroku/settings_tab.h"
 #include "kiroku/sources_model.h"
 #include "kiroku/weak_keys_tab.h"
 #include "platform/core/profile_disk.h"
@@ -55,11 +57,12 @@ struct KirokuWindow::Reading {
     QString source;
     std::string folder;   // the folder the files were found in, if any
     std::string missing;  // why the folder or file could not be listed
-    std::string school;   // the school folder, if one was read
     query::Rosters rosters;
     std::shared_ptr<query::LessonStore> store;
     std::vector<query::SourceState> states;
     bool stopped = false;
+    std::string schoolFolder;  // of the files read, for deleted.csv and the school's tabs
+    std::string leftOutWhy;    // deleted.csv could not be read
 };
 
 KirokuWindow::KirokuWindow(const std::string& folder) {
@@ -124,6 +127,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
     m_tabs->addTab(MakeClassTab(), U("クラス"));
     m_tabs->addTab(MakeExportTab(), U("書き出し"));
+    m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
@@ -318,9 +322,10 @@ void KirokuWindow::StartReading(const std::string& folder) {
             std::string why;
             if (r.missing.empty() && FindSources(folder, &sources, &why)) files = sources.files;
             r.folder = sources.folder;
-            r.school = sources.school;
-            if (!r.school.empty()) r.rosters = query::ReadRosters(r.school);
             auto store = std::make_shared<query::FolderStore>(files);
+            r.schoolFolder = sources.school.empty() ? SchoolFolderOf(r.folder) : sources.school;
+            if (!r.schoolFolder.empty()) r.rosters = query::ReadRosters(r.schoolFolder);
+            if (const auto leftOut = LeftOutPupils(r.schoolFolder, &r.leftOutWhy)) store->LeaveOut(*leftOut);
             // The bar moves at most every 1/50 of the files, so a folder of many small
             // files does not flood the window with updates.
             const std::int64_t step = std::max<std::int64_t>(1, static_cast<std::int64_t>(files.size()) / 50);
@@ -353,12 +358,11 @@ void KirokuWindow::FinishReading(Reading r) {
     m_stop->hide();
     m_store = r.store;
     m_folder = r.folder;
-    m_school = r.school;
     m_who = std::make_shared<query::PupilAttribution>(r.rosters);
     m_model->SetAttribution(m_who);
     m_pupils = {};
     QString rosterNote;
-    if (!m_school.empty())
+    if (!r.schoolFolder.empty())
         rosterNote = r.rosters.byYear.empty() ? U("\n名簿 (roster-年度.csv) がないので、児童生徒はログインか氏名で見せています。")
                                               : U("\n名簿: %1 年度分").arg(r.rosters.byYear.size());
     for (const std::string& problem : r.rosters.problems) rosterNote += U("\n名簿を読めません: ") + Q(problem);
@@ -381,8 +385,16 @@ void KirokuWindow::FinishReading(Reading r) {
     } else if (r.states.empty()) {
         message = U("記録のファイルがまだありません: ") + r.source;
     }
+    if (!r.leftOutWhy.empty()) {
+        m_banner->setText(U("deleted.csv を読めないので、転出した児童生徒の記録も表に出ています: ") + Q(r.leftOutWhy));
+        m_banner->show();
+    }
     statusBar()->showMessage(message);
     m_sources->Reset(std::move(r.states));
+    if (r.schoolFolder != m_schoolFolder) {
+        m_schoolFolder = r.schoolFolder;
+        m_settings->SetSchoolFolder(m_schoolFolder);
+    }
 
     m_firstDay.reset();
     m_lastDay.reset();
@@ -552,7 +564,7 @@ void KirokuWindow::ExportCsv() {
     const query::LessonOrder order = m_model->Order();
     const std::string path = file.toStdString();
     // Never over one of the files read, inside the folder read, or over an SQLite file.
-    HistorySources read{m_folder, {}, m_school};
+    HistorySources read{m_folder, {}, m_schoolFolder};
     for (const query::SourceState& s : m_sources->States()) read.files.push_back(s.path);
     std::string why;
     if (!CheckExportTarget(path, read, &why)) {

@@ -31,6 +31,7 @@ namespace kotopen::kiroku {
 class BestFiveTab;
 class LessonsModel;
 class ProgressChart;
+class SettingsTab;
 class SourcesModel;
 class WeakKeysTab;
 
@@ -77,9 +78,9 @@ private:
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
     std::string m_folder;  // the folder read, empty for a single file
-    std::string m_school;  // the school folder read, if any
     std::shared_ptr<const query::PupilAttribution> m_who;
     query::SchoolPupils m_pupils;
+    std::string m_schoolFolder;  // of the files read, for the school's own tabs
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;
@@ -109,6 +110,7 @@ private:
     BestFiveTab* m_bestFiveTab;
     QLabel* m_classSource;
     SourcesModel* m_sources;
+    SettingsTab* m_settings;
     QLabel* m_exportState;
     QPushButton* m_exportButton;
     QProgressBar* m_readProgress;

@@ -19,6 +19,7 @@
 #include "history/history_schema.h"
 #include "history/lesson_columns.h"
 #include "history/sqlite_library.h"
+#include "query/deleted_rows.h"
 #include "query/parallel.h"
 #include "query/read_reason.h"
 #include "query/text_spill.h"
@@ -345,6 +346,13 @@ std::string IdList(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& i
 FolderStore::FolderStore(std::vector<std::string> files) : m_files(std::move(files)) {}
 FolderStore::~FolderStore() = default;
 
+void FolderStore::LeaveOut(std::vector<school::DeletedPupil> pupils) { m_leftOutSql = DeletedRowsSql(pupils); }
+
+const std::string& FolderStore::LeftOut(int version) const {
+    static const std::string kNothing;
+    return version >= 2 ? m_leftOutSql : kNothing;
+}
+
 std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cancel& cancel) {
     std::vector<SourceState> states(m_files.size());
     std::vector<std::optional<uid_t>> owners(m_files.size());  // of a file named "<login>@<host>"
@@ -371,15 +379,16 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
                 }
                 if (state.version > CurrentSchemaVersion())
                     note = "新しい版 (" + std::to_string(state.version) + ") のファイルです。この版が知っている列だけを読みました";
+                const std::string leftOut = state.version >= 2 ? m_leftOutSql : std::string();
                 Statement count(db, "SELECT count(*), min((ended_utc + 60 * utc_offset_min) / 86400),"
-                                    " max((ended_utc + 60 * utc_offset_min) / 86400) FROM lessons");
+                                    " max((ended_utc + 60 * utc_offset_min) / 86400) FROM lessons l WHERE 1" + leftOut);
                 if (!count.Each([&](sqlite3_stmt* s) {
                         state.lessons = Sqlite().columnInt64(s, 0);
                         if (state.lessons > 0) state.firstDay = Sqlite().columnInt64(s, 1), state.lastDay = Sqlite().columnInt64(s, 2);
                     }))
                     return false;
                 Statement last(db, "SELECT " + LessonColumns(state.version) +
-                                       " FROM lessons ORDER BY ended_utc DESC, id DESC LIMIT 1");
+                                       " FROM lessons l WHERE 1" + leftOut + " ORDER BY ended_utc DESC, id DESC LIMIT 1");
                 state.last.reset();
                 return last.Each([&](sqlite3_stmt* s) { state.last = LessonRowFrom(s); });
             },
@@ -436,7 +445,7 @@ std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel
             if (c.filter == filter) return static_cast<std::int64_t>(c.refs->size());
     }
     std::atomic<std::int64_t> total{0};
-    const PerFile sql(filter, [&](int v, const std::string& login) { return "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login); });
+    const PerFile sql(filter, [&](int v, const std::string& login) { return "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v); });
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
         std::int64_t n = 0;
         if (Skips(filter, i)) return;
@@ -466,7 +475,7 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
     const bool text = IsText(order.column);
     const PerFile sql(filter, [&](int v, const std::string& login) {
         return std::string("SELECT l.id, ") + SortExpression(order.column, v) + ", l.ended_utc FROM lessons l WHERE " +
-               WhereOf(filter, v, login);
+               WhereOf(filter, v, login) + LeftOut(v);
     });
     // Each file's chosen lessons, sorted there; text keys first by their place among the
     // file's own texts, then by their place among every file's.
@@ -611,7 +620,7 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
         }
         std::string text = "SELECT " + columns +
                            "count(*), sum(l.result), sum(l.result * l.result), min(l.result), max(l.result),"
-                           " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM lessons l WHERE " + WhereOf(filter, v, login);
+                           " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v);
         for (int c = 1; c <= n; ++c) text += (c == 1 ? " GROUP BY " : ", ") + std::to_string(c);
         return text;
     });
@@ -681,20 +690,22 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
 KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     // The rows are added up here as they are stepped through: SQLite would sort the
     // hundreds of thousands of rows of a file to group them by a handful of keys.
-    const bool all = filter == LessonFilter{};
+    const bool everyLesson = filter == LessonFilter{};
+    // Every lesson of a file needs no join, unless some of its rows are left out.
+    auto all = [&](int v) { return everyLesson && LeftOut(v).empty(); };
     const PerFile keysSql(filter, [&](int v, const std::string& login) {
-        return all ? std::string("SELECT k.key, k.expected, k.missed FROM key_counts k")
+        return all(v) ? std::string("SELECT k.key, k.expected, k.missed FROM key_counts k")
                    : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " +
-                         WhereOf(filter, v, login);
+                         WhereOf(filter, v, login) + LeftOut(v);
     });
     const PerFile missesSql(filter, [&](int v, const std::string& login) {
-        return all ? std::string("SELECT m.key, m.typed, m.count FROM key_misses m")
+        return all(v) ? std::string("SELECT m.key, m.typed, m.count FROM key_misses m")
                    : "SELECT m.key, m.typed, m.count FROM lessons l JOIN key_misses m ON m.lesson_id = l.id WHERE " +
-                         WhereOf(filter, v, login);
+                         WhereOf(filter, v, login) + LeftOut(v);
     });
     const PerFile lessonsSql(filter, [&](int v, const std::string& login) {
-        return all ? std::string("SELECT count(DISTINCT lesson_id) FROM key_counts")
-                   : "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login) +
+        return all(v) ? std::string("SELECT count(DISTINCT lesson_id) FROM key_counts")
+                   : "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v) +
                          " AND EXISTS (SELECT 1 FROM key_counts k WHERE k.lesson_id = l.id)";
     });
     struct Sums {
@@ -774,7 +785,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
     std::atomic<bool> failed{false};
     std::string failure;
     std::mutex mutex;
-    const PerFile where(filter, [&](int v, const std::string& login) { return " FROM lessons l WHERE " + WhereOf(filter, v, login) + " ORDER BY l.id"; });
+    const PerFile where(filter, [&](int v, const std::string& login) { return " FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v) + " ORDER BY l.id"; });
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         if (start[f] == start[f + 1] || failed) return;
         TextSpill::Writer writer(spill);
