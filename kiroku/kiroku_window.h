@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teacher's view: the chosen history files, one filter for every tab, and the six
-// tabs (lessons, progress, weak keys, best five, class, export). The window shows at
-// once; the files are read in the background with a progress bar and a cancel, and
-// each tab asks the store for what it shows when it is looked at.
+// tabs (lessons, progress, weak keys, best five, class, export), each a class of its own
+// that the window only assembles and wires. The window shows at once; the files are
+// read in the background with a progress bar and a cancel, and each tab asks the store
+// for what it shows when it is looked at.
 
 #include <QMainWindow>
 
@@ -24,15 +25,15 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTableView;
 
 namespace kotopen::kiroku {
 
 class BestFiveTab;
-class LessonsModel;
+class ClassTab;
+class ExportTab;
+class LessonsTab;
 class ProgressChart;
 class SettingsTab;
-class SourcesModel;
 class WeakKeysTab;
 
 class KirokuWindow : public QMainWindow {
@@ -42,8 +43,8 @@ public:
     explicit KirokuWindow(const std::string& folder);
     ~KirokuWindow() override;
 
-    // A folder of history files, a single file, or a school folder (its history/ and its
-    // class lists).
+    // A folder of history files, a single file, or a school folder (its history/, placed
+    // by its class lists).
     void OpenFolder(const std::string& folder);
     QTabWidget* Tabs() const { return m_tabs; }
     // Whether files are being read (the progress bar shows).
@@ -59,9 +60,6 @@ signals:
 
 private:
     struct Reading;
-    QWidget* MakeLessonsTab();
-    QWidget* MakeClassTab();
-    QWidget* MakeExportTab();
     void StartReading(const std::string& folder);
     void FinishReading(Reading reading);
     void FillNames();
@@ -69,18 +67,14 @@ private:
     void FillClasses();
     void FillPupils();
     query::PupilChoice PupilChoiceNow() const;
-    void ChooseSchoolFolder();
     void ApplyFilter();
     void RefreshCurrentTab();
-    void ChooseFolder();
-    void ExportCsv();
 
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
-    std::string m_folder;  // the folder read, empty for a single file
-    std::shared_ptr<const query::PupilAttribution> m_who;
-    query::SchoolPupils m_pupils;
     std::string m_schoolFolder;  // of the files read, for the school's own tabs
+    std::shared_ptr<const query::PupilAttribution> m_who;  // by its class lists
+    query::SchoolPupils m_pupils;
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;
@@ -89,8 +83,6 @@ private:
     JobSlot m_readJob;
     std::shared_ptr<query::Cancel> m_stopReading;
     JobSlot m_choicesJob;
-    JobSlot m_lessonsJob;
-    JobSlot m_exportJob;
 
     QTabWidget* m_tabs;
     QLabel* m_banner;
@@ -99,20 +91,17 @@ private:
     QComboBox* m_host;
     QComboBox* m_name;
     QComboBox* m_lesson;
-    QComboBox* m_grade;
-    QComboBox* m_class;
-    QComboBox* m_pupil;
+    QComboBox* m_gradePicker;
+    QComboBox* m_classPicker;
+    QComboBox* m_pupilPicker;
     QLabel* m_count;
-    LessonsModel* m_model;
-    QTableView* m_table;
+    LessonsTab* m_lessons;
     ProgressChart* m_progress;
     WeakKeysTab* m_weakKeys;
     BestFiveTab* m_bestFiveTab;
-    QLabel* m_classSource;
-    SourcesModel* m_sources;
+    ClassTab* m_class;
+    ExportTab* m_export;
     SettingsTab* m_settings;
-    QLabel* m_exportState;
-    QPushButton* m_exportButton;
     QProgressBar* m_readProgress;
     QPushButton* m_stop;
 };
