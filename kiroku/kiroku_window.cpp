@@ -24,6 +24,7 @@
 #include "kiroku/csv_export.h"
 #include "kiroku/date_entry.h"
 #include "kiroku/export_target.h"
+#include "kiroku/goals_tab.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/lesson_text.h"
 #include "kiroku/lessons_model.h"
@@ -100,6 +101,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_weakKeys, U("にがてなキー"));
     m_bestFiveTab = new BestFiveTab;
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
+    m_tabs->addTab(m_goals = new GoalsTab(m_background), U("目標"));
     m_tabs->addTab(MakeClassTab(), U("クラス"));
     m_tabs->addTab(MakeExportTab(), U("書き出し"));
     layout->addWidget(m_tabs, 1);
@@ -243,6 +245,7 @@ void KirokuWindow::StartReading(const std::string& folder) {
     m_model->Clear();
     m_progress->SetStore(nullptr, {});
     m_weakKeys->SetStore(nullptr, {});
+    m_goals->SetStore(nullptr, {});
     m_sources->Reset({});
     m_count->clear();
     m_banner->hide();
@@ -308,6 +311,7 @@ void KirokuWindow::FinishReading(Reading r) {
     m_stop->hide();
     m_store = r.store;
     m_folder = r.folder;
+    m_goals->SetStore(m_store, m_folder);
     m_classSource->setText(U("いま見ている記録: ") + r.source);
     std::int64_t lessons = 0, readCount = 0, unread = 0, skipped = 0;
     for (const query::SourceState& s : r.states) {
@@ -420,6 +424,7 @@ void KirokuWindow::RefreshCurrentTab() {
     // A tab asks for its totals when it is looked at, and again only when the filter changed.
     if (m_tabs->currentWidget() == m_progress) m_progress->Refresh();
     if (m_tabs->currentWidget() == m_weakKeys) m_weakKeys->Refresh();
+    if (m_tabs->currentWidget() == m_goals) m_goals->Refresh();
 }
 
 void KirokuWindow::ChooseFolder() {

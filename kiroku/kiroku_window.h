@@ -28,6 +28,7 @@ class QTableView;
 namespace kotopen::kiroku {
 
 class BestFiveTab;
+class GoalsTab;
 class LessonsModel;
 class ProgressChart;
 class SourcesModel;
@@ -93,6 +94,7 @@ private:
     ProgressChart* m_progress;
     WeakKeysTab* m_weakKeys;
     BestFiveTab* m_bestFiveTab;
+    GoalsTab* m_goals;
     QLabel* m_classSource;
     SourcesModel* m_sources;
     QLabel* m_exportState;
