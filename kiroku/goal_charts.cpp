@@ -52,8 +52,9 @@ void DrawClassChart(QPainter& p, const QRectF& area, const ClassGoals& g) {
     for (const goals::BoardRow& r : rows) highest = std::max({highest, r.bestThisTerm.value_or(0), r.bestLastTerm.value_or(0)});
     const int top = ScaleTop(highest);
     qreal nameWidth = m.horizontalAdvance(U("00 なまえなまえ"));
-    const QRectF plot(area.left() + nameWidth + 6 * px, area.top() + m.height() * 1.4, area.width() - nameWidth - 12 * px,
-                      area.height() - m.height() * 2.8);
+    // The key on the first line, the goal's label on the second, then the plot.
+    const QRectF plot(area.left() + nameWidth + 6 * px, area.top() + m.height() * 2.4, area.width() - nameWidth - 12 * px,
+                      area.height() - m.height() * 3.8);
     p.fillRect(area, Qt::white);
     if (rows.empty() || plot.width() <= 0 || plot.height() <= 0) {
         p.setPen(Qt::black);
@@ -114,8 +115,8 @@ void DrawClassChart(QPainter& p, const QRectF& area, const ClassGoals& g) {
         const qreal x = xOf(*g.board.goal * 10);
         p.setPen(QPen(kGoal, 2 * px, Qt::DashLine));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        VerticalLabel(p, QRectF(area.left(), area.top(), area.width(), area.height()), x,
-                      U("目標 %1").arg(*g.board.goal), kGoal);
+        VerticalLabel(p, QRectF(area.left(), plot.top() - m.height() * 1.1, area.width(), m.height()), x,
+                      U("目標 %1 文字/分").arg(*g.board.goal), kGoal);
     }
     // The key.
     const QFontMetricsF km(p.font());

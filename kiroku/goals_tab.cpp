@@ -111,7 +111,6 @@ GoalsTab::GoalsTab(Background* background, QWidget* parent) : QWidget(parent), m
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_classChart = new ChartView([this](QPainter& p, const QRectF& r) {
         if (const ClassGoals* g = Current()) DrawClassChart(p, r, *g);
     });
@@ -127,8 +126,8 @@ GoalsTab::GoalsTab(Background* background, QWidget* parent) : QWidget(parent), m
     auto* split = new QSplitter(Qt::Horizontal);
     split->addWidget(m_table);
     split->addWidget(charts);
-    split->setStretchFactor(0, 5);
-    split->setStretchFactor(1, 6);
+    split->setSizes({520, 700});
+    charts->setSizes({330, 230});
     layout->addWidget(split, 1);
     m_idle = new QLabel;
     m_idle->setWordWrap(true);
@@ -256,6 +255,8 @@ void GoalsTab::ShowClass() {
         if (r.below)
             for (int c = 0; c < kColumns; ++c) m_table->item(row, c)->setBackground(belowColour);
     }
+    // The board's order (below first) until the teacher sorts by a column.
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
     QStringList idle;
     for (const size_t i : b.idle) idle << QString::number(g->pupils[i].number) + " " + Q(g->pupils[i].name);

@@ -101,9 +101,9 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_weakKeys, U("にがてなキー"));
     m_bestFiveTab = new BestFiveTab;
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
-    m_tabs->addTab(m_goals = new GoalsTab(m_background), U("目標"));
     m_tabs->addTab(MakeClassTab(), U("クラス"));
     m_tabs->addTab(MakeExportTab(), U("書き出し"));
+    m_tabs->addTab(m_goals = new GoalsTab(m_background), U("目標"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
