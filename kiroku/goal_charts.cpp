@@ -36,7 +36,7 @@ int ScaleTop(int highestTenths) {
 
 void VerticalLabel(QPainter& p, const QRectF& plot, qreal x, const QString& text, const QColor& color) {
     p.setPen(color);
-    const QFontMetricsF m(p.font());
+    const QFontMetricsF m(p.font(), p.device());
     p.drawText(QPointF(std::min(x + 3 * Px(p), plot.right() - m.horizontalAdvance(text)), plot.top() + m.ascent()), text);
 }
 
@@ -46,7 +46,7 @@ void DrawClassChart(QPainter& p, const QRectF& area, const ClassGoals& g) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const qreal px = Px(p);
-    const QFontMetricsF m(p.font());
+    const QFontMetricsF m(p.font(), p.device());
     const auto& rows = g.board.rows;
     int highest = g.board.goal.value_or(0) * 10;
     for (const goals::BoardRow& r : rows) highest = std::max({highest, r.bestThisTerm.value_or(0), r.bestLastTerm.value_or(0)});
@@ -81,7 +81,7 @@ void DrawClassChart(QPainter& p, const QRectF& area, const ClassGoals& g) {
     QFont small = p.font();
     small.setPointSizeF(std::max(5.0, std::min(p.font().pointSizeF(), p.font().pointSizeF() * rowHeight / m.height())));
     p.setFont(small);
-    const QFontMetricsF sm(small);
+    const QFontMetricsF sm(small, p.device());
     for (size_t i = 0; i < rows.size(); ++i) {
         const goals::BoardRow& r = rows[i];
         const qreal y = plot.top() + rowHeight * (static_cast<qreal>(i) + 0.5);
@@ -119,7 +119,7 @@ void DrawClassChart(QPainter& p, const QRectF& area, const ClassGoals& g) {
                       U("目標 %1 文字/分").arg(*g.board.goal), kGoal);
     }
     // The key.
-    const QFontMetricsF km(p.font());
+    const QFontMetricsF km(p.font(), p.device());
     qreal x = plot.left();
     const qreal y = area.top() + km.ascent();
     auto key = [&](const QColor& fill, const QColor& line, const QString& text) {
@@ -145,7 +145,7 @@ void DrawPupilChart(QPainter& p, const QRectF& area, const ClassGoals& g, size_t
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const qreal px = Px(p);
-    const QFontMetricsF m(p.font());
+    const QFontMetricsF m(p.font(), p.device());
     p.fillRect(area, Qt::white);
     std::vector<const goals::PupilTest*> tests;
     for (const goals::PupilTest& t : g.tests)

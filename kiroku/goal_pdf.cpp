@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "goals/calendar.h"
-#include "goals/speed.h"
 #include "kiroku/atomic_file.h"
 #include "kiroku/goal_charts.h"
 #include "kiroku/goal_data.h"
@@ -58,7 +57,7 @@ void PrepareA4(QPagedPaintDevice& device, qreal marginMm) {
 void PaintReportPage(QPainter& p, const QRectF& page, const ClassGoals& g, const PageTexts& texts) {
     const qreal pt = p.device()->logicalDpiY() / 72.0;  // device pixels per point
     p.setFont(ReportFont(14));
-    QFontMetricsF big(p.font());
+    QFontMetricsF big(p.font(), p.device());
     qreal y = page.top();
     p.setPen(Qt::black);
     const QString title = (texts.schoolName.empty() ? QString() : Q(texts.schoolName) + U("　")) + Q(ClassLabel(g.klass)) +
@@ -66,13 +65,15 @@ void PaintReportPage(QPainter& p, const QRectF& page, const ClassGoals& g, const
     p.drawText(QPointF(page.left(), y + big.ascent()), title);
     y += big.height() + 4 * pt;
     p.setFont(ReportFont(9));
-    QFontMetricsF m(p.font());
+    QFontMetricsF m(p.font(), p.device());
     const QString goal = g.board.goal ? U("目標 %1 文字/分").arg(*g.board.goal) : U("目標なし");
     const QString below = g.board.belowTenths ? U("、%1 文字/分より下の人を先に").arg(*g.board.belowTenths / 10) : QString();
+    p.drawText(QPointF(page.left(), y + m.ascent()), U("%1 現在　%2%3").arg(DateText(texts.today), goal, below));
+    y += m.height();
     p.drawText(QPointF(page.left(), y + m.ascent()),
-               U("%1 現在　%2%3　今学期 %4〜%5　前学期 %6〜%7")
-                   .arg(DateText(texts.today), goal, below, ShortDate(g.thisTerm.first), ShortDate(g.thisTerm.last),
-                        ShortDate(g.lastTerm.first), ShortDate(g.lastTerm.last)));
+               U("今学期 %1〜%2　前学期 %3〜%4")
+                   .arg(ShortDate(g.thisTerm.first), ShortDate(g.thisTerm.last), ShortDate(g.lastTerm.first),
+                        ShortDate(g.lastTerm.last)));
     y += m.height();
     auto summary = [&](const char* name, const goals::TermSummary& s) {
         return U("%1: %2 人がテスト、目標に届いた人 %3 人、ベストの平均 %4 文字/分")
@@ -94,7 +95,7 @@ void PaintReportPage(QPainter& p, const QRectF& page, const ClassGoals& g, const
     const qreal rowHeight = std::min(m.height() * 1.35, tableHeight / static_cast<qreal>(rows + 1));
     QFont cellFont = ReportFont(std::clamp(9.0 * rowHeight / (m.height() * 1.35), 5.0, 9.0));
     p.setFont(cellFont);
-    const QFontMetricsF cm(cellFont);
+    const QFontMetricsF cm(cellFont, p.device());
     auto cell = [&](int column, qreal top, const QString& text, bool right) {
         qreal x = page.left();
         for (int c = 0; c < column; ++c) x += widths[c] * page.width();
@@ -129,7 +130,7 @@ void PaintReportPage(QPainter& p, const QRectF& page, const ClassGoals& g, const
     p.drawLine(QPointF(page.left(), y), QPointF(page.right(), y));
     y += 4 * pt;
     p.setFont(ReportFont(8));
-    QFontMetricsF sm(p.font());
+    QFontMetricsF sm(p.font(), p.device());
     p.setPen(Qt::black);
     QStringList idle;
     for (const size_t i : g.board.idle) idle << QString::number(g.pupils[i].number) + " " + Q(g.pupils[i].name);
@@ -146,8 +147,11 @@ void PaintReportPage(QPainter& p, const QRectF& page, const ClassGoals& g, const
 
 }  // namespace
 
-QFont ReportFont(qreal points) { return Faces({"IPAexGothic", "IPAGothic", "IPAPGothic"}, points); }
-QFont CertificateFont(qreal points) { return Faces({"IPAexMincho", "IPAMincho", "IPAexGothic", "IPAGothic"}, points); }
+// The IPA faces of fonts-ipafont, not IPAex: those map the Kangxi radicals (U+2F00 on) to
+// the glyphs of the ideographs too, and Qt's PDF writer names each glyph by its lowest
+// code point, so 山田 would be searched and copied as ⼭⽥.
+QFont ReportFont(qreal points) { return Faces({"IPAPGothic", "IPAGothic"}, points); }
+QFont CertificateFont(qreal points) { return Faces({"IPAMincho", "IPAPMincho", "IPAGothic"}, points); }
 
 bool PaintClassReport(QPagedPaintDevice& device, const std::vector<const ClassGoals*>& classes, const PageTexts& texts) {
     PrepareA4(device, 12);
@@ -181,7 +185,7 @@ bool PaintCertificate(QPagedPaintDevice& device, const ClassGoals& g, const goal
     qreal y = inner.top() + 20 * pt;
     auto centred = [&](const QString& text, const QFont& font, qreal gapAfter) {
         p.setFont(font);
-        const QFontMetricsF m(font);
+        const QFontMetricsF m(font, p.device());
         p.drawText(QRectF(inner.left(), y, inner.width(), m.height()), Qt::AlignHCenter | Qt::AlignTop, text);
         y += m.height() + gapAfter;
     };
@@ -190,12 +194,12 @@ bool PaintCertificate(QPagedPaintDevice& device, const ClassGoals& g, const goal
     const QString name = Q(pupil.name);
     if (young && !pupil.reading.empty()) {
         const QFont nameFont = CertificateFont(30);
-        const QFontMetricsF nm(nameFont);
+        const QFontMetricsF nm(nameFont, p.device());
         const qreal nameWidth = nm.horizontalAdvance(name);
         const qreal sanWidth = nm.horizontalAdvance(U(" さん"));
         const qreal left = inner.left() + (inner.width() - nameWidth - sanWidth) / 2;
         p.setFont(CertificateFont(13));
-        const QFontMetricsF rm(p.font());
+        const QFontMetricsF rm(p.font(), p.device());
         p.drawText(QRectF(left, y, nameWidth, rm.height()), Qt::AlignHCenter | Qt::AlignBottom, Q(pupil.reading));
         y += rm.height() + 2 * pt;
         p.setFont(nameFont);
@@ -206,25 +210,25 @@ bool PaintCertificate(QPagedPaintDevice& device, const ClassGoals& g, const goal
     }
     const std::string levelName = g.ladder.Levels()[static_cast<size_t>(level.level)].name;
     centred(Q(levelName), CertificateFont(56), 30 * pt);
-    const QString speed = Q(goals::SpeedText(level.tenths));
-    const QString body = young ? U("あなたは キーボードで 1ぷんかんに %1 を ただしく うって\n%2に なりました。\n"
+    const QString speed = Speed(level.tenths) + U(" 文字");
+    const QString body = young ? U("あなたは キーボードで\n1ぷんかんに %1 を ただしく うって\n%2に なりました。\n"
                                    "よく がんばりましたね。")
                                      .arg(speed, Q(levelName))
-                               : U("あなたは タイピングの級のテストで 1分間に %1 を正しく入力し\n"
+                               : U("あなたは タイピングの級のテストで\n1分間に %1 を正しく入力し\n"
                                    "%2に合格しました。\nここにその努力をたたえ、認定します。")
                                      .arg(speed, Q(levelName));
     p.setFont(CertificateFont(16));
-    const QFontMetricsF bm(p.font());
-    const QRectF bodyBox(inner.left(), y, inner.width(), bm.lineSpacing() * 4);
-    p.drawText(bodyBox, Qt::AlignHCenter | Qt::AlignTop, body);
+    const QFontMetricsF bm(p.font(), p.device());
+    const QRectF bodyBox(inner.left(), y, inner.width(), bm.lineSpacing() * 5);
+    p.drawText(bodyBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, body);
     y = inner.bottom() - 150 * pt;
     const goals::Date d = goals::DateOfDay(level.day);
     p.setFont(CertificateFont(15));
-    const QFontMetricsF dm(p.font());
+    const QFontMetricsF dm(p.font(), p.device());
     p.drawText(QPointF(inner.left() + 20 * pt, y), Q(goals::EraDateText(d)) + U("（") + Q(goals::WesternDateText(d)) + U("）"));
     y += 50 * pt;
     p.setFont(CertificateFont(18));
-    const QFontMetricsF sm(p.font());
+    const QFontMetricsF sm(p.font(), p.device());
     if (!texts.schoolName.empty()) {
         p.drawText(QRectF(inner.left(), y - sm.ascent(), inner.width() - 20 * pt, sm.height()), Qt::AlignRight | Qt::AlignTop,
                    Q(texts.schoolName));

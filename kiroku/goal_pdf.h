@@ -27,8 +27,7 @@ struct PageTexts {
     std::int64_t today = 0;     // the report's date
 };
 
-// IPAexGothic (the report) and IPAexMincho (the certificate), with the IPA faces of
-// fonts-ipafont after them.
+// IPAPGothic (the report) and IPAMincho (the certificate), of fonts-ipafont.
 QFont ReportFont(qreal points);
 QFont CertificateFont(qreal points);
 
