@@ -29,12 +29,14 @@ struct PupilLesson {
     int lesson = 0;             // the catalogue's number
     int result = 0;             // points or seconds
     int rightChars = -1;        // -1: not known
+    bool operator==(const PupilLesson&) const = default;
 };
 
 struct PupilActivity {
     LessonPupil who;
     std::int64_t lessons = 0;
     Day lastDay = 0;
+    bool operator==(const PupilActivity&) const = default;
 };
 
 // A row's pupil, day and speed parts.
