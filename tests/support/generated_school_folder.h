@@ -156,44 +156,59 @@ inline bool GenerateSchoolFolder(const std::string& folder, const SchoolFolderPl
     for (const SchoolDay& d : SchoolDaysOf(year))
         if (d.midnightUtc + 86400 <= plan.lastEndUtc + 86400 && d.midnightUtc < plan.lastEndUtc) days.push_back(d);
     const int classes = static_cast<int>(plan.grades.size());
-    const std::int64_t sittings = std::max<std::int64_t>(1, static_cast<std::int64_t>(days.size()) / 5) * pupils.size();
-    const int perSitting = std::max(2, static_cast<int>(plan.lessons / sittings));
-    // (login, host) -> rows
-    std::map<std::pair<std::string, std::string>, std::vector<Row>> files;
-    std::vector<int> sat(pupils.size(), 0);
+    // Who sits when: each class on its day of the week, less those away that day (a
+    // pupil's own days, not the random draws', so that the lessons can be shared out first).
+    struct Sitting {
+        std::int64_t start;
+        size_t pupil;
+    };
+    std::vector<Sitting> sittings;
     for (const SchoolDay& day : days) {
         for (int c = 0; c < classes; ++c) {
-            if (day.weekday != c % 5 + 1) continue;  // the class's day of the week
+            if (day.weekday != c % 5 + 1) continue;
             const std::int64_t start = day.midnightUtc + kPeriodStart[(c * 2) % kPeriodsPerDay] * 60;
             if (start + kPeriodMinutes * 60 > plan.lastEndUtc) continue;
             const std::int64_t weeksAgo = (plan.lastEndUtc - start) / (7 * 86400);
             for (int n = 0; n < plan.pupilsPerClass; ++n) {
                 const size_t i = static_cast<size_t>(c * plan.pupilsPerClass + n);
-                const Skill& s = skills[i];
-                if (s.stoppedWeeksAgo > 0 && weeksAgo < s.stoppedWeeksAgo) continue;
-                if (uniform(0, 1) < 0.06) continue;  // away that day
-                const int seat = uniform(0, 1) < 0.1 ? static_cast<int>(random() % 30) + 1 : n + 1;
-                char host[16];
-                std::snprintf(host, sizeof host, "pc-%02d", seat);
-                auto& rows = files[{pupils[i].login, host}];
-                const double cpm = s.start + (s.best - s.start) * (1 - std::exp(-s.pace * sat[i]));
-                ++sat[i];
-                std::int64_t at = start + 5 * 60;
-                for (int k = 0; k < perSitting; ++k) {
-                    const Lesson* lesson = k == 1 ? test : others[random() % others.size()];
-                    const double speed = std::max(1.0, cpm * uniform(0.8, 1.15));
-                    Row r{at, lesson, 0, 0};
-                    if (lesson->kind == LessonKind::Timed) {
-                        r.result = static_cast<int>(uniform(30, 120));
-                        r.rightChars = static_cast<int>(speed * r.result / 60);
-                    } else {
-                        r.rightChars = static_cast<int>(std::lround(speed));
-                        r.result = r.rightChars;
-                    }
-                    at += std::max(20, (kPeriodMinutes - 8) * 60 / perSitting);
-                    rows.push_back(r);
-                }
+                if (skills[i].stoppedWeeksAgo > 0 && weeksAgo < skills[i].stoppedWeeksAgo) continue;
+                const std::uint64_t away = (i + 1) * 2654435761u ^ static_cast<std::uint64_t>(day.midnightUtc / 86400) * 40503u;
+                if (away % 100 < 6) continue;
+                sittings.push_back({start, i});
             }
+        }
+    }
+    // The lessons shared out over the sittings, at least two each (the level test second).
+    const std::int64_t total = std::max<std::int64_t>(plan.lessons, 2 * static_cast<std::int64_t>(sittings.size()));
+    std::map<std::pair<std::string, std::string>, std::vector<Row>> files;  // (login, host) -> rows
+    std::vector<int> sat(pupils.size(), 0);
+    for (size_t k = 0; k < sittings.size(); ++k) {
+        const Sitting& sitting = sittings[k];
+        const size_t i = sitting.pupil;
+        const Skill& s = skills[i];
+        const int count = static_cast<int>(total / static_cast<std::int64_t>(sittings.size()) +
+                                           (static_cast<std::int64_t>(k) < total % static_cast<std::int64_t>(sittings.size()) ? 1 : 0));
+        const int n = pupils[i].number - 1;
+        const int seat = uniform(0, 1) < 0.1 ? static_cast<int>(random() % 30) + 1 : n % 30 + 1;
+        char host[16];
+        std::snprintf(host, sizeof host, "pc-%02d", seat);
+        auto& rows = files[{pupils[i].login, host}];
+        const double cpm = s.start + (s.best - s.start) * (1 - std::exp(-s.pace * sat[i]));
+        ++sat[i];
+        std::int64_t at = sitting.start + 5 * 60;
+        for (int j = 0; j < count; ++j) {
+            const Lesson* lesson = j == 1 ? test : others[random() % others.size()];
+            const double speed = std::max(1.0, cpm * uniform(0.8, 1.15));
+            Row r{at, lesson, 0, 0};
+            if (lesson->kind == LessonKind::Timed) {
+                r.result = static_cast<int>(uniform(30, 120));
+                r.rightChars = static_cast<int>(speed * r.result / 60);
+            } else {
+                r.rightChars = static_cast<int>(std::lround(speed));
+                r.result = r.rightChars;
+            }
+            at += std::max(10, (kPeriodMinutes - 8) * 60 / count);
+            rows.push_back(r);
         }
     }
     bool ok = true;
