@@ -32,12 +32,27 @@ xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 xdotool key --window "$WINDOW" ctrl+Prior
 sleep 3
 OUT=${KOTOPEN_SCREENSHOTS:-$WORK}
+import -window "$WINDOW" "$WORK/first-class.png" 2>/dev/null || fail "no screenshot of the goals tab"
+# The last class of the list (6年1組), whose goal of 40 leaves some pupils below half of it.
+xdotool mousemove --window "$WINDOW" 140 97 click 1
+sleep 0.5
+xdotool key End Return
+sleep 1
 shot="$OUT/kiroku-goals.png"
 import -window "$WINDOW" "$shot" 2>/dev/null || fail "no screenshot of the goals tab"
+difference=$(compare -metric AE "$WORK/first-class.png" "$shot" null: 2>&1 || true)
+[ "${difference%%[!0-9]*}" -gt 20000 ] 2>/dev/null || fail "another class looks like the first ($difference)"
 # The chart's goal line and the rows below the threshold are red; the tab is not blank.
 colours=$(convert "$shot" -format %k info: 2>/dev/null || echo 0)
 [ "${colours:-0}" -gt 200 ] || fail "the goals tab looks empty ($colours colours)"
 kill -0 "$APP" 2>/dev/null || fail "the view ended: $(cat "$WORK/kiroku.log")"
+# README's certificate: a third-grader's, with the reading above the name.
+if [ -n "${KOTOPEN_SCREENSHOTS:-}" ] && command -v pdftoppm >/dev/null; then
+  mkdir -p "$WORK/certificates"
+  first=$("$KIROKU" --certificates "$WORK/certificates" --class "3 1" --from "$SCHOOL" 2>/dev/null | head -n 1)
+  [ -n "$first" ] || fail "no certificate for the third grade"
+  pdftoppm -png -r 60 -singlefile "$first" "$OUT/certificate" || fail "pdftoppm failed"
+fi
 if grep -v '^$' "$WORK/kiroku.log" | grep -qv 'QStandardPaths\|propagateSizeHints'; then
   fail "the view wrote: $(cat "$WORK/kiroku.log")"
 fi

@@ -144,8 +144,9 @@ inline bool GenerateSchoolFolder(const std::string& folder, const SchoolFolderPl
     for (const school::Pupil& p : pupils) {
         const double grade = p.grade;
         const double start = uniform(1.5, 4.0) * grade - 4;
-        skills.push_back({std::max(2.0, start), start + uniform(4, 9) * grade - 6, uniform(0.03, 0.12),
-                          p.number % 11 == 4 ? 3 : 0});
+        // A few in each class find it hard and stay slow.
+        const double best = p.number % 9 == 3 ? std::max(2.0, start) + uniform(1, 3) : start + uniform(4, 9) * grade - 6;
+        skills.push_back({std::max(2.0, start), best, uniform(0.03, 0.12), p.number % 11 == 4 ? 3 : 0});
     }
     std::vector<const Lesson*> others;
     for (const Lesson& l : Lessons())
