@@ -7,6 +7,8 @@
 //   kotopen-kiroku --prepare-school-folder DIR --teachers GROUP [--pupils GROUP]
 //   kotopen-kiroku --class-report FILE.pdf --class "5 2" [--from FOLDER]
 //   kotopen-kiroku --certificates FOLDER --class "5 2" [--from FOLDER] [--since DATE]
+//   kotopen-kiroku --pupil-left 学年,組,番号 --school DIR [--year 年度]
+//   kotopen-kiroku --archive-year 年度 --school DIR
 //   kotopen-kiroku --help | --version
 
 #include <optional>
@@ -42,6 +44,8 @@ struct CommandLine {
     std::string certificates = {};            // the folder the certificates go to
     std::string klass = {};                   // "5 2": the class of either
     std::string since = {};                   // the certificates' first day, empty: this term's
+    std::string pupilLeft = {};               // 学年,組,番号 of a pupil who left (with --school)
+    std::string archiveYear = {};             // a school year to archive (with --school)
 };
 
 // False with a message for an argument it does not know or a value that is missing.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kiroku/goal_data.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
 #include <set>
@@ -16,21 +14,6 @@
 
 namespace kotopen::kiroku {
 namespace {
-
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsFile(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string Trimmed(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
 
 // The pupils of the class list, found by the lessons' rows.
 class Attribution {
@@ -67,20 +50,6 @@ private:
 
 school::Settings SchoolContext::SettingsFor(const school::PupilClass& pupil) const {
     return school::Settings(nullptr, settings ? &*settings : nullptr, pupil);
-}
-
-std::string SchoolFolderOf(const std::string& readFolder) {
-    const std::string folder = Trimmed(readFolder);
-    if (!folder.empty()) {
-        if (IsFolder(folder + "/history")) return folder;
-        const size_t slash = folder.rfind('/');
-        if (slash != std::string::npos && folder.substr(slash + 1) == "history") {
-            const std::string parent = slash == 0 ? "/" : folder.substr(0, slash);
-            if (IsFile(parent + "/" + school::kSettingsFileName) || IsFile(parent + "/names.csv")) return parent;
-        }
-    }
-    const std::string named = school::SchoolFolder("");
-    return IsFolder(named) ? named : std::string();
 }
 
 SchoolContext ReadSchoolContext(const std::string& schoolFolder, std::int64_t nowUtc) {

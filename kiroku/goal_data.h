@@ -12,6 +12,7 @@
 
 #include "goals/class_board.h"
 #include "goals/ladder.h"
+#include "kiroku/school_folder_of.h"
 #include "query/lesson_store.h"
 #include "school/class_list.h"
 #include "school/settings.h"
@@ -29,11 +30,6 @@ struct SchoolContext {
 
     school::Settings SettingsFor(const school::PupilClass& pupil = {}) const;
 };
-
-// The school folder of a folder the view reads: the folder itself when it holds a
-// history/ folder, its parent when it is a school folder's history/, else the one the
-// environment names (KOTOPEN_SCHOOL_DIR). Empty when there is none.
-std::string SchoolFolderOf(const std::string& readFolder);
 
 // Its kotopen.conf and the class list of the school year of `now` (roster-<年度>.csv,
 // else names.csv).

@@ -31,6 +31,8 @@
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
+#include "kiroku/school_folder_of.h"
+#include "kiroku/settings_tab.h"
 #include "kiroku/sources_model.h"
 #include "kiroku/weak_keys_tab.h"
 #include "platform/core/profile_disk.h"
@@ -57,6 +59,8 @@ struct KirokuWindow::Reading {
     std::shared_ptr<query::LessonStore> store;
     std::vector<query::SourceState> states;
     bool stopped = false;
+    std::string schoolFolder;  // of the files read, for deleted.csv and the school's tabs
+    std::string leftOutWhy;    // deleted.csv could not be read
 };
 
 KirokuWindow::KirokuWindow(const std::string& folder) {
@@ -103,6 +107,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
     m_tabs->addTab(MakeClassTab(), U("クラス"));
     m_tabs->addTab(MakeExportTab(), U("書き出し"));
+    m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
     m_tabs->addTab(m_goals = new GoalsTab(m_background), U("目標"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
@@ -279,6 +284,8 @@ void KirokuWindow::StartReading(const std::string& folder) {
             if (r.missing.empty() && FindSources(folder, &sources, &why)) files = sources.files;
             r.folder = sources.folder;
             auto store = std::make_shared<query::FolderStore>(files);
+            r.schoolFolder = SchoolFolderOf(r.folder);
+            if (const auto leftOut = LeftOutPupils(r.schoolFolder, &r.leftOutWhy)) store->LeaveOut(*leftOut);
             // The bar moves at most every 1/50 of the files, so a folder of many small
             // files does not flood the window with updates.
             const std::int64_t step = std::max<std::int64_t>(1, static_cast<std::int64_t>(files.size()) / 50);
@@ -331,8 +338,16 @@ void KirokuWindow::FinishReading(Reading r) {
     } else if (r.states.empty()) {
         message = U("記録のファイルがまだありません: ") + r.source;
     }
+    if (!r.leftOutWhy.empty()) {
+        m_banner->setText(U("deleted.csv を読めないので、転出した児童生徒の記録も表に出ています: ") + Q(r.leftOutWhy));
+        m_banner->show();
+    }
     statusBar()->showMessage(message);
     m_sources->Reset(std::move(r.states));
+    if (r.schoolFolder != m_schoolFolder) {
+        m_schoolFolder = r.schoolFolder;
+        m_settings->SetSchoolFolder(m_schoolFolder);
+    }
 
     m_firstDay.reset();
     m_lastDay.reset();

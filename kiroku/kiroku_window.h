@@ -31,6 +31,7 @@ class BestFiveTab;
 class GoalsTab;
 class LessonsModel;
 class ProgressChart;
+class SettingsTab;
 class SourcesModel;
 class WeakKeysTab;
 
@@ -70,6 +71,7 @@ private:
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
     std::string m_folder;  // the folder read, empty for a single file
+    std::string m_schoolFolder;  // of the files read, for the school's own tabs
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;
@@ -97,6 +99,7 @@ private:
     GoalsTab* m_goals;
     QLabel* m_classSource;
     SourcesModel* m_sources;
+    SettingsTab* m_settings;
     QLabel* m_exportState;
     QPushButton* m_exportButton;
     QProgressBar* m_readProgress;
