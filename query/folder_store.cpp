@@ -594,30 +594,13 @@ std::vector<PupilLesson> FolderStore::PupilLessons(const LessonFilter& filter, c
         auto& mine = perFile[f];
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             mine.clear();
-            const int version = SchemaVersionOf(db);
-            Statement st(db, "SELECT " + PupilColumns(version) +
-                                 ", l.ended_utc, l.utc_offset_min, l.lesson, l.result, " +
-                                 (version >= 2 ? "coalesce(l.right_chars, -1)" : "-1") +
-                                 " FROM lessons l WHERE " + WhereOf(filter));
+            // The rows' own reader and its checks: a row no lesson can have gives no speed.
+            Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + " FROM lessons l WHERE " +
+                                 WhereOf(filter) + LeftOut(f) + " ORDER BY l.id");
             BindFilter(st, filter);
             return st.Each([&](sqlite3_stmt* s) {
-                PupilLesson p;
-                const std::int64_t ended = Sqlite().columnInt64(s, 4);
-                const std::int64_t offset = Sqlite().columnInt64(s, 5);
-                const std::int64_t result = Sqlite().columnInt64(s, 7);
-                const std::int64_t chars = Sqlite().columnInt64(s, 8);
-                // A row no lesson can have is left out, as the rows' reader would mark it.
-                if (!PupilFrom(s, &p.who) || ended < 0 || ended > LessonRowLimits::kLastEndedUtc ||
-                    offset < -LessonRowLimits::kMostOffsetMinutes || offset > LessonRowLimits::kMostOffsetMinutes ||
-                    result < 0 || result > LessonRowLimits::kMostResult || chars < -1 ||
-                    chars > LessonRowLimits::kMostResult)
-                    return;
-                p.endedUtc = ended;
-                p.day = (ended + 60 * offset) / kDaySeconds;
-                p.lesson = Sqlite().columnInt(s, 6);
-                p.result = static_cast<int>(result);
-                p.rightChars = static_cast<int>(chars);
-                mine.push_back(std::move(p));
+                const LessonRow r = LessonRowFrom(s);
+                if (!r.damaged) mine.push_back(PupilLessonOf(r));
             });
         });
     });
@@ -636,7 +619,7 @@ std::vector<PupilActivity> FolderStore::Activity(const LessonFilter& filter, con
             mine.clear();
             Statement st(db, "SELECT " + PupilColumns(SchemaVersionOf(db)) +
                                  ", count(*), max((l.ended_utc + 60 * l.utc_offset_min) / 86400) FROM lessons l WHERE " +
-                                 WhereOf(filter) + " GROUP BY 1, 2, 3, 4");
+                                 WhereOf(filter) + LeftOut(f) + " GROUP BY 1, 2, 3, 4");
             BindFilter(st, filter);
             return st.Each([&](sqlite3_stmt* s) {
                 PupilActivity a;

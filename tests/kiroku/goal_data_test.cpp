@@ -49,6 +49,7 @@ protected:
             r.host = "pc";
             r.lesson = l.chars > 0 ? 2 : 4;  // the level test, else a timed practice
             r.mode = l.chars > 0 ? 0 : 1;
+            r.problemSet = l.chars > 0 ? 2 : 0;
             r.result = l.chars > 0 ? l.chars : 60;
             r.unit = l.chars > 0 ? "点" : "秒";
             r.login = l.login;

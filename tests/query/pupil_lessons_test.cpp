@@ -8,6 +8,8 @@
 #include "history/history_reader.h"
 #include "history/history_writer.h"
 #include "query/folder_store.h"
+#include "school/class_list.h"
+#include "school/deleted_pupils.h"
 #include "tests/support/generated_school_folder.h"
 #include "tests/support/temp_home.h"
 
@@ -72,6 +74,7 @@ TEST(PupilLessonsTest, PupilsOfASharedLoginAreToldApartByThePupilChosen) {
         r.utcOffsetMinutes = 540;
         r.host = "pc-01";
         r.lesson = 2;
+        r.problemSet = 2;
         r.result = 20;
         r.unit = "点";
         r.login = "class52";
@@ -89,8 +92,30 @@ TEST(PupilLessonsTest, PupilsOfASharedLoginAreToldApartByThePupilChosen) {
         writer.Write(row(1, 1'797'086'400), {});
         ASSERT_TRUE(writer.Flush(5000));
     }
-    FolderStore store({folder + "/class52@pc-01.sqlite3"});
     const Cancel never(false);
+    {
+        // A pupil of the shared login who left (deleted.csv) is in no answer.
+        FolderStore store({folder + "/class52@pc-01.sqlite3"});
+        school::DeletedPupil left;
+        left.year = school::SchoolYearOf(1'797'000'000);
+        left.grade = 5;
+        left.classText = "2組";
+        left.number = 2;
+        left.name = "児童";
+        left.login = "class52";
+        store.LeaveOut({left});
+        store.Open({}, never);
+        const std::vector<PupilActivity> a = store.Activity({}, never);
+        ASSERT_EQ(a.size(), 1u);
+        EXPECT_EQ(a[0].who.number, 1);
+        PagesOnly pages(store);
+        EXPECT_EQ(store.Count({}, never), 2);
+        EXPECT_EQ(store.Page({}, {SortColumn::Ended, false}, 0, 10, never).size(), 2u);
+        EXPECT_EQ(store.PupilLessons({}, never).size(), pages.PupilLessons({}, never).size());
+        EXPECT_EQ(store.PupilLessons({}, never), pages.PupilLessons({}, never));
+        EXPECT_EQ(store.PupilLessons({}, never).size(), 2u);
+    }
+    FolderStore store({folder + "/class52@pc-01.sqlite3"});
     store.Open({}, never);
     const std::vector<PupilActivity> a = store.Activity({}, never);
     ASSERT_EQ(a.size(), 2u);
