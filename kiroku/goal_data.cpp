@@ -186,6 +186,7 @@ GoalAnswer AskGoals(query::LessonStore& store, const SchoolContext& school, cons
 
     query::LessonFilter recent;
     recent.from = idle.first;
+    recent.to = idle.last;  // a lesson dated after today (a machine's clock ahead) is not the last
     const std::vector<query::PupilActivity> activity = store.Activity(recent, cancel);
     std::vector<std::vector<std::optional<std::int64_t>>> lastLesson(answer.classes.size());
     for (size_t k = 0; k < answer.classes.size(); ++k) lastLesson[k].resize(answer.classes[k].pupils.size());
