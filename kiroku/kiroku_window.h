@@ -33,6 +33,7 @@ class ExportTab;
 class GoalsTab;
 class LessonsTab;
 class ProgressChart;
+class RosterTab;
 class SettingsTab;
 class WeakKeysTab;
 
@@ -92,6 +93,7 @@ private:
     ExportTab* m_export;
     GoalsTab* m_goals;
     SettingsTab* m_settings;
+    RosterTab* m_roster;
     QProgressBar* m_readProgress;
     QPushButton* m_stop;
 };
