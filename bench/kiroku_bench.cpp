@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -124,8 +125,22 @@ void RunUntil(Done done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// The teacher's cache of the files' summaries: emptied for a first look, filled by an
+// untimed look before a second.
+std::string CacheFolder() { return std::string(std::getenv("XDG_CACHE_HOME")) + "/kotopen-kiroku"; }
+
+void FillCache(const std::string& folder) {
+    kiroku::KirokuWindow window(folder);
+    bool loaded = false;
+    QObject::connect(&window, &kiroku::KirokuWindow::Loaded, [&] { loaded = true; });
+    RunUntil([&] { return loaded; });
+}
+
 void BM_TeachersView(benchmark::State& state) {
     const std::string folder = Folder(state.range(0), state.range(1));
+    const bool warm = state.range(2) == 1;
+    std::filesystem::remove_all(CacheFolder());
+    if (warm) FillCache(folder);
     double shown = 0, firstPage = 0, stall = 0, sort = 0, filter = 0;
     std::vector<double> tabs(6, 0.0);
     const char* const names[] = {"", "tab_progress_ms", "tab_weak_keys_ms", "tab_best_five_ms", "tab_class_ms",
@@ -194,13 +209,15 @@ void BM_TeachersView(benchmark::State& state) {
     state.counters["rss_mb"] = StatusMb("VmRSS");
     state.counters["peak_rss_mb"] = StatusMb("VmHWM");
 }
-BENCHMARK(BM_TeachersView)->ArgNames({"lessons", "files"})
-    ->Args({10'000, 30})->Args({100'000, 30})->Args({1'000'000, 30})
-    ->Args({10'000'000, 300})->Args({1'000'000, 18'000})
+// look:0 is the first look at the files (the cache empty), look:1 a second (unchanged files).
+BENCHMARK(BM_TeachersView)->ArgNames({"lessons", "files", "look"})
+    ->Args({10'000, 30, 0})->Args({100'000, 30, 0})->Args({1'000'000, 30, 0})->Args({1'000'000, 30, 1})
+    ->Args({10'000'000, 300, 0})->Args({10'000'000, 300, 1})->Args({1'000'000, 18'000, 0})->Args({1'000'000, 18'000, 1})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ExportCsv(benchmark::State& state) {
     const std::string folder = Folder(state.range(0), state.range(1));
+    std::filesystem::remove_all(CacheFolder());  // the first export a first look, the others second
     const std::string program = g_programFolder + "/kotopen-kiroku";
     const std::string csv = folder + ".csv";
     double maxRss = 0;
@@ -232,6 +249,7 @@ BENCHMARK(BM_ExportCsv)->ArgNames({"lessons", "files"})
 
 int main(int argc, char** argv) {
     kotopen::bench::UsePrivateFolders();  // before Qt looks at XDG_RUNTIME_DIR
+    setenv("XDG_CACHE_HOME", (std::string(std::getenv("HOME")) + "/cache").c_str(), 1);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string self = argv[0];
     g_programFolder = self.substr(0, self.rfind('/') == std::string::npos ? 0 : self.rfind('/')) + "/..";
