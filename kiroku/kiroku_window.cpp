@@ -27,6 +27,8 @@
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
+#include "kiroku/school_folder_of.h"
+#include "kiroku/settings_tab.h"
 #include "kiroku/weak_keys_tab.h"
 #include "platform/core/profile_disk.h"
 #include "query/folder_store.h"
@@ -52,6 +54,8 @@ struct KirokuWindow::Reading {
     std::shared_ptr<query::LessonStore> store;
     std::vector<query::SourceState> states;
     bool stopped = false;
+    std::string schoolFolder;  // of the files read, for deleted.csv and the school's tabs
+    std::string leftOutWhy;    // deleted.csv could not be read
 };
 
 KirokuWindow::KirokuWindow(const std::string& folder) {
@@ -101,6 +105,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_class, U("クラス"));
     m_export = new ExportTab(m_background, [this] { return m_lessons->Model()->Order(); });
     m_tabs->addTab(m_export, U("書き出し"));
+    m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
@@ -199,6 +204,8 @@ void KirokuWindow::StartReading(const std::string& folder) {
             if (r.missing.empty() && FindSources(folder, &sources, &why)) files = sources.files;
             r.folder = sources.folder;
             auto store = std::make_shared<query::FolderStore>(files);
+            r.schoolFolder = SchoolFolderOf(r.folder);
+            if (const auto leftOut = LeftOutPupils(r.schoolFolder, &r.leftOutWhy)) store->LeaveOut(*leftOut);
             // The bar moves at most every 1/50 of the files, so a folder of many small
             // files does not flood the window with updates.
             const std::int64_t step = std::max<std::int64_t>(1, static_cast<std::int64_t>(files.size()) / 50);
@@ -249,12 +256,20 @@ void KirokuWindow::FinishReading(Reading r) {
     } else if (r.states.empty()) {
         message = U("記録のファイルがまだありません: ") + r.source;
     }
+    if (!r.leftOutWhy.empty()) {
+        m_banner->setText(U("deleted.csv を読めないので、転出した児童生徒の記録も表に出ています: ") + Q(r.leftOutWhy));
+        m_banner->show();
+    }
     statusBar()->showMessage(message);
     // The export never writes over one of the files read or inside the folder read.
     HistorySources read{r.folder, {}};
     for (const query::SourceState& s : r.states) read.files.push_back(s.path);
     m_export->SetStore(m_store, std::move(read));
     m_class->Reset(std::move(r.states));
+    if (r.schoolFolder != m_schoolFolder) {
+        m_schoolFolder = r.schoolFolder;
+        m_settings->SetSchoolFolder(m_schoolFolder);
+    }
 
     m_firstDay.reset();
     m_lastDay.reset();

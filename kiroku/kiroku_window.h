@@ -32,6 +32,7 @@ class ClassTab;
 class ExportTab;
 class LessonsTab;
 class ProgressChart;
+class SettingsTab;
 class WeakKeysTab;
 
 class KirokuWindow : public QMainWindow {
@@ -64,6 +65,7 @@ private:
 
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
+    std::string m_schoolFolder;  // of the files read, for the school's own tabs
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;
@@ -87,6 +89,7 @@ private:
     BestFiveTab* m_bestFiveTab;
     ClassTab* m_class;
     ExportTab* m_export;
+    SettingsTab* m_settings;
     QProgressBar* m_readProgress;
     QPushButton* m_stop;
 };

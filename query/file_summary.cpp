@@ -56,7 +56,7 @@ constexpr std::uint32_t kFormat = 1;
 constexpr const char* kGroupsSql =
     "SELECT (ended_utc + 60 * utc_offset_min) / 86400, host, coalesce(name, ''), lesson, count(*),"
     " sum(result), sum(result * result), min(result), max(result), min(ended_utc), max(ended_utc),"
-    " max(unit), sum(CASE WHEN " KOTOPEN_ODD_LESSON " THEN 1 ELSE 0 END) FROM lessons GROUP BY 1, 2, 3, 4";
+    " max(unit), sum(CASE WHEN " KOTOPEN_ODD_LESSON " THEN 1 ELSE 0 END) FROM lessons l WHERE 1";
 #undef KOTOPEN_ODD_LESSON
 
 // Numbers as variable-length integers (zigzag for the signed), so that the small counts
@@ -185,7 +185,7 @@ bool Contains(const std::vector<T>& sorted, const T& v) {
 
 }  // namespace
 
-bool SummarizeFile(sqlite3* db, const SourceState& state, FileSummary* summary) {
+bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& leftOut, FileSummary* summary) {
     *summary = FileSummary();
     summary->head.state = state;
     if (state.lessons > 2'000'000) return false;
@@ -198,7 +198,7 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, FileSummary* summary) 
     };
     std::vector<Raw> raw;
     std::int64_t odd = 0;
-    if (!Each(db, kGroupsSql,
+    if (!Each(db, (kGroupsSql + leftOut + " GROUP BY 1, 2, 3, 4").c_str(),
               [&](sqlite3_stmt* s) {
                   odd += Sqlite().columnInt64(s, 12);
                   raw.push_back({Sqlite().columnInt64(s, 0), Text(s, 1), Text(s, 2), Text(s, 11), Sqlite().columnInt64(s, 3),
@@ -235,14 +235,17 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, FileSummary* summary) 
 
     // The latest lessons, as the default order has them (rows a page cannot hold left out).
     if (!Each(db,
-              "SELECT ended_utc, id FROM lessons WHERE id BETWEEN 1 AND 4294967295"
-              " ORDER BY ended_utc DESC, id DESC LIMIT 200",
+              ("SELECT ended_utc, id FROM lessons l WHERE id BETWEEN 1 AND 4294967295" + leftOut +
+               " ORDER BY ended_utc DESC, id DESC LIMIT 200")
+                  .c_str(),
               [&](sqlite3_stmt* s) {
                   head.latest.push_back({Sqlite().columnInt64(s, 0), static_cast<std::uint32_t>(Sqlite().columnInt64(s, 1))});
               }))
         return false;
 
-    // The key counts, summed as they are stepped through (see FolderStore::Keys).
+    // The key counts, summed as they are stepped through (see FolderStore::Keys). With
+    // rows left out, only the lessons kept count, as a question with a filter has it.
+    const std::string rowsKept = leftOut.empty() ? std::string() : " WHERE l.id IS NOT NULL" + leftOut;
     SummaryKeys& keys = summary->keys;
     std::array<std::int64_t, 256> expected{}, missed{};
     std::map<std::pair<unsigned char, unsigned char>, std::int64_t> instead;
@@ -251,8 +254,9 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, FileSummary* summary) 
     std::map<std::int32_t, std::int64_t> dayLessons;
     std::unordered_set<std::int64_t> withKeys;  // the lessons counted in dayLessons
     if (!Each(db,
-              "SELECT l.id, (l.ended_utc + 60 * l.utc_offset_min) / 86400, k.key, k.expected, k.missed"
-              " FROM key_counts k LEFT JOIN lessons l ON l.id = k.lesson_id",
+              ("SELECT l.id, (l.ended_utc + 60 * l.utc_offset_min) / 86400, k.key, k.expected, k.missed"
+               " FROM key_counts k LEFT JOIN lessons l ON l.id = k.lesson_id" + rowsKept)
+                  .c_str(),
               [&](sqlite3_stmt* s) {
                   const auto key = static_cast<unsigned char>(KeyChar(s, 2));
                   const std::int64_t e = Sqlite().columnInt64(s, 3), m = Sqlite().columnInt64(s, 4);
@@ -266,8 +270,9 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, FileSummary* summary) 
                   if (withKeys.insert(Sqlite().columnInt64(s, 0)).second) ++dayLessons[day];
               }) ||
         !Each(db,
-              "SELECT l.id, (l.ended_utc + 60 * l.utc_offset_min) / 86400, m.key, m.typed, m.count"
-              " FROM key_misses m LEFT JOIN lessons l ON l.id = m.lesson_id",
+              ("SELECT l.id, (l.ended_utc + 60 * l.utc_offset_min) / 86400, m.key, m.typed, m.count"
+               " FROM key_misses m LEFT JOIN lessons l ON l.id = m.lesson_id" + rowsKept)
+                  .c_str(),
               [&](sqlite3_stmt* s) {
                   const auto key = static_cast<unsigned char>(KeyChar(s, 2));
                   const auto typed = static_cast<unsigned char>(KeyChar(s, 3));
@@ -276,9 +281,10 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, FileSummary* summary) 
                   if (Sqlite().columnType(s, 0) == SQLITE_NULL) return;
                   dayMisses[{static_cast<std::int32_t>(Sqlite().columnInt64(s, 1)), key, typed}] += n;
               }) ||
-        !Each(db, "SELECT count(DISTINCT lesson_id) FROM key_counts",
-              [&](sqlite3_stmt* s) { keys.all.lessons = Sqlite().columnInt64(s, 0); }))
+        (leftOut.empty() && !Each(db, "SELECT count(DISTINCT lesson_id) FROM key_counts",
+                                  [&](sqlite3_stmt* s) { keys.all.lessons = Sqlite().columnInt64(s, 0); })))
         return false;
+    if (!leftOut.empty()) keys.all.lessons = static_cast<std::int64_t>(withKeys.size());
     for (unsigned key = 1; key < 256; ++key)
         if (expected[key] != 0 || missed[key] != 0)
             keys.all.keys.push_back({static_cast<char>(key), expected[key], missed[key]});

@@ -88,9 +88,10 @@ struct FileSummary {
     SummaryKeys keys;
 };
 
-// Sums the file up on its open connection, `state` being what Open read of it; false
-// when the file has no summary (see above) or a statement failed.
-bool SummarizeFile(sqlite3* db, const SourceState& state, FileSummary* summary);
+// Sums the file up on its open connection, `state` being what Open read of it and
+// `leftOut` the SQL that leaves rows of the lessons table `l` out (" AND ..."); false when
+// the file has no summary (see above) or a statement failed.
+bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& leftOut, FileSummary* summary);
 
 // The summary's parts as bytes and back. Reading checks everything: a cache is outside
 // input too; false for anything damaged, foreign or too large.

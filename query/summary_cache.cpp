@@ -23,7 +23,7 @@ constexpr int kMostBlobBytes = 48 << 20;
 constexpr int kPutsPerCommit = 256;
 constexpr const char* kTable =
     "CREATE TABLE summaries(path TEXT PRIMARY KEY, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
-    " size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL, ctime_ns INTEGER NOT NULL,"
+    " size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL, ctime_ns INTEGER NOT NULL, left_out INTEGER NOT NULL,"
     " head BLOB NOT NULL, groups BLOB NOT NULL, keys BLOB NOT NULL)";
 
 std::int64_t Ns(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
@@ -85,6 +85,7 @@ FileStamp StampIn(sqlite3_stmt* s, int first) {
     f.size = Sqlite().columnInt64(s, first + 2);
     f.modifiedNs = Sqlite().columnInt64(s, first + 3);
     f.changedNs = Sqlite().columnInt64(s, first + 4);
+    f.leftOut = static_cast<std::uint64_t>(Sqlite().columnInt64(s, first + 5));
     return f;
 }
 
@@ -107,6 +108,12 @@ std::optional<FileStamp> StampOf(const std::string& path) {
     if (Exists(path + "-wal") || Exists(path + "-journal")) return std::nullopt;
     return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                      static_cast<std::int64_t>(st.st_size), Ns(st.st_mtim), Ns(st.st_ctim)};
+}
+
+std::uint64_t TextHash(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
 }
 
 std::string TeacherCacheFolder() {
@@ -214,13 +221,13 @@ std::map<std::string, SummaryHead> SummaryCache::Heads(const std::vector<std::st
     for (size_t i = 0; i < paths.size() && i < stamps.size(); ++i)
         if (stamps[i]) wanted.emplace(paths[i], &*stamps[i]);
     if (wanted.empty()) return heads;
-    Statement s(m_db, "SELECT path, device, inode, size, mtime_ns, ctime_ns, head FROM summaries");
+    Statement s(m_db, "SELECT path, device, inode, size, mtime_ns, ctime_ns, left_out, head FROM summaries");
     while (s.Step() == SQLITE_ROW) {
         const std::string path = TextOf(s.Get(), 0);
         const auto found = wanted.find(path);
         if (found == wanted.end() || !(StampIn(s.Get(), 1) == *found->second)) continue;
         SummaryHead head;
-        if (DecodeHead(BlobOf(s.Get(), 6), &head) && head.state.path == path) heads.emplace(path, std::move(head));
+        if (DecodeHead(BlobOf(s.Get(), 7), &head) && head.state.path == path) heads.emplace(path, std::move(head));
     }
     return heads;
 }
@@ -246,7 +253,7 @@ SummaryCache::Reader* SummaryCache::TakeReader() {
     Sqlite().limit(r->db, SQLITE_LIMIT_LENGTH, kMostBlobBytes + (1 << 20));
     if (Sqlite().exec(r->db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) return nullptr;
     for (auto [column, statement] : {std::pair{"groups", &r->groups}, std::pair{"keys", &r->keys}}) {
-        const std::string sql = std::string("SELECT device, inode, size, mtime_ns, ctime_ns, ") + column +
+        const std::string sql = std::string("SELECT device, inode, size, mtime_ns, ctime_ns, left_out, ") + column +
                                 " FROM summaries WHERE path = ?1";
         if (Sqlite().prepareV2(r->db, sql.c_str(), -1, statement, nullptr) != SQLITE_OK) return nullptr;
     }
@@ -264,7 +271,7 @@ bool SummaryCache::Blob(const std::string& path, const FileStamp& stamp, const c
     sqlite3_stmt* s = std::string_view(column) == "groups" ? r->groups : r->keys;
     Sqlite().bindText(s, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
     const bool found = Sqlite().step(s) == SQLITE_ROW && StampIn(s, 0) == stamp;
-    if (found) *bytes = BlobOf(s, 5);
+    if (found) *bytes = BlobOf(s, 6);
     Sqlite().reset(s);
     GiveBack(r);
     return found;
@@ -305,7 +312,7 @@ void SummaryCache::Put(const std::string& path, const FileStamp& stamp, const Fi
     if (m_db == nullptr) return;
     if (m_unwritten == 0 && Sqlite().exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     if (m_put == nullptr &&
-        Sqlite().prepareV2(m_db, "INSERT OR REPLACE INTO summaries VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", -1,
+        Sqlite().prepareV2(m_db, "INSERT OR REPLACE INTO summaries VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)", -1,
                            &m_put, nullptr) != SQLITE_OK)
         return;
     sqlite3_stmt* s = m_put;
@@ -315,7 +322,8 @@ void SummaryCache::Put(const std::string& path, const FileStamp& stamp, const Fi
     Sqlite().bindInt64(s, 4, stamp.size);
     Sqlite().bindInt64(s, 5, stamp.modifiedNs);
     Sqlite().bindInt64(s, 6, stamp.changedNs);
-    int column = 7;
+    Sqlite().bindInt64(s, 7, static_cast<std::int64_t>(stamp.leftOut));
+    int column = 8;
     for (const std::string* b : {&head, &groups, &keys})
         Sqlite().bindBlob(s, column++, b->data(), static_cast<int>(b->size()), SQLITE_STATIC);
     Sqlite().step(s);

@@ -4,7 +4,7 @@
 // $XDG_CACHE_HOME/kotopen-kiroku (by default ~/.cache/kotopen-kiroku, mode 0700), never
 // beside a pupil's file. A summary stands for a file while the file is where and as it
 // was: the same path, device, inode, size, modification and change times, with no log or
-// journal beside it; anything else is read again. The cache is outside input like any
+// journal beside it, made for the same pupils left out; anything else is read again. The cache is outside input like any
 // file: opened with SQLite's defensive settings, its sizes capped, its parts checked as
 // they are read; one damaged or not of this program is put aside and made anew.
 
@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "query/file_summary.h"
@@ -22,16 +23,23 @@ struct sqlite3_stmt;
 
 namespace kotopen::query {
 
-// Where and as a file was when it was summed up.
+// Where and as a file was when it was summed up, and for which rows left out of it.
 struct FileStamp {
     std::uint64_t device = 0, inode = 0;
     std::int64_t size = 0, modifiedNs = 0, changedNs = 0;
+    std::uint64_t leftOut = 0;  // TextHash of the SQL that left rows out
     bool operator==(const FileStamp&) const = default;
 };
 
 // The stamp of a file a summary may stand for: a regular file, not a link, with no
 // write-ahead log or journal beside it (whose lessons the file alone does not show).
 std::optional<FileStamp> StampOf(const std::string& path);
+
+// A text's 64-bit FNV-1a hash: the same in every run and build.
+std::uint64_t TextHash(std::string_view text);
+
+// A text's 64-bit FNV-1a hash: the same in every run and build.
+std::uint64_t TextHash(std::string_view text);
 
 // $XDG_CACHE_HOME/kotopen-kiroku, or ~/.cache/kotopen-kiroku; empty without either.
 std::string TeacherCacheFolder();
