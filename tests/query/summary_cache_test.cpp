@@ -211,6 +211,49 @@ TEST(SummaryCache, FileNotAsItWasSummedUpIsReadAgain) {
     }
 }
 
+TEST(SummaryCache, SummaryIsMadeForThePupilsLeftOutAndAnewWhenTheyChange) {
+    // Every other lesson of each file typed by a pupil chosen on a shared login.
+    Room room{MakeTempFolder("kotopen-room"), MakeTempFolder("kotopen-cache") + "/kotopen-kiroku", {}};
+    for (int m = 0; m < 2; ++m) {
+        room.files.push_back(room.folder + "/seat-" + std::to_string(m) + ".sqlite3");
+        HistoryWriter writer(room.files.back());
+        for (int i = 0; i < 24; ++i) {
+            LessonRow r = Lesson("seat-" + std::to_string(m), kBaseDay + i % 3, i);
+            r.login = "class5-2";
+            if (i % 2 == 0) r.pupilGrade = 5, r.pupilClass = "2", r.pupilNumber = 14 + i % 4, r.pupilName = "山田";
+            LessonTally tally;
+            tally.KeyChecked('A', i % 3 == 0 ? 'S' : 'A', i % 3 != 0);
+            ASSERT_NE(writer.Write(r, tally), 0);
+        }
+    }
+    const school::DeletedPupil left{2026, 5, "2", 14, "山田 花子", "class5-2"};
+    struct Case {
+        const char* leftOut;
+        std::vector<school::DeletedPupil> pupils;
+        std::int64_t opened;  // by Open, after the look of the case before
+    };
+    const Case cases[] = {{"none", {}, 2}, {"one pupil", {left}, 2}, {"one pupil again", {left}, 0}, {"none again", {}, 2}};
+    std::string everyone;  // the answers with no one left out
+    for (const Case& c : cases) {
+        auto look = [&](const std::string& cache) {
+            FolderStore store(room.files, cache);
+            store.LeaveOut(c.pupils);
+            Look l;
+            l.states = StatesText(store.Open({}, kNever));
+            l.opened = store.FilesOpened();
+            l.answers = Answers(store);
+            return l;
+        };
+        const Look truth = look("");
+        const Look cached = look(room.cache);
+        EXPECT_EQ(cached.opened, c.opened) << c.leftOut;
+        EXPECT_EQ(cached.states, truth.states) << c.leftOut;
+        EXPECT_TRUE(cached.answers == truth.answers) << c.leftOut;
+        if (c.pupils.empty()) everyone = truth.answers;
+        EXPECT_EQ(truth.answers == everyone, c.pupils.empty()) << c.leftOut;
+    }
+}
+
 // Runs SQL on the cache file itself.
 void OnCache(const std::string& file, const std::string& sql) {
     sqlite3* db = nullptr;
