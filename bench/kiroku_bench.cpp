@@ -187,13 +187,16 @@ void BM_TeachersView(benchmark::State& state) {
         state.counters["stall_sort_ms"] = watch.StepMs();
         lessons = false;
         auto filtered = Clock::now();
+        // The machine picker, whichever generator named the machines.
+        bool picked = false;
         for (QComboBox* c : window.findChildren<QComboBox*>()) {
-            if (c->count() > 2 && c->itemText(1).startsWith("seat-")) {
+            if (c->count() > 2 && (c->itemText(1).startsWith("seat-") || c->itemText(1).startsWith("pc-"))) {
                 c->setCurrentIndex(1);
+                picked = true;
                 break;
             }
         }
-        RunUntil([&] { return lessons; });
+        RunUntil([&] { return lessons || !picked; });
         benchmark::DoNotOptimize(window.grab());
         filter = Ms(Clock::now() - filtered);
         state.counters["stall_filter_ms"] = watch.StepMs();
