@@ -300,7 +300,9 @@ bool FolderStore::ReadFile(const std::string& path, const std::function<bool(sql
 
 const SummaryHead* FolderStore::HeadOf(size_t file) const {
     if (file >= m_summed.size() || !m_summed[file].head) return nullptr;
-    return StampOf(m_files[file]) == m_summed[file].stamp ? &*m_summed[file].head : nullptr;
+    std::optional<FileStamp> now = StampOf(m_files[file]);
+    if (now) now->leftOut = m_summed[file].stamp->leftOut;  // the rows left out are those of Open
+    return now == m_summed[file].stamp ? &*m_summed[file].head : nullptr;
 }
 
 std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel) {

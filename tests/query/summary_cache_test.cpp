@@ -78,7 +78,9 @@ const unsigned kGroupings[] = {0u, unsigned{query::kByDay}, query::kByHost | que
                                query::kByLesson | query::kByDay, query::kByDay | query::kByHost | query::kByName | query::kByLesson};
 
 // Everything the tabs ask, as text, to compare one store's answers with another's.
-std::string Answers(FolderStore& store) {
+// The files opened for the counts, totals and key counts are added to `asked`.
+std::string Answers(FolderStore& store, std::int64_t& asked) {
+    asked = store.FilesOpened();
     std::string out;
     for (const LessonFilter& f : kFilters) {
         out += "count " + std::to_string(store.Count(f, kNever)) + "\n";
@@ -96,6 +98,7 @@ std::string Answers(FolderStore& store) {
         for (const query::MissTotal& m : keys.misses)
             out += std::string("miss ") + m.key + m.typed + " " + std::to_string(m.count) + "\n";
     }
+    asked = store.FilesOpened() - asked;
     for (const LessonRow& r : store.Page({}, {}, 0, 40, kNever))
         out += "row " + std::to_string(r.source) + " " + std::to_string(r.id) + " " + std::to_string(r.result) + "\n";
     return out;
@@ -113,7 +116,8 @@ std::string StatesText(const std::vector<query::SourceState>& states) {
 // A look at the room: the store opened, with how many files it opened to answer.
 struct Look {
     std::string states, answers;
-    std::int64_t opened = 0;
+    std::int64_t opened = 0;  // by Open
+    std::int64_t asked = 0;   // for the counts, totals and key counts
 };
 
 Look LookAt(const Room& room, const std::string& cache) {
@@ -121,7 +125,7 @@ Look LookAt(const Room& room, const std::string& cache) {
     Look look;
     look.states = StatesText(store.Open({}, kNever));
     const std::int64_t afterOpen = store.FilesOpened();
-    look.answers = Answers(store);
+    look.answers = Answers(store, look.asked);
     look.opened = afterOpen;
     return look;
 }
@@ -137,7 +141,11 @@ TEST(SummaryCache, UnchangedFilesAreNotOpenedAndAnswerAsTheFilesDo) {
         FolderStore store(room.files, room.cache);
         EXPECT_EQ(StatesText(store.Open({}, kNever)), truth.states) << c.look;
         EXPECT_EQ(store.FilesOpened(), c.opened) << c.look;
-        EXPECT_TRUE(Answers(store) == truth.answers) << c.look;
+        std::int64_t asked = 0;
+        EXPECT_TRUE(Answers(store, asked) == truth.answers) << c.look;
+        // Only the key counts of a name or a lesson among others of a file read it: the
+        // two filters of a name, in three files and in one.
+        EXPECT_EQ(asked, 3 + 3 + 1) << c.look;
     }
 }
 
@@ -241,7 +249,7 @@ TEST(SummaryCache, SummaryIsMadeForThePupilsLeftOutAndAnewWhenTheyChange) {
             Look l;
             l.states = StatesText(store.Open({}, kNever));
             l.opened = store.FilesOpened();
-            l.answers = Answers(store);
+            l.answers = Answers(store, l.asked);
             return l;
         };
         const Look truth = look("");
