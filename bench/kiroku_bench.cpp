@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -142,9 +143,13 @@ void BM_TeachersView(benchmark::State& state) {
     std::filesystem::remove_all(CacheFolder());
     if (warm) FillCache(folder);
     double shown = 0, firstPage = 0, stall = 0, sort = 0, filter = 0;
-    std::vector<double> tabs(6, 0.0);
-    const char* const names[] = {"", "tab_progress_ms", "tab_weak_keys_ms", "tab_best_five_ms", "tab_class_ms",
+    // The tabs measured by name; any later tab is opened in turn too, under its index.
+    std::map<int, double> tabs;
+    const char* const known[] = {"", "tab_progress_ms", "tab_weak_keys_ms", "tab_best_five_ms", "tab_class_ms",
                                  "tab_export_ms"};
+    auto name = [&](int tab) {
+        return tab < static_cast<int>(std::size(known)) ? std::string(known[tab]) : "tab_" + std::to_string(tab) + "_ms";
+    };
     for (auto _ : state) {
         StallWatch watch;
         const auto start = Clock::now();
@@ -169,8 +174,8 @@ void BM_TeachersView(benchmark::State& state) {
             QWidget* current = window.Tabs()->currentWidget();
             if (current == progress || current == weakKeys) RunUntil([&] { return ready; });
             benchmark::DoNotOptimize(window.grab());
-            tabs[static_cast<size_t>(tab)] = Ms(Clock::now() - opened);
-            state.counters[std::string("stall_") + names[tab]] = watch.StepMs();
+            tabs[tab] = Ms(Clock::now() - opened);
+            state.counters["stall_" + name(tab)] = watch.StepMs();
             QObject::disconnect(c1);
             QObject::disconnect(c2);
         }
@@ -205,7 +210,7 @@ void BM_TeachersView(benchmark::State& state) {
     }
     state.counters["shown_ms"] = shown;
     state.counters["first_page_ms"] = firstPage;
-    for (int tab = 1; tab < 6; ++tab) state.counters[names[tab]] = tabs[static_cast<size_t>(tab)];
+    for (const auto& [tab, ms] : tabs) state.counters[name(tab)] = ms;
     state.counters["sort_ms"] = sort;
     state.counters["filter_ms"] = filter;
     state.counters["longest_stall_ms"] = stall;
