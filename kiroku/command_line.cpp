@@ -205,7 +205,8 @@ int RunExport(const CommandLine& line) {
     const std::string school = sources.school.empty() ? SchoolFolderOf(sources.folder) : sources.school;
     const auto deleted = LeftOutPupils(school, &why);
     if (!deleted) return Fail("書き出しません（転出した児童生徒の分を除けません）: " + why);
-    query::FolderStore store(sources.files);
+    // Without the summaries: the export reads every row of every file in any case.
+    query::FolderStore store(sources.files, std::string());
     store.LeaveOut(*deleted);
     const query::Cancel never(false);
     size_t leftOut = 0;
