@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "kiroku/csv_export.h"
+#include "kiroku/district_commands.h"
 #include "kiroku/export_target.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/roster_import.h"
@@ -36,6 +37,8 @@ constexpr Option kOptions[] = {
     {"--prepare-school-folder", "学校のフォルダ", &CommandLine::prepareSchoolFolder},
     {"--teachers", "先生のグループ", &CommandLine::teachers},
     {"--pupils", "児童生徒のグループ", &CommandLine::pupils},
+    {"--init-server", "サーバー", &CommandLine::initServer},
+    {"--upload", "サーバー", &CommandLine::upload},
 };
 
 // An option that belongs to one command only, and the command.
@@ -55,9 +58,18 @@ constexpr Companion kCompanions[] = {
 
 // Whether the command line's parts go together; the reason otherwise.
 bool Consistent(const CommandLine& line, std::string* whyNot) {
-    const int commands = !line.exportCsv.empty() + !line.importRoster.empty() + !line.prepareSchoolFolder.empty();
+    const int commands = !line.exportCsv.empty() + !line.importRoster.empty() + !line.prepareSchoolFolder.empty() +
+                         !line.initServer.empty() + !line.upload.empty();
     if (commands > 1) {
-        *whyNot = "--export-csv、--import-roster、--prepare-school-folder は一度に一つだけです";
+        *whyNot = "--export-csv、--import-roster、--prepare-school-folder、--init-server、--upload は一度に一つだけです";
+        return false;
+    }
+    if (!line.upload.empty() && line.from.empty()) {
+        *whyNot = "--upload には --from 学校のフォルダ がいります";
+        return false;
+    }
+    if (!line.initServer.empty() && !line.from.empty()) {
+        *whyNot = "--from は --init-server といっしょには使いません";
         return false;
     }
     for (const Companion& c : kCompanions) {
@@ -121,6 +133,8 @@ std::string UsageText() {
            "        kotopen-kiroku --export-csv ファイル [--from フォルダかファイル]\n"
            "        kotopen-kiroku --import-roster 名簿 --school 学校のフォルダ [--year 年度] [--login-pattern 型]\n"
            "        kotopen-kiroku --prepare-school-folder 学校のフォルダ --teachers グループ [--pupils グループ]\n"
+           "        kotopen-kiroku --init-server サーバー\n"
+           "        kotopen-kiroku --upload サーバー --from 学校のフォルダ\n"
            "児童の Kotopen の練習の記録を見ます (先生用)。\n"
            "  --from フォルダかファイル  このフォルダのすべての記録 (*.sqlite3)、またはこの記録のファイルを読みます。\n"
            "                             ないときは KOTOPEN_HISTORY_DIR のクラスのフォルダ、またはこの利用者の記録です。\n"
@@ -130,10 +144,15 @@ std::string UsageText() {
            "                             ような型で、ないログインを作ります。\n"
            "  --prepare-school-folder フォルダ\n"
            "                             学校のフォルダを、先生と児童生徒のアクセス権 (ACL) をつけて用意します。\n"
+           "  --init-server サーバー     教育委員会のサーバー (PostgreSQL) のスキーマを作るか新しくします。\n"
+           "                             サーバーは libpq の接続文字列か service=名前 です。\n"
+           "  --upload サーバー          学校のフォルダ (--from) の練習のうち、サーバーにないものを送ります。\n"
            "  --help                     この説明を表示して終わります。\n"
            "  --version                  バージョンを表示して終わります。\n"
            "終了ステータス: 0 すべて書き出した、1 読めないファイル (名簿では行) を除いて書き出した、\n"
-           "                2 引数のまちがい、または記録を読めない・CSV を書けない。\n";
+           "                2 引数のまちがい、または記録を読めない・CSV を書けない。\n"
+           "                --upload は 0 すべて送った、1 サーバーにつなげない・読めないファイルがある、\n"
+           "                2 引数のまちがい (安全でないサーバーの指定をふくむ)。\n";
 }
 
 std::string VersionText() {
@@ -203,6 +222,8 @@ std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, Comman
     if (!line->prepareSchoolFolder.empty()) {
         return PrepareSchoolFolder({line->prepareSchoolFolder, line->teachers, line->pupils});
     }
+    if (!line->initServer.empty()) return RunInitServer(line->initServer);
+    if (!line->upload.empty()) return RunUpload(line->upload, line->from);
     return std::nullopt;
 }
 

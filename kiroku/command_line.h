@@ -5,6 +5,8 @@
 //   kotopen-kiroku --export-csv FILE [--from FOLDER|FILE] the lessons as CSV, no window
 //   kotopen-kiroku --import-roster FILE --school DIR [--year 年度] [--login-pattern P]
 //   kotopen-kiroku --prepare-school-folder DIR --teachers GROUP [--pupils GROUP]
+//   kotopen-kiroku --init-server SERVICE                 the district server's schema
+//   kotopen-kiroku --upload SERVICE --from SCHOOL_FOLDER the school's lessons to it
 //   kotopen-kiroku --help | --version
 
 #include <optional>
@@ -35,6 +37,9 @@ struct CommandLine {
     std::string prepareSchoolFolder = {};     // the folder to prepare
     std::string teachers = {};                // its teachers' group
     std::string pupils = {};                  // its pupils' group, empty: every user
+    // The district's server (a libpq connection string or service=NAME).
+    std::string initServer = {};              // create or migrate its schema
+    std::string upload = {};                  // send the school folder's (--from) lessons
 };
 
 // False with a message for an argument it does not know or a value that is missing.
