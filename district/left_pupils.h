@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pupils who left, as the school folder's deleted.csv names them (年度,学年,組,番号,
 // なまえ,ログイン): the upload leaves their lessons out and has the server forget them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One connection to the district's PostgreSQL server, through libpq. The service is a
 // connection string or "service=NAME" (pg_service.conf); libpq finds the password in

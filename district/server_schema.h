@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The district server's schema "kotopen": its version table and the steps that bring a
 // database of any earlier version up to the current one, each in its own transaction;

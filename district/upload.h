@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The upload of a school folder's history to the district's server, run on the machine
 // that holds the folder (kotopen-kiroku --upload SERVICE --from FOLDER). Every history

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kotopen-kiroku's commands on a district's PostgreSQL server, no window: making or
 // migrating its schema, and uploading a school folder's lessons to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A district's server for a test: a real PostgreSQL in a temporary folder, its schema made
 // by --init-server's own code as the owner role, two schools "a" and "b" with an upload

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each role may do on the server, tried as the role itself: a school's roles see and
 // write only their own school, the board sees every school without a name or a login, and
 // the owner reads nothing around the policies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service a school names: a password written into it, or a server off this machine
 // without sslmode=verify-full, is refused before anything is sent.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The upload of a school folder to a real server: each lesson once, whole batches only
 // whatever stops a run, and the next run sends the rest.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real PostgreSQL server of Debian's package for a test, in a temporary folder: made by
 // initdb as an unprivileged user (the postgres account when the tests run as root), with

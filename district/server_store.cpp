@@ -1,0 +1,366 @@
+#include "district/server_store.h"
+
+#include <algorithm>
+#include <map>
+
+namespace kotopen::district {
+namespace {
+
+constexpr std::int64_t kDaySeconds = 86'400;
+// A lesson's local date is at most this far from its UTC date, so a range on the end
+// time (the partitions' key, and the indexes') narrows a range of dates first.
+constexpr std::int64_t kOffsetMargin = 2 * kDaySeconds;
+
+// Appends a value and gives its parameter ("$3").
+std::string Param(std::vector<std::string>& values, std::string value) {
+    values.push_back(std::move(value));
+    std::string name = "$";
+    name += std::to_string(values.size());
+    return name;
+}
+
+}  // namespace
+
+ServerStore::ServerStore(std::string service) : m_service(std::move(service)) {}
+ServerStore::~ServerStore() = default;
+
+std::unique_ptr<PgConnection> ServerStore::Take() {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_pool.empty()) {
+            auto db = std::move(m_pool.back());
+            m_pool.pop_back();
+            return db;
+        }
+    }
+    auto db = std::make_unique<PgConnection>();
+    ConnectFailure failure;
+    if (!db->Connect(m_service, &failure)) return nullptr;
+    return db;
+}
+
+void ServerStore::Give(std::unique_ptr<PgConnection> db) {
+    if (db == nullptr || !db->Connected() || PQtransactionStatus(db->Handle()) != PQTRANS_IDLE) return;
+    const std::lock_guard lock(m_mutex);
+    m_pool.push_back(std::move(db));
+}
+
+// One connection for the length of a call, back to the pool after it.
+class ServerStore::Lease {
+public:
+    explicit Lease(ServerStore& store) : m_store(store), m_db(store.Take()) {}
+    ~Lease() { m_store.Give(std::move(m_db)); }
+    PgConnection* operator->() { return m_db.get(); }
+    explicit operator bool() const { return m_db != nullptr; }
+
+private:
+    ServerStore& m_store;
+    std::unique_ptr<PgConnection> m_db;
+};
+
+void ServerStore::SetSchool(std::optional<std::string> code) {
+    const std::lock_guard lock(m_mutex);
+    m_school = std::move(code);
+}
+
+std::string ServerStore::Select() const {
+    // The board's role may not read a name, a login, a machine or a file's row: a pupil is
+    // the number the server gave them.
+    if (m_pseudonymous)
+        return "0, l.ended_utc, l.utc_offset_min, '', l.difficulty, l.mode, l.problem_set, l.lesson, l.result, l.unit,"
+               " l.answered, l.right_count, l.refused, l.place, '児童 ' || l.pupil_id, '', '',"
+               " coalesce(l.right_chars, -1), l.pupil_grade, l.pupil_class, 0, '', l.school";
+    return "l.row_id, l.ended_utc, l.utc_offset_min, l.host, l.difficulty, l.mode, l.problem_set, l.lesson, l.result,"
+           " l.unit, l.answered, l.right_count, l.refused, l.place, l.name, coalesce(p.login, ''),"
+           " coalesce(p.full_name, ''), coalesce(l.right_chars, -1), l.pupil_grade, l.pupil_class,"
+           " coalesce(p.number, 0), coalesce(p.pupil_name, ''), l.school";
+}
+
+std::string ServerStore::From() const {
+    return m_pseudonymous ? "kotopen.lessons l"
+                          : "kotopen.lessons l LEFT JOIN kotopen.pupils p ON p.pupil_id = l.pupil_id";
+}
+
+LessonRow ServerStore::LessonFrom(const PgResult& r, int row) const {
+    LessonRow l;
+    int c = 0;
+    l.id = r.Int(row, c++);
+    l.endedUtc = r.Int(row, c++);
+    l.utcOffsetMinutes = static_cast<int>(r.Int(row, c++));
+    l.host = r.Text(row, c++);
+    l.difficulty = static_cast<int>(r.Int(row, c++));
+    l.mode = static_cast<int>(r.Int(row, c++));
+    l.problemSet = static_cast<int>(r.Int(row, c++));
+    l.lesson = static_cast<int>(r.Int(row, c++));
+    l.result = static_cast<int>(r.Int(row, c++));
+    l.unit = r.Text(row, c++);
+    l.answered = static_cast<int>(r.Int(row, c++));
+    l.right = static_cast<int>(r.Int(row, c++));
+    l.refused = static_cast<int>(r.Int(row, c++));
+    l.place = static_cast<int>(r.Int(row, c++));
+    l.name = r.Text(row, c++);
+    l.login = r.Text(row, c++);
+    l.fullName = r.Text(row, c++);
+    l.rightChars = static_cast<int>(r.Int(row, c++));
+    l.pupilGrade = static_cast<int>(r.Int(row, c++));
+    l.pupilClass = r.Text(row, c++);
+    l.pupilNumber = static_cast<int>(r.Int(row, c++));
+    l.pupilName = r.Text(row, c++);
+    const std::string school = r.Text(row, c++);
+    for (size_t i = 0; i < m_schools.size(); ++i)
+        if (m_schools[i].code == school) l.source = static_cast<int>(i);
+    return l;
+}
+
+std::string ServerStore::Where(const query::LessonFilter& f, std::vector<std::string>& values) const {
+    std::string sql = "TRUE";
+    std::optional<std::string> school;
+    {
+        const std::lock_guard lock(m_mutex);
+        school = m_school;
+    }
+    if (school) sql += " AND l.school = " + Param(values, *school);
+    if (f.from) {
+        sql += " AND l.ended_utc >= " + Param(values, std::to_string(*f.from * kDaySeconds - kOffsetMargin)) +
+               "::bigint AND l.local_day >= " + Param(values, std::to_string(*f.from)) + "::integer";
+    }
+    if (f.to) {
+        sql += " AND l.ended_utc < " + Param(values, std::to_string((*f.to + 1) * kDaySeconds + kOffsetMargin)) +
+               "::bigint AND l.local_day <= " + Param(values, std::to_string(*f.to)) + "::integer";
+    }
+    if (f.host) sql += m_pseudonymous ? (f.host->empty() ? "" : " AND FALSE") : " AND l.host = " + Param(values, *f.host);
+    if (f.name) {
+        sql += m_pseudonymous ? " AND '児童 ' || l.pupil_id = " + Param(values, *f.name)
+                              : " AND l.name = " + Param(values, *f.name);
+    }
+    if (f.lesson) sql += " AND l.lesson = " + Param(values, std::to_string(*f.lesson)) + "::smallint";
+    return sql;
+}
+
+std::string ServerStore::OrderBy(const query::LessonOrder& order) const {
+    const char* host = m_pseudonymous ? "''" : "l.host COLLATE \"C\"";
+    const std::string name = m_pseudonymous ? "l.pupil_id" : "l.name COLLATE \"C\"";
+    std::string key;
+    switch (order.column) {
+        case query::SortColumn::Ended: key = "l.ended_utc"; break;
+        case query::SortColumn::Host: key = host; break;
+        case query::SortColumn::Name: key = name; break;
+        case query::SortColumn::Lesson: key = "l.lesson"; break;
+        case query::SortColumn::Result: key = "l.result"; break;
+        case query::SortColumn::Right: key = "l.right_count"; break;
+        case query::SortColumn::Refused: key = "l.refused"; break;
+        case query::SortColumn::Answered: key = "l.answered"; break;
+        case query::SortColumn::Place: key = "CASE WHEN l.place = 0 THEN 99 ELSE l.place END"; break;
+    }
+    const char* way = order.descending ? " DESC" : "";
+    std::string sql = key + way;
+    if (order.column != query::SortColumn::Ended) sql += std::string(", l.ended_utc") + way;
+    // Then a total order, so that pages never overlap.
+    for (const char* tie : m_pseudonymous ? std::vector<const char*>{"l.school", "l.pupil_id", "l.lesson", "l.result"}
+                                          : std::vector<const char*>{"l.school", "l.file_id", "l.row_id"})
+        sql += std::string(", ") + tie + way;
+    return sql;
+}
+
+std::vector<query::SourceState> ServerStore::Open(const query::Progress& progress, const query::Cancel& cancel) {
+    std::vector<query::SourceState> states;
+    auto db = std::make_unique<PgConnection>();
+    if (!db->Connect(m_service, &m_failure)) {
+        query::SourceState s;
+        s.path = "サーバー";
+        s.note = m_failure.message;
+        states.push_back(std::move(s));
+        return states;
+    }
+    auto fail = [&](const std::string& why) {
+        m_failure.message = why;
+        query::SourceState s;
+        s.path = "サーバー";
+        s.note = why;
+        states.assign(1, std::move(s));
+        return states;
+    };
+    PgResult names = db->Run("SELECT has_column_privilege('kotopen.lessons', 'name', 'SELECT')");
+    if (!names.Ok()) return fail("サーバーの記録を読めません: " + names.Error());
+    m_pseudonymous = names.Text(0, 0) != "t";
+    PgResult schools = db->Run("SELECT school, name FROM kotopen.schools ORDER BY school");
+    if (!schools.Ok()) return fail("サーバーの学校の一覧を読めません: " + schools.Error());
+    m_schools.clear();
+    for (int i = 0; i < schools.Rows(); ++i) m_schools.push_back({schools.Text(i, 0), schools.Text(i, 1)});
+    if (progress) progress(0, static_cast<std::int64_t>(m_schools.size()));
+    PgResult figures = db->Run(
+        "SELECT school, count(*), min(local_day), max(local_day) FROM kotopen.lessons GROUP BY school");
+    if (!figures.Ok()) return fail("サーバーの記録を読めません: " + figures.Error());
+    std::map<std::string, int> row;
+    for (int i = 0; i < figures.Rows(); ++i) row[figures.Text(i, 0)] = i;
+    for (size_t i = 0; i < m_schools.size(); ++i) {
+        query::SourceState s;
+        s.path = m_schools[i].name.empty() ? m_schools[i].code : m_schools[i].name;
+        s.reached = !cancel;
+        s.read = s.reached;
+        s.version = 0;
+        if (const auto at = row.find(m_schools[i].code); s.read && at != row.end()) {
+            s.lessons = figures.Int(at->second, 1);
+            s.firstDay = figures.Int(at->second, 2);
+            s.lastDay = figures.Int(at->second, 3);
+            PgResult last = db->Run("SELECT " + Select() + " FROM " + From() +
+                                        " WHERE l.school = $1 ORDER BY l.ended_utc DESC LIMIT 1",
+                                    {m_schools[i].code});
+            if (last.Ok() && last.Rows() == 1) s.last = LessonFrom(last, 0);
+        }
+        if (!s.reached) s.note = "読みこみを とちゅうで やめました";
+        states.push_back(std::move(s));
+        if (progress) progress(static_cast<std::int64_t>(i + 1), static_cast<std::int64_t>(m_schools.size()));
+    }
+    Give(std::move(db));
+    return states;
+}
+
+std::int64_t ServerStore::Count(const query::LessonFilter& filter, const query::Cancel& cancel) {
+    Lease db(*this);
+    if (!db || cancel) return 0;
+    std::vector<std::string> values;
+    const std::string where = Where(filter, values);
+    PgResult r = db->Run("SELECT count(*) FROM kotopen.lessons l WHERE " + where, values);
+    return r.Ok() && r.Rows() == 1 ? r.Int(0, 0) : 0;
+}
+
+std::vector<LessonRow> ServerStore::Page(const query::LessonFilter& filter, const query::LessonOrder& order,
+                                         std::int64_t first, int count, const query::Cancel& cancel) {
+    std::vector<LessonRow> rows;
+    if (first < 0 || count <= 0) return rows;
+    Lease db(*this);
+    if (!db || cancel) return rows;
+    std::vector<std::string> values;
+    const std::string where = Where(filter, values);
+    const std::string offset = Param(values, std::to_string(first)), limit = Param(values, std::to_string(count));
+    PgResult r = db->Run("SELECT " + Select() + " FROM " + From() + " WHERE " + where + " ORDER BY " + OrderBy(order) +
+                             " OFFSET " + offset + "::bigint LIMIT " + limit + "::integer",
+                         values);
+    if (!r.Ok()) return rows;
+    rows.reserve(static_cast<size_t>(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) rows.push_back(LessonFrom(r, i));
+    return rows;
+}
+
+std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& filter, unsigned by,
+                                                   const query::Cancel& cancel) {
+    std::vector<query::GroupTotal> out;
+    Lease db(*this);
+    if (!db || cancel) return out;
+    std::vector<std::string> parts;
+    if (by & query::kByDay) parts.push_back("l.local_day");
+    if (by & query::kByHost) parts.push_back(m_pseudonymous ? "''::text COLLATE \"C\"" : "l.host COLLATE \"C\"");
+    if (by & query::kByName)
+        parts.push_back(m_pseudonymous ? "('児童 ' || l.pupil_id) COLLATE \"C\"" : "l.name COLLATE \"C\"");
+    if (by & query::kByLesson) parts.push_back("l.lesson");
+    std::string list;
+    for (const std::string& p : parts) list += p + ", ";
+    std::vector<std::string> values;
+    std::string sql = "SELECT " + list +
+                      "count(*), sum(l.result), sum(l.result::float8 * l.result), min(l.result), max(l.result),"
+                      " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM kotopen.lessons l WHERE " +
+                      Where(filter, values);
+    if (!parts.empty()) {
+        const std::string group = list.substr(0, list.size() - 2);
+        sql += " GROUP BY " + group + " ORDER BY " + group;
+    }
+    PgResult r = db->Run(sql, values);
+    if (!r.Ok()) return out;
+    for (int i = 0; i < r.Rows(); ++i) {
+        query::GroupTotal t;
+        int c = 0;
+        if (by & query::kByDay) t.day = r.Int(i, c++);
+        if (by & query::kByHost) t.host = r.Text(i, c++);
+        if (by & query::kByName) t.name = r.Text(i, c++);
+        if (by & query::kByLesson) t.lesson = static_cast<int>(r.Int(i, c++));
+        t.lessons = r.Int(i, c++);
+        if (t.lessons == 0) continue;  // no group at all: the totals of nothing
+        t.resultSum = r.Int(i, c++);
+        t.resultSquares = std::strtod(r.Text(i, c++).c_str(), nullptr);
+        t.resultMin = static_cast<int>(r.Int(i, c++));
+        t.resultMax = static_cast<int>(r.Int(i, c++));
+        t.firstEnded = r.Int(i, c++);
+        t.lastEnded = r.Int(i, c++);
+        t.unit = r.Text(i, c++);
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+query::KeyTotals ServerStore::Keys(const query::LessonFilter& filter, const query::Cancel& cancel) {
+    query::KeyTotals out;
+    Lease db(*this);
+    if (!db || cancel) return out;
+    std::vector<std::string> values;
+    const std::string where = Where(filter, values);
+    PgResult keys = db->Run("SELECT u.k, sum(u.e), sum(u.m) FROM kotopen.lessons l,"
+                            " unnest(l.key_codes, l.key_expected, l.key_missed) AS u(k, e, m) WHERE " +
+                                where + " GROUP BY u.k ORDER BY u.k",
+                            values);
+    PgResult misses = db->Run("SELECT u.k, u.t, sum(u.c) FROM kotopen.lessons l,"
+                              " unnest(l.miss_keys, l.miss_typed, l.miss_counts) AS u(k, t, c) WHERE " +
+                                  where + " GROUP BY u.k, u.t ORDER BY 3 DESC, 1, 2",
+                              values);
+    PgResult lessons =
+        db->Run("SELECT count(*) FROM kotopen.lessons l WHERE " + where + " AND l.key_codes IS NOT NULL", values);
+    if (!keys.Ok() || !misses.Ok() || !lessons.Ok()) return out;
+    auto key = [](long long code) { return static_cast<char>(static_cast<unsigned char>(code)); };
+    for (int i = 0; i < keys.Rows(); ++i) out.keys.push_back({key(keys.Int(i, 0)), keys.Int(i, 1), keys.Int(i, 2)});
+    for (int i = 0; i < misses.Rows(); ++i)
+        out.misses.push_back({key(misses.Int(i, 0)), key(misses.Int(i, 1)), misses.Int(i, 2)});
+    out.lessons = lessons.Int(0, 0);
+    return out;
+}
+
+bool ServerStore::Stream(const query::LessonFilter& filter, const query::LessonOrder& order, const RowText& text,
+                         const std::function<bool(std::string_view)>& take, const query::Progress& progress,
+                         const query::Cancel& cancel, std::int64_t* rows, std::string* whyNot) {
+    *rows = 0;
+    const std::int64_t total = Count(filter, cancel);
+    Lease db(*this);
+    if (!db) {
+        *whyNot = "サーバーにつなげません";
+        return false;
+    }
+    std::vector<std::string> values;
+    const std::string sql = "SELECT " + Select() + " FROM " + From() + " WHERE " + Where(filter, values) +
+                            " ORDER BY " + OrderBy(order);
+    // A cursor in one read-only transaction: every row as at its start, a batch at a time.
+    PgResult begin = db->Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    PgResult declared = db->Run("DECLARE export NO SCROLL CURSOR FOR " + sql, values);
+    if (!begin.Ok() || !declared.Ok()) {
+        *whyNot = "サーバーの記録を読めません: " + (begin.Ok() ? declared.Error() : begin.Error());
+        db->Run("ROLLBACK");
+        return false;
+    }
+    std::string batch;
+    bool ok = true;
+    for (;;) {
+        if (cancel) {
+            ok = false;
+            break;
+        }
+        PgResult r = db->Run("FETCH 5000 FROM export");
+        if (!r.Ok()) {
+            *whyNot = "サーバーの記録を読めません: " + r.Error();
+            ok = false;
+            break;
+        }
+        for (int i = 0; i < r.Rows(); ++i) text(LessonFrom(r, i), batch);
+        *rows += r.Rows();
+        if (batch.size() >= (4u << 20) || r.Rows() == 0) {
+            if (!batch.empty() && !take(batch)) {
+                ok = false;
+                break;
+            }
+            batch.clear();
+        }
+        if (progress) progress(*rows, total);
+        if (r.Rows() == 0) break;
+    }
+    db->Run(ok ? "COMMIT" : "ROLLBACK");
+    return ok;
+}
+
+}  // namespace kotopen::district
