@@ -14,6 +14,7 @@
 #include "kiroku/history_sources.h"
 #include "kiroku/roster_import.h"
 #include "kiroku/school_folder_setup.h"
+#include "district/server_store.h"
 #include "query/folder_store.h"
 #include "res/version_info.h"
 
@@ -39,6 +40,7 @@ constexpr Option kOptions[] = {
     {"--pupils", "児童生徒のグループ", &CommandLine::pupils},
     {"--init-server", "サーバー", &CommandLine::initServer},
     {"--upload", "サーバー", &CommandLine::upload},
+    {"--server", "サーバー", &CommandLine::server},
 };
 
 // An option that belongs to one command only, and the command.
@@ -72,7 +74,13 @@ bool Consistent(const CommandLine& line, std::string* whyNot) {
         *whyNot = "--from は --init-server といっしょには使いません";
         return false;
     }
+    if (!line.server.empty() && (commands - !line.exportCsv.empty() > 0 || !line.from.empty())) {
+        *whyNot = "--server は --export-csv と --school だけといっしょに使います";
+        return false;
+    }
     for (const Companion& c : kCompanions) {
+        // On a server, --school chooses one of its schools.
+        if (c.option == &CommandLine::school && !line.server.empty()) continue;
         if (!(line.*(c.option)).empty() && (line.*(c.command)).empty()) {
             *whyNot = std::string(c.optionName) + " は " + c.commandName + " といっしょに使います";
             return false;
@@ -135,6 +143,7 @@ std::string UsageText() {
            "        kotopen-kiroku --prepare-school-folder 学校のフォルダ --teachers グループ [--pupils グループ]\n"
            "        kotopen-kiroku --init-server サーバー\n"
            "        kotopen-kiroku --upload サーバー --from 学校のフォルダ\n"
+           "        kotopen-kiroku --server サーバー [--school 学校のコード] [--export-csv ファイル]\n"
            "児童の Kotopen の練習の記録を見ます (先生用)。\n"
            "  --from フォルダかファイル  このフォルダのすべての記録 (*.sqlite3)、またはこの記録のファイルを読みます。\n"
            "                             ないときは KOTOPEN_HISTORY_DIR のクラスのフォルダ、またはこの利用者の記録です。\n"
@@ -147,6 +156,8 @@ std::string UsageText() {
            "  --init-server サーバー     教育委員会のサーバー (PostgreSQL) のスキーマを作るか新しくします。\n"
            "                             サーバーは libpq の接続文字列か service=名前 です。\n"
            "  --upload サーバー          学校のフォルダ (--from) の練習のうち、サーバーにないものを送ります。\n"
+           "  --server サーバー          サーバーの練習を見ます (--export-csv では書き出します)。\n"
+           "                             --school でその学校だけにします。\n"
            "  --help                     この説明を表示して終わります。\n"
            "  --version                  バージョンを表示して終わります。\n"
            "終了ステータス: 0 すべて書き出した、1 読めないファイル (名簿では行) を除いて書き出した、\n"
@@ -163,7 +174,32 @@ std::string VersionText() {
            "これはフリーソフトウェアです。自由に変更・再配布できます。法律が許すかぎり、無保証です。\n";
 }
 
+namespace {
+
+// The export of a district server's lessons, as the role sees them.
+int RunServerExport(const CommandLine& line) {
+    std::string why;
+    if (!CheckExportTarget(line.exportCsv, {}, &why)) return Fail("書き出しません: " + why);
+    district::ServerStore store(line.server);
+    const query::Cancel never(false);
+    const auto states = store.Open({}, never);
+    if (!store.Failure().message.empty()) return Fail(store.Failure().message);
+    if (!line.school.empty()) {
+        const auto& schools = store.Schools();
+        if (std::none_of(schools.begin(), schools.end(), [&](const auto& s) { return s.code == line.school; }))
+            return Fail("サーバーにこの学校はありません (または見られません): " + line.school);
+        store.SetSchool(line.school);
+    }
+    std::int64_t rows = 0;
+    if (!WriteLessonsCsv(line.exportCsv, store, {}, {query::SortColumn::Ended, false}, {}, never, &rows, &why))
+        return Fail("CSV を書けません: " + why);
+    return kExitDone;
+}
+
+}  // namespace
+
 int RunExport(const CommandLine& line) {
+    if (!line.server.empty()) return RunServerExport(line);
     HistorySources sources;
     std::string why;
     if (!FindSources(line.from, &sources, &why)) return Fail("記録を読めません: " + why);

@@ -7,6 +7,8 @@
 //   kotopen-kiroku --prepare-school-folder DIR --teachers GROUP [--pupils GROUP]
 //   kotopen-kiroku --init-server SERVICE                 the district server's schema
 //   kotopen-kiroku --upload SERVICE --from SCHOOL_FOLDER the school's lessons to it
+//   kotopen-kiroku --server SERVICE [--school CODE] [--export-csv FILE]  the view (or the
+//                                                        export) of the server's lessons
 //   kotopen-kiroku --help | --version
 
 #include <optional>
@@ -40,6 +42,7 @@ struct CommandLine {
     // The district's server (a libpq connection string or service=NAME).
     std::string initServer = {};              // create or migrate its schema
     std::string upload = {};                  // send the school folder's (--from) lessons
+    std::string server = {};                  // the view or the export on its lessons
 };
 
 // False with a message for an argument it does not know or a value that is missing.

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "catalogue/lesson_catalogue.h"
+#include "district/server_store.h"
 #include "history/history_location.h"
 #include "kiroku/best_five_tab.h"
 #include "kiroku/csv_export.h"
@@ -56,9 +57,12 @@ struct KirokuWindow::Reading {
     std::shared_ptr<query::LessonStore> store;
     std::vector<query::SourceState> states;
     bool stopped = false;
+    std::vector<district::ServerStore::School> schools;  // on a server
+    std::string failure;  // why the server could not be read
 };
 
-KirokuWindow::KirokuWindow(const std::string& folder) {
+KirokuWindow::KirokuWindow(const std::string& folder, const std::string& server, const std::string& school)
+    : m_server(server), m_schoolAsked(school) {
     // The title is the program's display name, "Kotopen の記録 (先生用)".
     m_background = new Background(this);
     auto* central = new QWidget;
@@ -71,6 +75,14 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     layout->addWidget(m_banner);
 
     auto* filter = new QHBoxLayout;
+    // A district's server: the school first, above the class's own choices.
+    m_schoolLabel = new QLabel(U("学校:"));
+    m_school = new QComboBox;
+    MakePicker(m_school, 10);
+    filter->addWidget(m_schoolLabel);
+    filter->addWidget(m_school);
+    m_schoolLabel->setVisible(!m_server.empty());
+    m_school->setVisible(!m_server.empty());
     m_from = new DateEntry;
     m_to = new DateEntry;
     m_host = new QComboBox;
@@ -137,6 +149,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
         ApplyFilter();
     });
     for (QComboBox* c : {m_name, m_lesson}) connect(c, &QComboBox::currentIndexChanged, this, &KirokuWindow::ApplyFilter);
+    connect(m_school, &QComboBox::currentIndexChanged, this, &KirokuWindow::ChooseSchool);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { RefreshCurrentTab(); });
 
     m_table->setFocus();
@@ -257,9 +270,21 @@ void KirokuWindow::StartReading(const std::string& folder) {
     auto stop = m_stopReading;
     QPointer<QProgressBar> bar = m_readProgress;
     QPointer<QStatusBar> status = statusBar();
+    const std::string server = m_server;
     m_readJob.Replace(m_background->Run(
-        [folder, stop, bar, status](const query::Cancel& /*cancel: the stop flag is checked instead*/) {
+        [folder, server, stop, bar, status](const query::Cancel& /*cancel: the stop flag is checked instead*/) {
             Reading r;
+            if (!server.empty()) {
+                // The server counts and keeps the lessons: only its schools' figures come here.
+                auto store = std::make_shared<district::ServerStore>(server);
+                r.source = U("教育委員会のサーバー");
+                r.states = store->Open({}, *stop);
+                r.failure = store->Failure().message;
+                r.schools = store->Schools();
+                r.stopped = *stop;
+                r.store = std::move(store);
+                return r;
+            }
             std::vector<std::string> files;
             if (folder.empty()) {
                 const std::string classFolder = ClassHistoryFolder();
@@ -324,8 +349,24 @@ void KirokuWindow::FinishReading(Reading r) {
                               .arg(Q(r.missing)));
         m_banner->show();
         m_classSource->setText(U("記録のフォルダがありません: ") + Q(r.missing));
+    } else if (!r.failure.empty()) {
+        message = U("サーバーの記録を読めません");
+        m_banner->setText(U("サーバーの記録を読めません: %1").arg(Q(r.failure)));
+        m_banner->show();
     } else if (r.states.empty()) {
         message = U("記録のファイルがまだありません: ") + r.source;
+    }
+    if (!m_server.empty()) {
+        m_filling = true;
+        m_school->clear();
+        m_school->addItem(U("すべて"));
+        for (const auto& school : r.schools) AddChoice(m_school, school.name.empty() ? school.code : school.name, school.code);
+        if (const int asked = m_school->findData(Q(m_schoolAsked)); asked > 0) m_school->setCurrentIndex(asked);
+        m_filling = false;
+        if (auto* server = dynamic_cast<district::ServerStore*>(m_store.get())) {
+            const QVariant code = m_school->currentData();
+            server->SetSchool(code.isValid() ? std::optional(code.toString().toStdString()) : std::nullopt);
+        }
     }
     statusBar()->showMessage(message);
     m_sources->Reset(std::move(r.states));
@@ -420,6 +461,14 @@ void KirokuWindow::RefreshCurrentTab() {
     // A tab asks for its totals when it is looked at, and again only when the filter changed.
     if (m_tabs->currentWidget() == m_progress) m_progress->Refresh();
     if (m_tabs->currentWidget() == m_weakKeys) m_weakKeys->Refresh();
+}
+
+void KirokuWindow::ChooseSchool() {
+    auto* server = dynamic_cast<district::ServerStore*>(m_store.get());
+    if (m_filling || server == nullptr) return;
+    const QVariant code = m_school->currentData();
+    server->SetSchool(code.isValid() ? std::optional(code.toString().toStdString()) : std::nullopt);
+    ApplyFilter();
 }
 
 void KirokuWindow::ChooseFolder() {

@@ -36,8 +36,9 @@ class WeakKeysTab;
 class KirokuWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // An empty folder: this machine's own history, or the class folder it writes to.
-    explicit KirokuWindow(const std::string& folder);
+    // An empty folder: this machine's own history, or the class folder it writes to. A
+    // server (a district's, as a libpq service): its lessons instead, `school` chosen.
+    explicit KirokuWindow(const std::string& folder, const std::string& server = {}, const std::string& school = {});
     ~KirokuWindow() override;
 
     void OpenFolder(const std::string& folder);
@@ -64,11 +65,14 @@ private:
     void ApplyFilter();
     void RefreshCurrentTab();
     void ChooseFolder();
+    void ChooseSchool();
     void ExportCsv();
 
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
     std::string m_folder;  // the folder read, empty for a single file
+    std::string m_server;  // a district's server read instead of files
+    std::string m_schoolAsked;  // the school to choose once the server is read
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;
@@ -84,6 +88,8 @@ private:
     QLabel* m_banner;
     QDateEdit* m_from;
     QDateEdit* m_to;
+    QComboBox* m_school;   // on a server: its schools
+    QLabel* m_schoolLabel;
     QComboBox* m_host;
     QComboBox* m_name;
     QComboBox* m_lesson;

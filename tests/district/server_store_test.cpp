@@ -130,3 +130,47 @@ TEST_F(DistrictServer, BoardSeesEverySchoolWithPupilsAsNumbersOnly) {
 
 }  // namespace
 }  // namespace kotopen::test
+
+namespace kotopen::test {
+namespace {
+
+long long CsvRows(const std::string& path) {
+    std::ifstream in(path);
+    long long lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines - 1;  // the column titles
+}
+
+TEST_F(DistrictServer, ExportFromTheServerWritesWhatTheRoleSees) {
+    ASSERT_EQ(Upload("a_upload", MakeSchoolFolder(1, 700, 3)).status, 0);
+    ASSERT_EQ(Upload("b_upload", MakeSchoolFolder(1, 400, 5)).status, 0);
+    const std::string out = MakeTempFolder("kotopen-export");
+    struct Case {
+        const char* role;
+        const char* school;
+        int status;
+        long long rows;
+    };
+    const Case cases[] = {
+        {"a_teacher", "", 0, 700},
+        {"a_teacher", "b", 2, -1},  // not a school it may see
+        {"board", "", 0, 1100},
+        {"board", "b", 0, 400},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string csv = out + "/" + std::to_string(n++) + ".csv";
+        std::vector<std::string> args = {"--export-csv", csv, "--server", Service(c.role)};
+        if (*c.school != '\0') args.insert(args.end(), {"--school", c.school});
+        const Ran ran = RunKiroku(args);
+        EXPECT_EQ(ran.status, c.status) << c.role << " " << c.school << ": " << ran.errors;
+        if (c.rows >= 0) {
+            EXPECT_EQ(CsvRows(csv), c.rows) << c.role << " " << c.school;
+        } else {
+            EXPECT_NE(access(csv.c_str(), F_OK), 0) << "written anyway";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kotopen::test
