@@ -20,6 +20,8 @@
 #include "history/lesson_columns.h"
 #include "history/sqlite_library.h"
 #include "query/read_reason.h"
+#include "school/class_list.h"
+#include "school/file_io.h"
 
 namespace kotopen::district {
 namespace {
@@ -96,6 +98,31 @@ std::string Array(const std::vector<int>& values) {
     return out;
 }
 
+// The class of a pupil with a login of their own, from the school year's class list
+// (roster-<年度>.csv), so that the board compares classes whoever typed on which login.
+class Rosters {
+public:
+    explicit Rosters(std::string folder) : m_folder(std::move(folder)) {}
+    const school::Pupil* Of(const std::string& login, int year) {
+        if (login.empty()) return nullptr;
+        auto [it, added] = m_years.try_emplace(year);
+        if (added) {
+            const school::FileRead read = school::ReadSmallFile(m_folder + "/" + school::RosterFileName(year), 16 << 20);
+            std::string why;
+            if (read.status == school::FileRead::Status::Read)
+                if (auto list = school::ReadClassListFile(read.bytes, &why))
+                    for (school::Pupil& p : list->pupils)
+                        if (!p.login.empty()) it->second.emplace(p.login, std::move(p));
+        }
+        const auto found = it->second.find(login);
+        return found != it->second.end() ? &found->second : nullptr;
+    }
+
+private:
+    std::string m_folder;
+    std::map<int, std::map<std::string, school::Pupil>> m_years;
+};
+
 constexpr const char* kColumns =
     "file_id, row_id, ended_utc, utc_offset_min, pupil_id, pupil_grade, pupil_class, host, difficulty, mode,"
     " problem_set, lesson, result, unit, answered, right_count, refused, place, name, right_chars, key_codes,"
@@ -113,7 +140,7 @@ class Uploader {
 public:
     Uploader(PgConnection& db, const UploadRequest& request, UploadFigures& figures,
              const std::vector<LeftPupil>& left, const std::function<void(const std::string&)>& say)
-        : m_db(db), m_request(request), m_figures(figures), m_left(left), m_say(say),
+        : m_db(db), m_request(request), m_figures(figures), m_left(left), m_say(say), m_rosters(request.schoolFolder),
           m_now(request.now != 0 ? request.now : static_cast<std::int64_t>(std::time(nullptr))) {}
 
     // False when the server failed: the run stops there.
@@ -286,13 +313,20 @@ private:
                 data += std::to_string(v);
                 data += '\t';
             };
+            // The lesson's class: the entry chosen on a shared login, else the login's
+            // entry in that year's class list.
+            int grade = who.grade;
+            std::string classText = who.classText;
+            if (grade == 0)
+                if (const school::Pupil* p = m_rosters.Of(who.login, LocalSchoolYear(r.endedUtc, r.utcOffsetMinutes)))
+                    grade = p->grade, classText = ValidUtf8(p->classText);
             field(fileId);
             number(r.id);
             number(r.endedUtc);
             number(r.utcOffsetMinutes);
             number(pupil);
-            number(who.grade);
-            field(who.classText);
+            number(grade);
+            field(classText);
             field(ValidUtf8(r.host));
             number(r.difficulty);
             number(r.mode);
@@ -346,6 +380,7 @@ private:
     const std::vector<LeftPupil>& m_left;
     const std::function<void(const std::string&)>& m_say;
     std::map<Who, long long> m_pupils;  // ids of the pupils committed in this run
+    Rosters m_rosters;
     std::int64_t m_now;
 };
 

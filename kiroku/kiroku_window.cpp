@@ -340,7 +340,9 @@ void KirokuWindow::FinishReading(Reading r) {
         else if (s.reached) ++unread;
         else ++skipped;
     }
-    QString message = U("%1 個のファイルから %2 回の授業を読みました").arg(N(readCount), N(lessons));
+    QString message = (m_server.empty() ? U("%1 個のファイルから %2 回の授業を読みました")
+                                        : U("サーバーの %1 校から %2 回の授業を読みました"))
+                          .arg(N(readCount), N(lessons));
     if (skipped > 0) message = U("読みこみを やめました: ") + message + U(" (読んでいないファイル %1 個)").arg(N(skipped));
     if (unread > 0) message += U("。読めないファイルが %1 個あります (「クラス」のタブに理由があります)").arg(N(unread));
     if (!r.missing.empty()) {

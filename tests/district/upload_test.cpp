@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "district/left_pupils.h"
+#include "school/class_list.h"
 #include "tests/district/district_server.h"
 
 namespace kotopen::test {
@@ -144,6 +145,29 @@ TEST_F(DistrictServer, DeletedPupilIsLeftOutAndForgottenOnTheServer) {
         EXPECT_NE(ran.errors.find("外した転出者の練習 " + std::to_string(theirs) + " 回"), std::string::npos)
             << ran.errors;
     }
+}
+
+TEST_F(DistrictServer, OwnLoginLessonsTakeTheirClassFromThatYearsClassList) {
+    const std::string folder = MakeSchoolFolder(1, 2000, 19);
+    const std::string file = Files(folder).front();
+    InFile(file, "UPDATE lessons SET login = 's26' || (id % 3)");
+    const std::int64_t lastEnd = Number(InFile(file, "SELECT max(ended_utc) FROM lessons"));
+    const int year = district::LocalSchoolYear(lastEnd, kJapanOffsetMinutes);
+    school::Pupil p;
+    p.grade = 4;
+    p.classText = "さくら";
+    p.number = 7;
+    p.name = "山田 花子";
+    p.login = "s261";
+    std::ofstream(folder + "/" + school::RosterFileName(year)) << school::ClassListText({p});
+    ASSERT_EQ(Upload("a_upload", folder).status, 0);
+    const long long hers = Number(InFile(file, "SELECT count(*) FROM lessons WHERE login = 's261' AND ended_utc >= " +
+                                                   std::to_string(district::SchoolYearStartUtc(year))));
+    ASSERT_GT(hers, 0);
+    // The board compares classes: her lessons of that year are of 4年さくら組, no others.
+    EXPECT_EQ(Number(Ask(Service("board"), "SELECT count(*) FROM kotopen.lessons WHERE pupil_grade = 4 AND pupil_class = 'さくら'")),
+              hers);
+    EXPECT_EQ(Number(Ask(Service("board"), "SELECT count(*) FROM kotopen.lessons WHERE pupil_grade > 0")), hers);
 }
 
 }  // namespace
