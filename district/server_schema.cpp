@@ -82,8 +82,10 @@ CREATE TABLE kotopen.lessons(
   FOREIGN KEY (school, pupil_id) REFERENCES kotopen.pupils(school, pupil_id) ON DELETE CASCADE
 ) PARTITION BY RANGE (ended_utc);
 CREATE TABLE kotopen.lessons_default PARTITION OF kotopen.lessons DEFAULT;
--- The views' questions: by school and time, class, pupil, lesson.
+-- The views' questions: by school and time, class, pupil, lesson; the board's newest
+-- lessons over every school by time alone.
 CREATE INDEX lessons_by_time ON kotopen.lessons(school, ended_utc);
+CREATE INDEX lessons_by_end ON kotopen.lessons(ended_utc);
 CREATE INDEX lessons_by_class ON kotopen.lessons(school, pupil_grade, pupil_class, ended_utc);
 CREATE INDEX lessons_by_pupil ON kotopen.lessons(school, pupil_id, ended_utc);
 CREATE INDEX lessons_by_lesson ON kotopen.lessons(school, lesson, ended_utc);

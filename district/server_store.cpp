@@ -65,10 +65,11 @@ void ServerStore::SetSchool(std::optional<std::string> code) {
 
 std::string ServerStore::Select() const {
     // The board's role may not read a name, a login, a machine or a file's row: a pupil is
-    // the number the server gave them.
+    // the number the server gave them, in place of both the name and the login (so that
+    // whatever groups lessons by pupil still tells pupils apart).
     if (m_pseudonymous)
         return "0, l.ended_utc, l.utc_offset_min, '', l.difficulty, l.mode, l.problem_set, l.lesson, l.result, l.unit,"
-               " l.answered, l.right_count, l.refused, l.place, '児童 ' || l.pupil_id, '', '',"
+               " l.answered, l.right_count, l.refused, l.place, '児童 ' || l.pupil_id, '児童 ' || l.pupil_id, '',"
                " coalesce(l.right_chars, -1), l.pupil_grade, l.pupil_class, 0, '', l.school";
     return "l.row_id, l.ended_utc, l.utc_offset_min, l.host, l.difficulty, l.mode, l.problem_set, l.lesson, l.result,"
            " l.unit, l.answered, l.right_count, l.refused, l.place, l.name, coalesce(p.login, ''),"

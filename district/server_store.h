@@ -3,7 +3,8 @@
 // as a folder's files, answered by the server itself (counts, aggregates, a page of rows,
 // the key counts, every row through a cursor), never the whole table here. What a role
 // sees is the server's to decide: a school's teacher role sees its school with names, the
-// board's role every school with each pupil as a number ("児童 123") and no machine.
+// board's role every school with each pupil as a number ("児童 123", as name and login)
+// and no machine.
 // Each source is a school. A school chosen (SetSchool) narrows every answer to it.
 
 #include <memory>

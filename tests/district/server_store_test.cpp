@@ -111,7 +111,7 @@ TEST_F(DistrictServer, BoardSeesEverySchoolWithPupilsAsNumbersOnly) {
     EXPECT_EQ(board.Count({}, never), 2500);
     for (const LessonRow& r : board.Page({}, {query::SortColumn::Name, false}, 0, 500, never)) {
         EXPECT_EQ(r.name.rfind("児童 ", 0), 0u) << r.name;
-        EXPECT_EQ(r.login, "");
+        EXPECT_EQ(r.login, r.name);  // the number again, never the account
         EXPECT_EQ(r.fullName, "");
         EXPECT_EQ(r.host, "");
         EXPECT_EQ(r.pupilName, "");
