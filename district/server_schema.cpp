@@ -35,8 +35,9 @@ CREATE TABLE kotopen.schools(
 
 -- The school of the role that logged in (never of what it sends), NULL for any other.
 -- The session's user, since a function that runs as the owner sees itself as current_user.
+-- Parallel safe, so that a school's large questions can run on several workers.
 CREATE FUNCTION kotopen.my_school() RETURNS text
-  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+  LANGUAGE sql STABLE PARALLEL SAFE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
   AS $f$ SELECT school FROM kotopen.schools WHERE upload_role = session_user OR teacher_role = session_user $f$;
 
 -- A pupil as a school's history names them: the login, and on a shared login the
@@ -86,6 +87,8 @@ CREATE TABLE kotopen.lessons_default PARTITION OF kotopen.lessons DEFAULT;
 -- lessons over every school by time alone.
 CREATE INDEX lessons_by_time ON kotopen.lessons(school, ended_utc);
 CREATE INDEX lessons_by_end ON kotopen.lessons(ended_utc);
+-- Practice 1's lessons, the only ones with key counts, for the weak keys.
+CREATE INDEX lessons_with_keys ON kotopen.lessons(school, ended_utc) WHERE key_codes IS NOT NULL;
 CREATE INDEX lessons_by_class ON kotopen.lessons(school, pupil_grade, pupil_class, ended_utc);
 CREATE INDEX lessons_by_pupil ON kotopen.lessons(school, pupil_id, ended_utc);
 CREATE INDEX lessons_by_lesson ON kotopen.lessons(school, lesson, ended_utc);

@@ -1,6 +1,7 @@
 #include "district/server_store.h"
 
 #include <algorithm>
+#include <future>
 #include <map>
 
 namespace kotopen::district {
@@ -249,23 +250,35 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
     std::vector<query::GroupTotal> out;
     Lease db(*this);
     if (!db || cancel) return out;
-    std::vector<std::string> parts;
-    if (by & query::kByDay) parts.push_back("l.local_day");
-    if (by & query::kByHost) parts.push_back(m_pseudonymous ? "''::text COLLATE \"C\"" : "l.host COLLATE \"C\"");
-    if (by & query::kByName)
-        parts.push_back(m_pseudonymous ? "('児童 ' || l.pupil_id) COLLATE \"C\"" : "l.name COLLATE \"C\"");
-    if (by & query::kByLesson) parts.push_back("l.lesson");
-    std::string list;
-    for (const std::string& p : parts) list += p + ", ";
+    // What each group is told by, what it shows, and how groups are ordered; the board's
+    // pupils are grouped by their number and only then written as text.
+    struct Part {
+        const char* group;
+        const char* shown;
+        const char* order;
+    };
+    std::vector<Part> parts;
+    if (by & query::kByDay) parts.push_back({"l.local_day", "l.local_day", "l.local_day"});
+    if (by & query::kByHost) {
+        parts.push_back(m_pseudonymous ? Part{nullptr, "''", nullptr} : Part{"l.host", "l.host", "l.host COLLATE \"C\""});
+    }
+    if (by & query::kByName) {
+        parts.push_back(m_pseudonymous ? Part{"l.pupil_id", "'児童 ' || l.pupil_id", "('児童 ' || l.pupil_id) COLLATE \"C\""}
+                                       : Part{"l.name", "l.name", "l.name COLLATE \"C\""});
+    }
+    if (by & query::kByLesson) parts.push_back({"l.lesson", "l.lesson", "l.lesson"});
+    std::string shown, group, order;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        shown += std::string(parts[i].shown) + ", ";
+        if (parts[i].group != nullptr) group += std::string(group.empty() ? "" : ", ") + parts[i].group;
+        if (parts[i].order != nullptr) order += std::string(order.empty() ? "" : ", ") + parts[i].order;
+    }
     std::vector<std::string> values;
-    std::string sql = "SELECT " + list +
+    std::string sql = "SELECT " + shown +
                       "count(*), sum(l.result), sum(l.result::float8 * l.result), min(l.result), max(l.result),"
                       " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM kotopen.lessons l WHERE " +
                       Where(filter, values);
-    if (!parts.empty()) {
-        const std::string group = list.substr(0, list.size() - 2);
-        sql += " GROUP BY " + group + " ORDER BY " + group;
-    }
+    if (!group.empty()) sql += " GROUP BY " + group + " ORDER BY " + order;
     PgResult r = db->Run(sql, values);
     if (!r.Ok()) return out;
     for (int i = 0; i < r.Rows(); ++i) {
@@ -291,26 +304,30 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
 
 query::KeyTotals ServerStore::Keys(const query::LessonFilter& filter, const query::Cancel& cancel) {
     query::KeyTotals out;
-    Lease db(*this);
-    if (!db || cancel) return out;
+    if (cancel) return out;
     std::vector<std::string> values;
-    const std::string where = Where(filter, values);
-    PgResult keys = db->Run("SELECT u.k, sum(u.e), sum(u.m) FROM kotopen.lessons l,"
-                            " unnest(l.key_codes, l.key_expected, l.key_missed) AS u(k, e, m) WHERE " +
-                                where + " GROUP BY u.k ORDER BY u.k",
-                            values);
-    PgResult misses = db->Run("SELECT u.k, u.t, sum(u.c) FROM kotopen.lessons l,"
-                              " unnest(l.miss_keys, l.miss_typed, l.miss_counts) AS u(k, t, c) WHERE " +
-                                  where + " GROUP BY u.k, u.t ORDER BY 3 DESC, 1, 2",
-                              values);
-    PgResult lessons =
-        db->Run("SELECT count(*) FROM kotopen.lessons l WHERE " + where + " AND l.key_codes IS NOT NULL", values);
-    if (!keys.Ok() || !misses.Ok() || !lessons.Ok()) return out;
+    const std::string where = Where(filter, values) + " AND l.key_codes IS NOT NULL";
+    // The three questions at once, each on a connection of its own: each runs through
+    // every chosen practice-1 lesson.
+    auto ask = [&](const std::string& sql) {
+        return std::async(std::launch::async, [this, sql, &values] {
+            Lease db(*this);
+            return db ? db->Run(sql, values) : PgResult();
+        });
+    };
+    auto keys = ask("SELECT u.k, sum(u.e), sum(u.m) FROM kotopen.lessons l,"
+                    " unnest(l.key_codes, l.key_expected, l.key_missed) AS u(k, e, m) WHERE " +
+                    where + " GROUP BY u.k ORDER BY u.k");
+    auto misses = ask("SELECT u.k, u.t, sum(u.c) FROM kotopen.lessons l,"
+                      " unnest(l.miss_keys, l.miss_typed, l.miss_counts) AS u(k, t, c) WHERE " +
+                      where + " GROUP BY u.k, u.t ORDER BY 3 DESC, 1, 2");
+    auto lessons = ask("SELECT count(*) FROM kotopen.lessons l WHERE " + where);
+    const PgResult k = keys.get(), m = misses.get(), n = lessons.get();
+    if (!k.Ok() || !m.Ok() || !n.Ok()) return out;
     auto key = [](long long code) { return static_cast<char>(static_cast<unsigned char>(code)); };
-    for (int i = 0; i < keys.Rows(); ++i) out.keys.push_back({key(keys.Int(i, 0)), keys.Int(i, 1), keys.Int(i, 2)});
-    for (int i = 0; i < misses.Rows(); ++i)
-        out.misses.push_back({key(misses.Int(i, 0)), key(misses.Int(i, 1)), misses.Int(i, 2)});
-    out.lessons = lessons.Int(0, 0);
+    for (int i = 0; i < k.Rows(); ++i) out.keys.push_back({key(k.Int(i, 0)), k.Int(i, 1), k.Int(i, 2)});
+    for (int i = 0; i < m.Rows(); ++i) out.misses.push_back({key(m.Int(i, 0)), key(m.Int(i, 1)), m.Int(i, 2)});
+    out.lessons = n.Int(0, 0);
     return out;
 }
 
