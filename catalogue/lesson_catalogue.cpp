@@ -40,6 +40,11 @@ constexpr Lesson kLessons[] = {
     {21, "hard-practice2-dya",        kHard, kPractice2, 1, 3,  T, "む,れ2,がぎ",  5, kOffered, "むつかしい もんだい / れんしゅう 2 / でゃでぃでゅでぇでょ"},
     {22, "hard-practice2-hiragana",   kHard, kPractice2, 2, 12, P, "む,れ2,ひら",  6, kOffered, "むつかしい もんだい / れんしゅう 2 / ひらがな"},
     {23, "hard-practice2-kanji",      kHard, kPractice2, 3, 16, P, "む,れ2,漢字",  7, kHidden,  "むつかしい もんだい / れんしゅう 2 / 漢字カタカナ"},
+    // Practice 1 on the pupil's own weak keys, whichever difficulty led to it (the row says
+    // easy): a points lesson of a minute whose words come from the weak-key draw, not from
+    // a block of the bank (the block is only the kind's and a fallback's).
+    {24, "practice1-weak-keys",       kEasy, kPractice1, kWeakKeySet, 4, P, "れ1,にがて", 2, kOffered, "れんしゅう 1 / にがてキー",
+     LessonSource::WeakKeys},
 };
 
 constexpr bool NumberedInOrder() {
@@ -70,8 +75,9 @@ constexpr std::array<std::string_view, 8> kProblemSetLabels = {
 std::span<const Lesson> Lessons() { return kLessons; }
 
 const Lesson* FindLesson(int difficulty, int mode, int problemSet) {
+    // A lesson of another source is the same whichever difficulty led to it.
     for (const Lesson& l : kLessons)
-        if (l.source == LessonSource::Bank && l.difficulty == difficulty && l.mode == mode && l.problemSet == problemSet)
+        if ((l.source != LessonSource::Bank || l.difficulty == difficulty) && l.mode == mode && l.problemSet == problemSet)
             return &l;
     return nullptr;
 }
@@ -89,6 +95,17 @@ const Lesson* LessonNamed(std::string_view name) {
 const std::array<std::string_view, 2>& DifficultyLabelText() { return kDifficultyLabels; }
 const std::array<std::string_view, 3>& ModeLabelText() { return kModeLabels; }
 const std::array<std::string_view, 8>& ProblemSetLabelText() { return kProblemSetLabels; }
+
+std::string_view SetLabelOf(const Lesson& lesson) {
+    if (lesson.source == LessonSource::WeakKeys) return "にがてキー";
+    return kProblemSetLabels[static_cast<size_t>(lesson.setLabel)];
+}
+
+const Lesson& WeakKeyLesson() {
+    for (const Lesson& l : kLessons)
+        if (l.source == LessonSource::WeakKeys) return l;
+    return kLessons[0];
+}
 
 std::string_view ProblemSetLabel(int difficulty, int problemSet) {
     for (const Lesson& l : kLessons)

@@ -28,7 +28,7 @@ struct Lesson {
     std::string_view name;  // stable ASCII name, e.g. "easy-real-hiragana", for settings files
     int difficulty;         // Difficulty
     int mode;               // LessonMode
-    int problemSet;         // the problem-set dialog's button, 0 to 3 (hidden ones counted)
+    int problemSet;         // the problem-set dialog's button, 0 to 3 (hidden ones counted), or a row below them
     int block;              // bank: the question block, whose first slot is block x 10
     LessonKind kind;
     std::string_view section;  // UTF-8 profile section of its best five; empty: none kept
@@ -40,12 +40,17 @@ struct Lesson {
 };
 
 // One past the highest lesson number: the size of tables indexed by lesson number.
-inline constexpr int kLessonNumbers = 24;
+inline constexpr int kLessonNumbers = 25;
+
+// The problem-set position of the weak-key lesson: the problem-set dialog's second row
+// below the bank's four sets (the teacher's word lists take the first).
+inline constexpr int kWeakKeySet = 5;
 
 // Every lesson, in number order.
 std::span<const Lesson> Lessons();
 
-// The lesson of the three choices, of a number, of a name; nullptr for none.
+// The lesson of the three choices (a lesson of another source than the bank whatever the
+// difficulty), of a number, of a name; nullptr for none.
 const Lesson* FindLesson(int difficulty, int mode, int problemSet);
 const Lesson* LessonNumbered(int number);
 const Lesson* LessonNamed(std::string_view name);
@@ -54,6 +59,11 @@ const Lesson* LessonNamed(std::string_view name);
 const std::array<std::string_view, 2>& DifficultyLabelText();  // by Difficulty
 const std::array<std::string_view, 3>& ModeLabelText();        // by LessonMode
 const std::array<std::string_view, 8>& ProblemSetLabelText();  // by Lesson::setLabel
+// The set as the lesson line, the ranking dialog and the teacher's view name it: the
+// problem set's label for the bank's lessons, "にがてキー" for the weak-key lesson.
+std::string_view SetLabelOf(const Lesson& lesson);
+// The weak-key lesson's row.
+const Lesson& WeakKeyLesson();
 // The problem set's label of any lesson with this difficulty and set; empty for none.
 std::string_view ProblemSetLabel(int difficulty, int problemSet);
 

@@ -5,6 +5,8 @@
 //   kotopen-kiroku --export-csv FILE [--from FOLDER|FILE] the lessons as CSV, no window
 //   kotopen-kiroku --import-roster FILE --school DIR [--year 年度] [--login-pattern P]
 //   kotopen-kiroku --prepare-school-folder DIR --teachers GROUP [--pupils GROUP]
+//   kotopen-kiroku --pupil-left 学年,組,番号 --school DIR [--year 年度]
+//   kotopen-kiroku --archive-year 年度 --school DIR
 //   kotopen-kiroku --init-server SERVICE                 the district server's schema
 //   kotopen-kiroku --upload SERVICE --from SCHOOL_FOLDER the school's lessons to it
 //   kotopen-kiroku --server SERVICE [--school CODE] [--export-csv FILE]  the view (or the
@@ -39,6 +41,8 @@ struct CommandLine {
     std::string prepareSchoolFolder = {};     // the folder to prepare
     std::string teachers = {};                // its teachers' group
     std::string pupils = {};                  // its pupils' group, empty: every user
+    std::string pupilLeft = {};               // 学年,組,番号 of a pupil who left (with --school)
+    std::string archiveYear = {};             // a school year to archive (with --school)
     // The district's server (a libpq connection string or service=NAME).
     std::string initServer = {};              // create or migrate its schema
     std::string upload = {};                  // send the school folder's (--from) lessons

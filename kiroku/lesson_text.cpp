@@ -19,6 +19,8 @@ std::string Label(const Labels& labels, int i) {
 std::string DifficultyText(const LessonRow& r) { return Label(DifficultyLabelText(), r.difficulty); }
 std::string ModeText(const LessonRow& r) { return Label(ModeLabelText(), r.mode); }
 std::string ProblemSetText(const LessonRow& r) {
+    const Lesson* numbered = LessonNumbered(r.lesson);
+    if (numbered != nullptr && numbered->source != LessonSource::Bank) return std::string(SetLabelOf(*numbered));
     const std::string_view label = ProblemSetLabel(r.difficulty, r.problemSet);
     return label.empty() ? "?" : std::string(label);
 }
@@ -26,9 +28,10 @@ std::string ProblemSetText(const LessonRow& r) {
 std::string LessonText(int lesson) {
     const Lesson* l = LessonNumbered(lesson);
     if (l == nullptr) return "? / ? / ?";
+    if (l->source != LessonSource::Bank) return std::string(l->title);  // at either difficulty
     return std::string(DifficultyLabelText()[static_cast<size_t>(l->difficulty)]) + " / " +
            std::string(ModeLabelText()[static_cast<size_t>(l->mode)]) + " / " +
-           std::string(ProblemSetLabelText()[static_cast<size_t>(l->setLabel)]);
+           std::string(SetLabelOf(*l));
 }
 
 std::string DamagedText() { return "（こわれた記録）"; }

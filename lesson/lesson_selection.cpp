@@ -53,7 +53,7 @@ void CLessonDlg::SelectLesson() {
                 }
                 m_nProblemSet = problemSetDlg.m_nChoice;
                 m_nBlock = ChosenLesson().block;
-                lessonLine += Sjis("）（") + m_strProblemSetLabels[ChosenLesson().setLabel] + Sjis("）");
+                lessonLine += Sjis("）（") + Sjis(SetLabelOf(ChosenLesson())) + Sjis("）");
                 GetDlgItem(IDC_TITLE_LINE)->SetWindowText(titleLine);
                 GetDlgItem(IDC_LESSON_LINE)->SetWindowText(lessonLine);
                 ResetLessonDisplay();

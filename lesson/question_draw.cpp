@@ -34,6 +34,10 @@ bool DrawSeedOverridden(unsigned* seed) {
 }
 
 void CLessonDlg::DrawQuestion() {
+    if (WeakKeyLessonChosen() && m_weakWords && !m_weakWords->Empty()) {
+        m_nQuestion = m_weakWords->Next();
+        return;
+    }
     const int bound = m_nBlock < 3 ? 19 : 39;
     for (;;) {
         const int value = NextRawDraw();

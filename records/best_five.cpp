@@ -14,6 +14,17 @@ constexpr UINT kSaveRetryMs = 250;  // each try is one attempt at the lock, neve
 
 }  // namespace
 
+bool CLessonDlg::HoldsRecords(const RecordSection& section) const {
+    for (int k = 0; k < kPlaces; ++k)
+        if (m_nBestValue[section.lesson][k] != section.emptyValue || !m_strBestName[section.lesson][k].IsEmpty())
+            return true;
+    return false;
+}
+
+namespace {
+
+}  // namespace
+
 int CLessonDlg::InsertRecord(int lesson, LessonKind kind, int value) {
     return InsertRunRecord(BestFive(), m_runRecords, lesson, kind, value);
 }
@@ -45,6 +56,9 @@ void CLessonDlg::SaveBestFive(CWinApp::LockWait wait) {
         LoadBestFive();
         MergeRunRecords(BestFive(), m_runRecords, names);
         for (const RecordSection& section : RecordSections()) {
+            // A lesson that only a setting offers adds its section once it holds a record,
+            // so that without the setting the file is as it always was.
+            if (LessonNumbered(section.lesson)->source != LessonSource::Bank && !HoldsRecords(section)) continue;
             for (int k = 0; k < kPlaces; ++k) {
                 const PlaceKeys& keys = RecordKeys()[static_cast<size_t>(k)];
                 app.WriteProfileString(section.name, keys.name, m_strBestName[section.lesson][k]);

@@ -3,18 +3,22 @@
 // CLessonDlg: the program's one main window. It holds every piece of lesson state; each
 // subsystem's operations are members of it, defined in the folder of that subsystem.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "catalogue/lesson_catalogue.h"
+#include "engine/spelling_matcher.h"
 #include "goals/ladder.h"
 #include "history/history_writer.h"
 #include "history/lesson_tally.h"
 #include "lesson/lessons_offered.h"
+#include "lesson/weak_key_lesson.h"
 #include "platform/core/app.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
 #include "records/tables/best_five_tables.h"
+#include "records/tables/profile_sections.h"
 #include "school/school_setup.h"
 #include "window/answer_edit.h"
 
@@ -102,6 +106,26 @@ public:
     std::optional<int> HighestLevelSoFar(const std::string& login);
     void TakeLevel(CScoreDlg& scoreDlg);
 
+    // The weak-key lesson (lesson/weak_key_lesson.cpp, on weak/): with weak-keys = yes the
+    // pupil's practice-1 history and the teacher's words are read off the window's thread
+    // from the school setup on; the lesson is offered in practice 1 once they are there
+    // and name weak keys. Without the setting nothing is read and nothing changes.
+    WeakKeyRead m_weakKeyRead;
+    std::optional<WeakKeyMaterial> m_weakMaterial;
+    std::vector<weak::KeyTally> m_weakKeysKnown;  // the weak keys as the history has them now
+    std::vector<weak::KeyTally> m_weakKeys;       // the chosen lesson's, with their rates before it
+    std::unique_ptr<weak::WeakWordDraw> m_weakWords;
+    bool WeakKeyLessonChosen() const { return ChosenLesson().source == LessonSource::WeakKeys; }
+    std::int64_t m_nWeakRunLessons = 0;
+    void StartWeakKeyRead();
+    const std::vector<weak::KeyTally>& WeakKeysNow();  // takes the read once it is done; never waits
+    bool OffersWeakKeys();
+    void ChooseWeakKeyLesson();
+    CString WeakKeyLine() const;  // "にがてキー: R T N"
+    void StartWeakKeyWords();
+    std::vector<CString> WeakKeyScoreLines() const;  // "R 30% → 10%", a line a key
+    void AddToWeakKeyHistory(std::int64_t endedUtc);
+
     // Lesson selection (lesson/lesson_selection.cpp).
     void SelectLesson();
     void OnChooseProblems();
@@ -110,10 +134,17 @@ public:
     // Hint and typed-letter conversion (window/hint_builder.cpp, on engine/).
     void BuildHint();
     static CString ConvertToKana(CString text);
+    // With `spellings = any`, practice 1's letters by every spelling the romaji rules make
+    // of the question; empty otherwise, and where the rules cannot follow the hint.
+    std::optional<SpellingMatcher> m_spellings;
 
     // Question cycle (window/question_cycle.cpp).
     // The question m_nQuestion of the lesson's block in the bank.
-    const CString& CurrentQuestion() const { return m_strQuestions[m_nQuestion + 10 * m_nBlock]; }
+    // The weak-key lesson's questions come from its own draw.
+    const CString& CurrentQuestion() const {
+        if (WeakKeyLessonChosen() && m_weakWords && !m_weakWords->Empty()) return m_weakWords->Word(m_nQuestion).question;
+        return m_strQuestions[m_nQuestion + 10 * m_nBlock];
+    }
     void OnStart();
     void OnNext();
     void NextQuestion();
@@ -139,6 +170,7 @@ public:
     // moment, the save is left for later and tried again on kSaveTimer until it is done.
     // Ending (the program's end, a session end): waits longer, then saves regardless.
     void SaveBestFive(CWinApp::LockWait wait = CWinApp::LockWait::Ending);
+    bool HoldsRecords(const RecordSection& section) const;
     // Gives the name to the record the last test made, where it stands now.
     void NameLastRecord(const CString& name);
     // The place 0 to 4 the value takes in lesson L's best five, or -1 for none.

@@ -69,6 +69,7 @@ int CharactersOf(const CString& text) {
 void CLessonDlg::OnStart() {
     m_nQuestion = 0;
     m_nDrawCount = 0;
+    if (WeakKeyLessonChosen()) StartWeakKeyWords();
     if (Kind() == LessonKind::Points) DrawQuestion();
     m_strQuestion = CurrentQuestion();
     m_tally.NextQuestion();
