@@ -12,15 +12,17 @@
 #include <tuple>
 #include <unordered_set>
 
-#include "district/left_pupils.h"
+#include "district/lesson_year.h"
 #include "district/pg_connection.h"
 #include "district/server_schema.h"
 #include "history/history_reader.h"
 #include "history/history_schema.h"
 #include "history/lesson_columns.h"
 #include "history/sqlite_library.h"
+#include "query/deleted_rows.h"
 #include "query/read_reason.h"
 #include "school/class_list.h"
+#include "school/deleted_pupils.h"
 #include "school/file_io.h"
 
 namespace kotopen::district {
@@ -139,7 +141,7 @@ constexpr const char* kTempTable =
 class Uploader {
 public:
     Uploader(PgConnection& db, const UploadRequest& request, UploadFigures& figures,
-             const std::vector<LeftPupil>& left, const std::function<void(const std::string&)>& say)
+             const std::vector<school::DeletedPupil>& left, const std::function<void(const std::string&)>& say)
         : m_db(db), m_request(request), m_figures(figures), m_left(left), m_say(say), m_rosters(request.schoolFolder),
           m_now(request.now != 0 ? request.now : static_cast<std::int64_t>(std::time(nullptr))) {}
 
@@ -267,7 +269,7 @@ private:
             ++m_figures.damaged;
             return false;
         }
-        if (IsLeftOut(m_left, r)) {
+        if (query::IsDeletedRow(m_left, r)) {
             ++m_figures.leftOut;
             return false;
         }
@@ -377,7 +379,7 @@ private:
     PgConnection& m_db;
     const UploadRequest& m_request;
     UploadFigures& m_figures;
-    const std::vector<LeftPupil>& m_left;
+    const std::vector<school::DeletedPupil>& m_left;
     const std::function<void(const std::string&)>& m_say;
     std::map<Who, long long> m_pupils;  // ids of the pupils committed in this run
     Rosters m_rosters;
@@ -423,8 +425,8 @@ int Upload(const UploadRequest& request, UploadFigures* figures, const std::func
         return finish(1);
     }
     figures->files = static_cast<int>(files.size());
-    const auto left = ReadLeftPupils(request.schoolFolder, &why);
-    if (!left) {
+    const auto deleted = school::ReadDeletedPupils(request.schoolFolder, &why);
+    if (!deleted) {
         say("転出した児童の一覧を読めないので、何も送りません: " + why);
         return finish(1);
     }
@@ -448,11 +450,12 @@ int Upload(const UploadRequest& request, UploadFigures* figures, const std::func
         return finish(1);
     }
     // The pupils who left are forgotten first, in one transaction.
-    if (!left->empty()) {
+    const std::vector<school::DeletedPupil>& left = deleted->pupils;
+    if (!left.empty()) {
         PgResult begin = db.Run("BEGIN");
         bool ok = begin.Ok();
         int forgotten = 0;
-        for (const LeftPupil& p : *left) {
+        for (const school::DeletedPupil& p : left) {
             if (!ok) break;
             std::vector<const char*> values;
             const std::string year = std::to_string(p.year), grade = std::to_string(p.grade),
@@ -471,7 +474,7 @@ int Upload(const UploadRequest& request, UploadFigures* figures, const std::func
         }
         figures->pupilsForgotten = forgotten;
     }
-    Uploader uploader(db, request, *figures, *left, say);
+    Uploader uploader(db, request, *figures, left, say);
     if (!uploader.Prepare()) return finish(1);
     bool anyFileFailed = false;
     for (size_t i = 0; i < files.size(); ++i) {

@@ -6,7 +6,7 @@
 #include <random>
 #include <thread>
 
-#include "district/left_pupils.h"
+#include "district/lesson_year.h"
 #include "school/class_list.h"
 #include "tests/district/district_server.h"
 
