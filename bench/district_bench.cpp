@@ -124,6 +124,16 @@ void BM_BoardGoalsOfAYear(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardGoalsOfAYear)->Unit(benchmark::kMillisecond);
 
+// One goal of the district: every pupil's results of one lesson this school year.
+void BM_BoardGoalOfALessonThisYear(benchmark::State& state) {
+    NEEDS(Board());
+    query::LessonFilter f;
+    f.from = 20'544;  // 2026-04-01
+    f.lesson = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(Board()->Totals(f, query::kByName, kNever));
+}
+BENCHMARK(BM_BoardGoalOfALessonThisYear)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -142,7 +142,7 @@ std::string ServerStore::Where(const query::LessonFilter& f, std::vector<std::st
 std::string ServerStore::OrderBy(const query::LessonOrder& order) const {
     const char* host = m_pseudonymous ? "''" : "l.host COLLATE \"C\"";
     const std::string name = m_pseudonymous ? "l.pupil_id" : "l.name COLLATE \"C\"";
-    std::string key;
+    std::string key = "l.ended_utc";  // also for a column this store does not know yet
     switch (order.column) {
         case query::SortColumn::Ended: key = "l.ended_utc"; break;
         case query::SortColumn::Host: key = host; break;
@@ -153,6 +153,7 @@ std::string ServerStore::OrderBy(const query::LessonOrder& order) const {
         case query::SortColumn::Refused: key = "l.refused"; break;
         case query::SortColumn::Answered: key = "l.answered"; break;
         case query::SortColumn::Place: key = "CASE WHEN l.place = 0 THEN 99 ELSE l.place END"; break;
+        default: break;
     }
     const char* way = order.descending ? " DESC" : "";
     std::string sql = key + way;
@@ -203,6 +204,7 @@ std::vector<query::SourceState> ServerStore::Open(const query::Progress& progres
         s.version = 0;
         if (const auto at = row.find(m_schools[i].code); s.read && at != row.end()) {
             s.lessons = figures.Int(at->second, 1);
+            m_counted[m_schools[i].code] = s.lessons;
             s.firstDay = figures.Int(at->second, 2);
             s.lastDay = figures.Int(at->second, 3);
             PgResult last = db->Run("SELECT " + Select() + " FROM " + From() +
@@ -219,6 +221,17 @@ std::vector<query::SourceState> ServerStore::Open(const query::Progress& progres
 }
 
 std::int64_t ServerStore::Count(const query::LessonFilter& filter, const query::Cancel& cancel) {
+    if (filter == query::LessonFilter{}) {  // counted by Open, as a folder's files are
+        std::optional<std::string> school;
+        {
+            const std::lock_guard lock(m_mutex);
+            school = m_school;
+        }
+        std::int64_t n = 0;
+        for (const auto& [code, lessons] : m_counted)
+            if (!school || *school == code) n += lessons;
+        return n;
+    }
     Lease db(*this);
     if (!db || cancel) return 0;
     std::vector<std::string> values;

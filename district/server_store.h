@@ -7,6 +7,7 @@
 // and no machine.
 // Each source is a school. A school chosen (SetSchool) narrows every answer to it.
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -65,6 +66,7 @@ private:
     ConnectFailure m_failure;
     bool m_pseudonymous = false;
     std::vector<School> m_schools;
+    std::map<std::string, std::int64_t> m_counted;  // each school's lessons, as Open counted them
     mutable std::mutex m_mutex;  // guards the pool and m_school
     std::vector<std::unique_ptr<PgConnection>> m_pool;
     std::optional<std::string> m_school;
