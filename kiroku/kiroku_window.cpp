@@ -28,6 +28,7 @@
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
+#include "kiroku/roster_tab.h"
 #include "kiroku/school_folder_of.h"
 #include "kiroku/settings_tab.h"
 #include "kiroku/weak_keys_tab.h"
@@ -118,6 +119,7 @@ KirokuWindow::KirokuWindow(const std::string& folder, const std::string& server,
     m_export = new ExportTab(m_background, [this] { return m_lessons->Model()->Order(); });
     m_tabs->addTab(m_export, U("書き出し"));
     m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
+    m_tabs->addTab(m_roster = new RosterTab(m_background), U("名簿"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
@@ -312,6 +314,7 @@ void KirokuWindow::FinishReading(Reading r) {
     if (r.schoolFolder != m_schoolFolder) {
         m_schoolFolder = r.schoolFolder;
         m_settings->SetSchoolFolder(m_schoolFolder);
+        m_roster->SetSchoolFolder(m_schoolFolder);
     }
 
     m_firstDay.reset();

@@ -32,6 +32,7 @@ class ClassTab;
 class ExportTab;
 class LessonsTab;
 class ProgressChart;
+class RosterTab;
 class SettingsTab;
 class WeakKeysTab;
 
@@ -96,6 +97,7 @@ private:
     ClassTab* m_class;
     ExportTab* m_export;
     SettingsTab* m_settings;
+    RosterTab* m_roster;
     QProgressBar* m_readProgress;
     QPushButton* m_stop;
 };

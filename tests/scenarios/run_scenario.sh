@@ -8,5 +8,9 @@
 # `#machine-conf LINE` is a line of the machine's kotopen.conf; `#school-conf LINE` (UTF-8),
 # `#school-conf-cp932 LINE` (code page 932) and `#school-conf-fifo` (a FIFO in its place)
 # make the school's, `#names LINE` its names.csv ({login}: the run's login); `#stderr TEXT` is text standard error
-# must hold. Each run has its own empty HOME and XDG folders, and no settings unless given.
+# must hold. `#history LESSONS SEED` makes a history of one pupil's lessons on this machine.
+# `#school-history-hangs` makes the pupil's history file in the school folder one
+# whose opening waits for good, and `#local-history-lessons N` is the number of lessons the
+# machine's own history must hold after the run.
+# Each run has its own empty HOME and XDG folders, and no settings unless given.
 exec python3 "$(dirname "$0")/check_scenario.py" "$@"
