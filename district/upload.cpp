@@ -15,6 +15,7 @@
 #include "district/lesson_year.h"
 #include "district/pg_connection.h"
 #include "district/server_schema.h"
+#include "history/history_location.h"
 #include "history/history_reader.h"
 #include "history/history_schema.h"
 #include "history/lesson_columns.h"
@@ -84,6 +85,18 @@ bool Each(sqlite3* db, const std::string& sql, Row row) {
     while ((step = Sqlite().step(st)) == SQLITE_ROW) row(st);
     Sqlite().finalize(st);
     return step == SQLITE_DONE;
+}
+
+// Whose lessons a file holds, as the teacher's view counts them: a school's file
+// "<login>@<host>.sqlite3" is its owner's (a pupil writes only a file of their own), one
+// of this account's own is its name's; any other file, its rows' own logins (empty).
+std::string FileLogin(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const size_t at = name.find('@');
+    if (at == std::string::npos) return {};
+    const FileOwner owner = OwnerOf(path);
+    if (owner.login.empty()) return {};
+    return owner.login == LoginName() ? name.substr(0, at) : owner.login;
 }
 
 bool IsFileId(const std::string& id) {
@@ -182,6 +195,7 @@ public:
         if (!present.Ok()) return Failed(present.Error());
         for (int i = 0; i < present.Rows(); ++i) there.insert(present.Int(i, 0));
 
+        const std::string login = FileLogin(path);
         std::vector<Lesson> toSend;
         for (std::int64_t after = 0;;) {
             std::vector<Lesson> window;
@@ -200,6 +214,7 @@ public:
                                   " ORDER BY id LIMIT " + std::to_string(kWindow),
                               [&](sqlite3_stmt* s) {
                                   LessonRow r = LessonRowFrom(s);
+                                  if (!login.empty()) r.login = login;
                                   ++read;
                                   last = std::max(last, r.id);
                                   if (!Wanted(r, there)) return;

@@ -170,5 +170,34 @@ TEST_F(DistrictServer, OwnLoginLessonsTakeTheirClassFromThatYearsClassList) {
     EXPECT_EQ(Number(Ask(Service("board"), "SELECT count(*) FROM kotopen.lessons WHERE pupil_grade > 0")), hers);
 }
 
+TEST_F(DistrictServer, LessonsAreTheFileOwnersAsTheTeachersViewCountsThem) {
+    struct Case {
+        const char* name;   // the file's name in history/
+        const char* owner;  // its owner (nullptr: this account)
+        const char* login;  // whose lessons the server holds
+    };
+    std::vector<Case> cases = {
+        {"pc-01.sqlite3", nullptr, "rowlogin"},    // not a school's name: the rows' logins
+        {"taro@pc-01.sqlite3", nullptr, "taro"},   // this account's own copy: its name's
+    };
+    if (geteuid() == 0) cases.push_back({"hanako@pc-01.sqlite3", "nobody", "nobody"});  // made by another
+    for (const Case& c : cases) {
+        const std::string folder = MakeSchoolFolder(1, 50, 23);
+        const std::string made = Files(folder).front();
+        InFile(made, "UPDATE lessons SET login = 'rowlogin'");
+        const std::string file = folder + "/history/" + c.name;
+        ASSERT_EQ(std::rename(made.c_str(), file.c_str()), 0);
+        if (c.owner != nullptr) {
+            ASSERT_EQ(chown(file.c_str(), getpwnam(c.owner)->pw_uid, static_cast<gid_t>(-1)), 0);
+        }
+        ASSERT_EQ(Upload("a_upload", folder).status, 0) << c.name;
+        EXPECT_EQ(Ask(Service("a_teacher"), "SELECT string_agg(DISTINCT p.login, ',') FROM kotopen.lessons l JOIN"
+                                            " kotopen.pupils p USING (pupil_id) WHERE l.file_id = '" +
+                                                InFile(file, "SELECT file_id FROM file_info") + "'"),
+                  c.login)
+            << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kotopen::test
