@@ -1,6 +1,7 @@
 #include "district/server_store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <map>
 
@@ -78,10 +79,59 @@ std::string ServerStore::Select() const {
            " coalesce(p.number, 0), coalesce(p.pupil_name, ''), l.school";
 }
 
-std::string ServerStore::From() const {
-    return m_pseudonymous ? "kotopen.lessons l"
-                          : "kotopen.lessons l LEFT JOIN kotopen.pupils p ON p.pupil_id = l.pupil_id";
+std::string ServerStore::From(bool who) const {
+    return m_pseudonymous || !who ? "kotopen.lessons l"
+                                  : "kotopen.lessons l LEFT JOIN kotopen.pupils p ON p.pupil_id = l.pupil_id";
 }
+
+std::vector<std::string> ServerStore::WhoParts() const {
+    // The school year of the lesson's local date: it begins in April.
+    const std::string year = "(EXTRACT(YEAR FROM (DATE '1970-01-01' + l.local_day) - INTERVAL '3 months'))::integer";
+    if (m_pseudonymous) return {year, "'児童 ' || l.pupil_id", "''::text", "0", "''::text", "0", "''::text", "''::text"};
+    return {year,
+            "coalesce(p.login, '')",
+            "CASE WHEN coalesce(p.login, '') = '' THEN l.host ELSE '' END",
+            "coalesce(p.grade, 0)::integer",
+            "coalesce(p.class, '')",
+            "coalesce(p.number, 0)::integer",
+            "coalesce(p.full_name, '')",
+            "coalesce(p.pupil_name, '')"};
+}
+
+namespace {
+
+std::string JsonText(const std::string& text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// The pupils a filter chooses, as JSON for json_to_recordset.
+std::string PupilsJson(const std::vector<query::PupilKey>& keys) {
+    std::string json = "[";
+    for (const query::PupilKey& k : keys) {
+        if (json.size() > 1) json += ',';
+        json += "{\"year\":" + std::to_string(k.year) + ",\"login\":" + JsonText(k.login) +
+                ",\"host\":" + JsonText(k.host) + ",\"grade\":" + std::to_string(k.grade) +
+                ",\"class\":" + JsonText(k.classText) + ",\"number\":" + std::to_string(k.number) + "}";
+    }
+    return json + "]";
+}
+
+bool NeedsWho(const query::LessonFilter& f, unsigned by = 0) { return f.pupils.has_value() || (by & query::kByPupil) != 0; }
+
+}  // namespace
 
 LessonRow ServerStore::LessonFrom(const PgResult& r, int row) const {
     LessonRow l;
@@ -136,6 +186,13 @@ std::string ServerStore::Where(const query::LessonFilter& f, std::vector<std::st
                               : " AND l.name = " + Param(values, *f.name);
     }
     if (f.lesson) sql += " AND l.lesson = " + Param(values, std::to_string(*f.lesson)) + "::smallint";
+    if (f.pupils) {
+        const std::vector<std::string> w = WhoParts();
+        sql += " AND (" + w[0] + ", " + w[1] + ", " + w[2] + ", " + w[3] + ", " + w[4] + ", " + w[5] +
+               ") IN (SELECT k.year, k.login, k.host, k.grade, k.class, k.number FROM json_to_recordset(" +
+               Param(values, PupilsJson(*f.pupils)) +
+               "::json) AS k(year integer, login text, host text, grade integer, class text, number integer))";
+    }
     return sql;
 }
 
@@ -153,6 +210,7 @@ std::string ServerStore::OrderBy(const query::LessonOrder& order) const {
         case query::SortColumn::Refused: key = "l.refused"; break;
         case query::SortColumn::Answered: key = "l.answered"; break;
         case query::SortColumn::Place: key = "CASE WHEN l.place = 0 THEN 99 ELSE l.place END"; break;
+        case query::SortColumn::Login: key = m_pseudonymous ? "l.pupil_id" : "coalesce(p.login, '') COLLATE \"C\""; break;
         default: break;
     }
     const char* way = order.descending ? " DESC" : "";
@@ -236,7 +294,7 @@ std::int64_t ServerStore::Count(const query::LessonFilter& filter, const query::
     if (!db || cancel) return 0;
     std::vector<std::string> values;
     const std::string where = Where(filter, values);
-    PgResult r = db->Run("SELECT count(*) FROM kotopen.lessons l WHERE " + where, values);
+    PgResult r = db->Run("SELECT count(*) FROM " + From(NeedsWho(filter)) + " WHERE " + where, values);
     return r.Ok() && r.Rows() == 1 ? r.Int(0, 0) : 0;
 }
 
@@ -263,53 +321,70 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
     std::vector<query::GroupTotal> out;
     Lease db(*this);
     if (!db || cancel) return out;
-    // What each group is told by, what it shows, and how groups are ordered; the board's
-    // pupils are grouped by their number and only then written as text.
+    // What each group is told by, what it shows, and how groups are ordered (as the
+    // folder's files order them, text by its bytes); the board's pupils are grouped by
+    // their number and only then written as text. An empty group: a part that is the
+    // same for every lesson.
     struct Part {
-        const char* group;
-        const char* shown;
-        const char* order;
+        std::string group, shown, order;
     };
     std::vector<Part> parts;
+    const std::string c = " COLLATE \"C\"";
     if (by & query::kByDay) parts.push_back({"l.local_day", "l.local_day", "l.local_day"});
-    if (by & query::kByHost) {
-        parts.push_back(m_pseudonymous ? Part{nullptr, "''", nullptr} : Part{"l.host", "l.host", "l.host COLLATE \"C\""});
-    }
+    if (by & query::kByHost) parts.push_back(m_pseudonymous ? Part{"", "''", ""} : Part{"l.host", "l.host", "l.host" + c});
     if (by & query::kByName) {
-        parts.push_back(m_pseudonymous ? Part{"l.pupil_id", "'児童 ' || l.pupil_id", "('児童 ' || l.pupil_id) COLLATE \"C\""}
-                                       : Part{"l.name", "l.name", "l.name COLLATE \"C\""});
+        parts.push_back(m_pseudonymous ? Part{"l.pupil_id", "'児童 ' || l.pupil_id", "('児童 ' || l.pupil_id)" + c}
+                                       : Part{"l.name", "l.name", "l.name" + c});
     }
     if (by & query::kByLesson) parts.push_back({"l.lesson", "l.lesson", "l.lesson"});
-    std::string shown, group, order;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        shown += std::string(parts[i].shown) + ", ";
-        if (parts[i].group != nullptr) group += std::string(group.empty() ? "" : ", ") + parts[i].group;
-        if (parts[i].order != nullptr) order += std::string(order.empty() ? "" : ", ") + parts[i].order;
+    const std::vector<std::string> who = WhoParts();
+    if (by & query::kByPupil) {
+        for (size_t i = 0; i < 6; ++i) {
+            const bool text = i == 1 || i == 2 || i == 4;
+            parts.push_back({who[i], who[i], who[i] + (text ? c : "")});
+        }
     }
+    std::string shown, group, order;
+    for (const Part& part : parts) {
+        shown += part.shown + ", ";
+        if (!part.group.empty()) group += (group.empty() ? "" : ", ") + part.group;
+        if (!part.order.empty()) order += (order.empty() ? "" : ", ") + part.order;
+    }
+    if (by & query::kByPupil) shown += "max(" + who[6] + "), max(" + who[7] + "), ";
     std::vector<std::string> values;
     std::string sql = "SELECT " + shown +
                       "count(*), sum(l.result), sum(l.result::float8 * l.result), min(l.result), max(l.result),"
-                      " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM kotopen.lessons l WHERE " +
-                      Where(filter, values);
+                      " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM " + From(NeedsWho(filter, by)) +
+                      " WHERE " + Where(filter, values);
     if (!group.empty()) sql += " GROUP BY " + group + " ORDER BY " + order;
     PgResult r = db->Run(sql, values);
     if (!r.Ok()) return out;
     for (int i = 0; i < r.Rows(); ++i) {
         query::GroupTotal t;
-        int c = 0;
-        if (by & query::kByDay) t.day = r.Int(i, c++);
-        if (by & query::kByHost) t.host = r.Text(i, c++);
-        if (by & query::kByName) t.name = r.Text(i, c++);
-        if (by & query::kByLesson) t.lesson = static_cast<int>(r.Int(i, c++));
-        t.lessons = r.Int(i, c++);
+        int k = 0;
+        if (by & query::kByDay) t.day = r.Int(i, k++);
+        if (by & query::kByHost) t.host = r.Text(i, k++);
+        if (by & query::kByName) t.name = r.Text(i, k++);
+        if (by & query::kByLesson) t.lesson = static_cast<int>(r.Int(i, k++));
+        if (by & query::kByPupil) {
+            t.pupil.year = static_cast<int>(r.Int(i, k++));
+            t.pupil.login = r.Text(i, k++);
+            t.pupil.host = r.Text(i, k++);
+            t.pupil.grade = static_cast<int>(r.Int(i, k++));
+            t.pupil.classText = r.Text(i, k++);
+            t.pupil.number = static_cast<int>(r.Int(i, k++));
+            t.fullName = r.Text(i, k++);
+            t.pupilName = r.Text(i, k++);
+        }
+        t.lessons = r.Int(i, k++);
         if (t.lessons == 0) continue;  // no group at all: the totals of nothing
-        t.resultSum = r.Int(i, c++);
-        t.resultSquares = std::strtod(r.Text(i, c++).c_str(), nullptr);
-        t.resultMin = static_cast<int>(r.Int(i, c++));
-        t.resultMax = static_cast<int>(r.Int(i, c++));
-        t.firstEnded = r.Int(i, c++);
-        t.lastEnded = r.Int(i, c++);
-        t.unit = r.Text(i, c++);
+        t.resultSum = r.Int(i, k++);
+        t.resultSquares = std::strtod(r.Text(i, k++).c_str(), nullptr);
+        t.resultMin = static_cast<int>(r.Int(i, k++));
+        t.resultMax = static_cast<int>(r.Int(i, k++));
+        t.firstEnded = r.Int(i, k++);
+        t.lastEnded = r.Int(i, k++);
+        t.unit = r.Text(i, k++);
         out.push_back(std::move(t));
     }
     return out;
@@ -328,13 +403,14 @@ query::KeyTotals ServerStore::Keys(const query::LessonFilter& filter, const quer
             return db ? db->Run(sql, values) : PgResult();
         });
     };
-    auto keys = ask("SELECT u.k, sum(u.e), sum(u.m) FROM kotopen.lessons l,"
+    const std::string from = From(NeedsWho(filter));
+    auto keys = ask("SELECT u.k, sum(u.e), sum(u.m) FROM " + from + ","
                     " unnest(l.key_codes, l.key_expected, l.key_missed) AS u(k, e, m) WHERE " +
                     where + " GROUP BY u.k ORDER BY u.k");
-    auto misses = ask("SELECT u.k, u.t, sum(u.c) FROM kotopen.lessons l,"
+    auto misses = ask("SELECT u.k, u.t, sum(u.c) FROM " + from + ","
                       " unnest(l.miss_keys, l.miss_typed, l.miss_counts) AS u(k, t, c) WHERE " +
                       where + " GROUP BY u.k, u.t ORDER BY 3 DESC, 1, 2");
-    auto lessons = ask("SELECT count(*) FROM kotopen.lessons l WHERE " + where);
+    auto lessons = ask("SELECT count(*) FROM " + from + " WHERE " + where);
     const PgResult k = keys.get(), m = misses.get(), n = lessons.get();
     if (!k.Ok() || !m.Ok() || !n.Ok()) return out;
     auto key = [](long long code) { return static_cast<char>(static_cast<unsigned char>(code)); };

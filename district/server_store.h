@@ -58,7 +58,12 @@ private:
     // The filter as SQL on lessons "l" (and pupils "p"), its values appended to `values`.
     std::string Where(const query::LessonFilter& filter, std::vector<std::string>& values) const;
     std::string Select() const;  // the columns of a LessonRow, in LessonFrom's order
-    std::string From() const;
+    // The lessons, with their pupils for a role that may read them (`who`: only when the
+    // question needs them).
+    std::string From(bool who = true) const;
+    // Who typed a lesson, as PupilKey's parts (year, login, host, grade, class, number)
+    // and the names, as SQL on "l" and "p".
+    std::vector<std::string> WhoParts() const;
     LessonRow LessonFrom(const PgResult& r, int row) const;
     std::string OrderBy(const query::LessonOrder& order) const;
 

@@ -16,6 +16,12 @@ std::vector<std::string> HistoryFiles(const std::string& folder) {
 
 TEST_F(DistrictServer, ServerStoreAnswersAsTheSchoolsFilesDo) {
     const std::string folder = MakeSchoolFolder(3, 4000, 21);
+    // Pupils with logins of their own, and some chosen from the class list on a shared one.
+    for (const std::string& file : HistoryFiles(folder))
+        InFile(file, "UPDATE lessons SET login = CASE WHEN id % 7 = 0 THEN 'class5-2' ELSE 'p' || (id % 4) END,"
+                     " pupil_grade = CASE WHEN id % 7 = 0 THEN 5 END, pupil_class = CASE WHEN id % 7 = 0 THEN '2' END,"
+                     " pupil_number = CASE WHEN id % 7 = 0 THEN id % 30 + 1 END,"
+                     " pupil_name = CASE WHEN id % 7 = 0 THEN '児童' END");
     ASSERT_EQ(Upload("a_upload", folder).status, 0);
     const query::Cancel never(false);
     query::FolderStore files(HistoryFiles(folder));
@@ -29,24 +35,37 @@ TEST_F(DistrictServer, ServerStoreAnswersAsTheSchoolsFilesDo) {
     EXPECT_FALSE(server.Pseudonymous());
 
     const LessonRow any = server.Page({}, {}, 0, 1, never).at(0);
-    std::vector<query::LessonFilter> filters(5);
+    std::vector<query::LessonFilter> filters(6);
     filters[1].from = any.endedUtc / 86400 - 30;
     filters[1].to = any.endedUtc / 86400;
     filters[2].lesson = any.lesson;
     filters[3].name = any.name;
     filters[4].host = any.host;
+    // A few pupils, as the view's pickers hand them over: of both kinds.
+    std::vector<query::PupilKey> some;
+    for (const query::GroupTotal& t : files.Totals({}, query::kByPupil, never))
+        if (some.size() < 3 || (t.pupil.grade > 0 && some.size() < 5)) some.push_back(t.pupil);
+    ASSERT_EQ(some.size(), 5u);
+    std::sort(some.begin(), some.end());
+    filters[5].pupils = some;
     for (const query::LessonFilter& f : filters) {
         EXPECT_EQ(server.Count(f, never), files.Count(f, never));
         for (const unsigned by : {0u, unsigned(query::kByDay | query::kByLesson), unsigned(query::kByName),
-                                  unsigned(query::kByHost | query::kByLesson)}) {
+                                  unsigned(query::kByHost | query::kByLesson), unsigned(query::kByPupil),
+                                  unsigned(query::kByPupil | query::kByLesson)}) {
             const auto a = server.Totals(f, by, never), b = files.Totals(f, by, never);
             ASSERT_EQ(a.size(), b.size()) << by;
             for (size_t i = 0; i < a.size(); ++i) {
                 EXPECT_EQ(std::tie(a[i].day, a[i].host, a[i].name, a[i].lesson, a[i].lessons, a[i].resultSum,
-                                   a[i].resultMin, a[i].resultMax, a[i].firstEnded, a[i].lastEnded, a[i].unit),
+                                   a[i].resultMin, a[i].resultMax, a[i].firstEnded, a[i].lastEnded),
                           std::tie(b[i].day, b[i].host, b[i].name, b[i].lesson, b[i].lessons, b[i].resultSum,
-                                   b[i].resultMin, b[i].resultMax, b[i].firstEnded, b[i].lastEnded, b[i].unit));
+                                   b[i].resultMin, b[i].resultMax, b[i].firstEnded, b[i].lastEnded));
+                // A group of points and seconds together has no one unit.
+                if (by & query::kByLesson) {
+                    EXPECT_EQ(a[i].unit, b[i].unit);
+                }
                 EXPECT_DOUBLE_EQ(a[i].resultSquares, b[i].resultSquares);
+                EXPECT_EQ(a[i].pupil, b[i].pupil);
             }
         }
         const query::KeyTotals ka = server.Keys(f, never), kb = files.Keys(f, never);
@@ -59,7 +78,8 @@ TEST_F(DistrictServer, ServerStoreAnswersAsTheSchoolsFilesDo) {
         for (size_t i = 0; i < ka.misses.size(); ++i) EXPECT_EQ(ka.misses[i].count, kb.misses[i].count);
         // Pages in every order: the same sort keys, row by row.
         for (const query::SortColumn column : {query::SortColumn::Ended, query::SortColumn::Result,
-                                               query::SortColumn::Name, query::SortColumn::Place}) {
+                                               query::SortColumn::Name, query::SortColumn::Place,
+                                               query::SortColumn::Login}) {
             for (const bool down : {true, false}) {
                 const query::LessonOrder order{column, down};
                 const auto pa = server.Page(f, order, 100, 50, never), pb = files.Page(f, order, 100, 50, never);
@@ -71,6 +91,9 @@ TEST_F(DistrictServer, ServerStoreAnswersAsTheSchoolsFilesDo) {
                     }
                     if (column == query::SortColumn::Name) {
                         EXPECT_EQ(pa[i].name, pb[i].name);
+                    }
+                    if (column == query::SortColumn::Login) {
+                        EXPECT_EQ(pa[i].login, pb[i].login);
                     }
                 }
             }
