@@ -12,6 +12,7 @@
 #include "kiroku/csv_export.h"
 #include "kiroku/district_commands.h"
 #include "kiroku/export_target.h"
+#include "kiroku/goal_commands.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/pupil_leaving.h"
 #include "kiroku/roster_import.h"
@@ -43,6 +44,10 @@ constexpr Option kOptions[] = {
     {"--pupils", "児童生徒のグループ", &CommandLine::pupils},
     {"--pupil-left", "学年,組,番号", &CommandLine::pupilLeft},
     {"--archive-year", "年度", &CommandLine::archiveYear},
+    {"--class-report", "PDF のファイル", &CommandLine::classReport},
+    {"--certificates", "認定証のフォルダ", &CommandLine::certificates},
+    {"--class", "クラス (\"5 2\" のような学年と組)", &CommandLine::klass},
+    {"--since", "日付 (2026-09-01 のような)", &CommandLine::since},
     {"--init-server", "サーバー", &CommandLine::initServer},
     {"--upload", "サーバー", &CommandLine::upload},
     {"--server", "サーバー", &CommandLine::server},
@@ -64,6 +69,7 @@ const Companion kCompanions[] = {
     {&CommandLine::loginPattern, "--login-pattern", {&CommandLine::importRoster}, "--import-roster"},
     {&CommandLine::teachers, "--teachers", {&CommandLine::prepareSchoolFolder}, "--prepare-school-folder"},
     {&CommandLine::pupils, "--pupils", {&CommandLine::prepareSchoolFolder}, "--prepare-school-folder"},
+    {&CommandLine::since, "--since", {&CommandLine::certificates}, "--certificates"},
 };
 
 bool IsYear(const std::string& text) {
@@ -73,11 +79,11 @@ bool IsYear(const std::string& text) {
 // Whether the command line's parts go together; the reason otherwise.
 bool Consistent(const CommandLine& line, std::string* whyNot) {
     const int commands = !line.exportCsv.empty() + !line.importRoster.empty() + !line.prepareSchoolFolder.empty() +
-                         !line.pupilLeft.empty() + !line.archiveYear.empty() + !line.initServer.empty() +
-                         !line.upload.empty();
+                         !line.pupilLeft.empty() + !line.archiveYear.empty() + !line.classReport.empty() +
+                         !line.certificates.empty() + !line.initServer.empty() + !line.upload.empty();
     if (commands > 1) {
-        *whyNot = "--export-csv、--import-roster、--prepare-school-folder、--pupil-left、--archive-year、"
-                  "--init-server、--upload は一度に一つだけです";
+        *whyNot = "--export-csv、--import-roster、--prepare-school-folder、--pupil-left、--archive-year、--class-report、"
+                  "--certificates、--init-server、--upload は一度に一つだけです";
         return false;
     }
     if (!line.upload.empty() && line.from.empty()) {
@@ -90,6 +96,16 @@ bool Consistent(const CommandLine& line, std::string* whyNot) {
     }
     if (!line.server.empty() && (commands - !line.exportCsv.empty() > 0 || !line.from.empty())) {
         *whyNot = "--server は --export-csv と --school だけといっしょに使います";
+        return false;
+    }
+    const bool pages = !line.classReport.empty() || !line.certificates.empty();
+    if (!line.klass.empty() && !pages) {
+        *whyNot = "--class は --class-report か --certificates といっしょに使います";
+        return false;
+    }
+    if (pages && line.klass.empty()) {
+        *whyNot = std::string(line.classReport.empty() ? "--certificates" : "--class-report") +
+                  " には --class \"5 2\" のようなクラスがいります";
         return false;
     }
     for (const Companion& c : kCompanions) {
@@ -166,6 +182,8 @@ std::string UsageText() {
            "        kotopen-kiroku --prepare-school-folder 学校のフォルダ --teachers グループ [--pupils グループ]\n"
            "        kotopen-kiroku --pupil-left 学年,組,番号 --school 学校のフォルダ [--year 年度]\n"
            "        kotopen-kiroku --archive-year 年度 --school 学校のフォルダ\n"
+           "        kotopen-kiroku --class-report ファイル.pdf --class \"5 2\" [--from フォルダ]\n"
+           "        kotopen-kiroku --certificates フォルダ --class \"5 2\" [--from フォルダ] [--since 日付]\n"
            "        kotopen-kiroku --init-server サーバー\n"
            "        kotopen-kiroku --upload サーバー --from 学校のフォルダ\n"
            "        kotopen-kiroku --server サーバー [--school 学校のコード] [--export-csv ファイル]\n"
@@ -182,6 +200,11 @@ std::string UsageText() {
            "  --pupil-left 学年,組,番号  転出した児童生徒の記録を消します。自分のログインなら記録のファイルを消し、\n"
            "                             共有のログインなら deleted.csv に書いて、どの表にも出さなくします。\n"
            "  --archive-year 年度        その年度の練習を、学校のフォルダの archive/ に先生のファイルとして保存します。\n"
+           "  --class-report ファイル.pdf\n"
+           "                             そのクラスの目標の報告 (表とグラフ、A4 で 1 ページ) を PDF に書きます。\n"
+           "  --certificates フォルダ    そのクラスで --since の日 (ないときは今学期のはじめ) から新しい級になった\n"
+           "                             児童生徒ひとりに 1 つ、認定証の PDF をそのフォルダに書きます。\n"
+           "  --class \"5 2\"             学年と組 (「5年2組」とも書けます)。--from が学校のフォルダなら、その名簿から。\n"
            "  --init-server サーバー     教育委員会のサーバー (PostgreSQL) のスキーマを作るか新しくします。\n"
            "                             サーバーは libpq の接続文字列か service=名前 です。\n"
            "  --upload サーバー          学校のフォルダ (--from) の練習のうち、サーバーにないものを送ります。\n"
@@ -190,7 +213,7 @@ std::string UsageText() {
            "  --help                     この説明を表示して終わります。\n"
            "  --version                  バージョンを表示して終わります。\n"
            "終了ステータス: 0 すべて書き出した、1 読めないファイル (名簿では行) を除いて書き出した、\n"
-           "                2 引数のまちがい、または記録を読めない・CSV を書けない。\n"
+           "                2 引数のまちがい、または記録を読めない・CSV や PDF を書けない。\n"
            "                --upload は 0 すべて送った、1 サーバーにつなげない・読めないファイルがある、\n"
            "                2 引数のまちがい (安全でないサーバーの指定をふくむ)。\n";
 }
@@ -297,6 +320,8 @@ std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, Comman
     if (!line->pupilLeft.empty())
         return RunPupilLeft(line->pupilLeft, line->school, line->year.empty() ? 0 : std::stoi(line->year));
     if (!line->archiveYear.empty()) return RunArchiveYear(line->school, std::stoi(line->archiveYear));
+    if (!line->classReport.empty()) return RunClassReport(*line);
+    if (!line->certificates.empty()) return RunCertificates(*line);
     if (!line->prepareSchoolFolder.empty()) {
         return PrepareSchoolFolder({line->prepareSchoolFolder, line->teachers, line->pupils});
     }
