@@ -40,6 +40,13 @@ constexpr Lesson kLessons[] = {
     {21, "hard-practice2-dya",        kHard, kPractice2, 1, 3,  T, "む,れ2,がぎ",  5, kOffered, "むつかしい もんだい / れんしゅう 2 / でゃでぃでゅでぇでょ"},
     {22, "hard-practice2-hiragana",   kHard, kPractice2, 2, 12, P, "む,れ2,ひら",  6, kOffered, "むつかしい もんだい / れんしゅう 2 / ひらがな"},
     {23, "hard-practice2-kanji",      kHard, kPractice2, 3, 16, P, "む,れ2,漢字",  7, kHidden,  "むつかしい もんだい / れんしゅう 2 / 漢字カタカナ"},
+    // A teacher's word list, one lesson per mode whichever difficulty led to it (the row
+    // says easy): the history names the list beside the number, and each list keeps its
+    // best five in sections of its own (WordListSection), so the section here is only the
+    // mode's part of their names.
+    {24, "words-real",                kEasy, kRealTest,  kWordListSet, 0, P, "テ",  0, kOffered, "先生の問題 / ほんばん テスト",   LessonSource::WordList},
+    {25, "words-practice1",           kEasy, kPractice1, kWordListSet, 0, P, "れ1", 0, kOffered, "先生の問題 / れんしゅう 1",     LessonSource::WordList},
+    {26, "words-practice2",           kEasy, kPractice2, kWordListSet, 0, P, "れ2", 0, kOffered, "先生の問題 / れんしゅう 2",     LessonSource::WordList},
 };
 
 constexpr bool NumberedInOrder() {
@@ -70,14 +77,21 @@ constexpr std::array<std::string_view, 8> kProblemSetLabels = {
 std::span<const Lesson> Lessons() { return kLessons; }
 
 const Lesson* FindLesson(int difficulty, int mode, int problemSet) {
+    // A lesson of another source is the same whichever difficulty led to it.
     for (const Lesson& l : kLessons)
-        if (l.source == LessonSource::Bank && l.difficulty == difficulty && l.mode == mode && l.problemSet == problemSet)
+        if ((l.source != LessonSource::Bank || l.difficulty == difficulty) && l.mode == mode && l.problemSet == problemSet)
             return &l;
     return nullptr;
 }
 
 const Lesson* LessonNumbered(int number) {
     return number >= 0 && number < static_cast<int>(std::size(kLessons)) ? &kLessons[number] : nullptr;
+}
+
+const Lesson* FindSourceLesson(LessonSource source, int mode) {
+    for (const Lesson& l : kLessons)
+        if (l.source == source && l.mode == mode) return &l;
+    return nullptr;
 }
 
 const Lesson* LessonNamed(std::string_view name) {
@@ -89,6 +103,10 @@ const Lesson* LessonNamed(std::string_view name) {
 const std::array<std::string_view, 2>& DifficultyLabelText() { return kDifficultyLabels; }
 const std::array<std::string_view, 3>& ModeLabelText() { return kModeLabels; }
 const std::array<std::string_view, 8>& ProblemSetLabelText() { return kProblemSetLabels; }
+
+std::string WordListSection(const Lesson& lesson, std::string_view listId) {
+    return "先生の問題," + std::string(listId) + "," + std::string(lesson.section);
+}
 
 std::string_view ProblemSetLabel(int difficulty, int problemSet) {
     for (const Lesson& l : kLessons)

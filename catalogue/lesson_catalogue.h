@@ -9,6 +9,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "catalogue/lesson_modes.h"
@@ -28,7 +29,7 @@ struct Lesson {
     std::string_view name;  // stable ASCII name, e.g. "easy-real-hiragana", for settings files
     int difficulty;         // Difficulty
     int mode;               // LessonMode
-    int problemSet;         // the problem-set dialog's button, 0 to 3 (hidden ones counted)
+    int problemSet;         // the problem-set dialog's button, 0 to 3 (hidden ones counted), or a row below them
     int block;              // bank: the question block, whose first slot is block x 10
     LessonKind kind;
     std::string_view section;  // UTF-8 profile section of its best five; empty: none kept
@@ -40,15 +41,26 @@ struct Lesson {
 };
 
 // One past the highest lesson number: the size of tables indexed by lesson number.
-inline constexpr int kLessonNumbers = 24;
+inline constexpr int kLessonNumbers = 27;
+
+// The problem-set position of a word list's lessons: the problem-set dialog's first row
+// below the bank's four sets.
+inline constexpr int kWordListSet = 4;
 
 // Every lesson, in number order.
 std::span<const Lesson> Lessons();
 
-// The lesson of the three choices, of a number, of a name; nullptr for none.
+// The lesson of the three choices (a lesson of another source than the bank whatever the
+// difficulty), of a number, of a name; nullptr for none.
 const Lesson* FindLesson(int difficulty, int mode, int problemSet);
 const Lesson* LessonNumbered(int number);
 const Lesson* LessonNamed(std::string_view name);
+// The lesson of a source other than the bank in a mode; nullptr for none.
+const Lesson* FindSourceLesson(LessonSource source, int mode);
+
+// The profile section of a word list's best five in a lesson of that source (UTF-8),
+// e.g. "先生の問題,unit3,れ1": the list's id keeps its records through edits and new titles.
+std::string WordListSection(const Lesson& lesson, std::string_view listId);
 
 // The labels the lesson window, its dialogs and the ranking dialog show (UTF-8).
 const std::array<std::string_view, 2>& DifficultyLabelText();  // by Difficulty

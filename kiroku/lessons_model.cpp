@@ -76,14 +76,14 @@ QVariant LessonsModel::data(const QModelIndex& index, int role) const {
         // The whole text of the columns that can be cut short.
         if (index.column() == kHost) return Q(r->host);
         if (index.column() == kName) return Q(r->name);
-        if (index.column() == kLesson) return Q(LessonText(r->lesson));
+        if (index.column() == kLesson) return Q(LessonText(*r));
         return {};
     }
     switch (index.column()) {
         case kEnded: return Q(EndedText(*r));
         case kHost: return Q(r->host);
         case kName: return Q(r->name);
-        case kLesson: return Q(LessonText(r->lesson));
+        case kLesson: return Q(LessonText(*r));
         case kResult: return Q(ResultText(*r));
         case kRight: return Q(GroupedNumber(r->right));
         case kRefused: return Q(GroupedNumber(r->refused));

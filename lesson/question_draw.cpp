@@ -34,6 +34,10 @@ bool DrawSeedOverridden(unsigned* seed) {
 }
 
 void CLessonDlg::DrawQuestion() {
+    if (WordLesson()) {
+        DrawWord();
+        return;
+    }
     const int bound = m_nBlock < 3 ? 19 : 39;
     for (;;) {
         const int value = NextRawDraw();

@@ -69,6 +69,7 @@ int CharactersOf(const CString& text) {
 void CLessonDlg::OnStart() {
     m_nQuestion = 0;
     m_nDrawCount = 0;
+    m_wordOrder.clear();  // each lesson of a list begins a new shuffle
     if (Kind() == LessonKind::Points) DrawQuestion();
     m_strQuestion = CurrentQuestion();
     m_tally.NextQuestion();
@@ -133,16 +134,20 @@ void CLessonDlg::NextQuestion() {
     m_editAnswer.SetWindowText(CString());
     m_strMark.Empty();
     BuildHint();
+    // A list mixes kana and kanji questions: conversion follows each one.
+    if (WordLesson() && m_nMode != kPractice1) SetConversionMode();
 }
 
 BOOL CLessonDlg::JudgeAnswer(CString answer) {
     if (!m_strMark.IsEmpty() && m_strMark != WrongMark()) return TRUE;  // already accepted
 
+    // Practice 1 of a word list judges the reading typed, not the kanji shown.
+    const CString& question = TypedQuestion();
     answer.Trim();
     answer.Replace(Sjis("　"), "");
-    if (m_strQuestion.IsEmpty() || answer != m_strQuestion) {
+    if (question.IsEmpty() || answer != question) {
         // The box's own text decides: in practice 1 it holds the letters, not the kana.
-        if (m_editAnswer.GetWindowTextLength() >= m_strQuestion.GetLength()) {
+        if (m_editAnswer.GetWindowTextLength() >= question.GetLength()) {
             if (m_strMark.IsEmpty()) m_tally.Refused();
             m_strMark = WrongMark();
         }
@@ -151,8 +156,8 @@ BOOL CLessonDlg::JudgeAnswer(CString answer) {
     }
 
     m_strMark = RightMark();
-    m_tally.Right(CharactersOf(m_strQuestion));
-    m_nPoints += PointsOf(m_strQuestion);
+    m_tally.Right(CharactersOf(question));
+    m_nPoints += PointsOf(question);
     m_strPoints.Format("%d", m_nPoints);
     EnableWindow(FALSE);  // keeps its look; only input is held off during the pause
     SetTimer(kPauseTimer, kPauseMs, nullptr);

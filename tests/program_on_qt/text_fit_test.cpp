@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/lesson_app.h"
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "lesson/who_dlg.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's word list: reading, checking, and the reasons a line is kept out.
-#include "lesson/word_list.h"
+#include "words/word_list.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include "engine/hint.h"
 #include "engine/kana_conversion.h"
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "platform/core/encoding.h"
 
 namespace kotopen {
