@@ -18,9 +18,25 @@
 namespace kotopen {
 namespace {
 
+// A title as the rows, the lesson line and the ranking dialog show it: at most the
+// width of the bank's longest set label, cut with "…" when longer.
+constexpr int kTitleCells = 20;
+
 CString ListTitle(const WordList& list) {
-    if (std::optional<CString> title = TryFromUtf8(list.title)) return *title;
-    return CString(list.id.c_str());
+    std::optional<CString> title = TryFromUtf8(list.title);
+    if (!title || title->IsEmpty()) title = CString(list.id.c_str());
+    if (QuestionCells(*title) <= kTitleCells) return *title;
+    const CString ellipsis = Sjis("…");
+    const std::string_view bytes = title->View();
+    size_t end = 0;
+    int cells = 0;
+    while (end < bytes.size()) {
+        const size_t step = IsLeadByte(static_cast<unsigned char>(bytes[end])) && end + 1 < bytes.size() ? 2 : 1;
+        if (cells + static_cast<int>(step) > kTitleCells - QuestionCells(ellipsis)) break;
+        cells += static_cast<int>(step);
+        end += step;
+    }
+    return CString::FromBytes(std::string(bytes.substr(0, end))) + ellipsis;
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 
 #include "app/lesson_app.h"
 #include "catalogue/question_bank.h"
+#include "lesson/choice_dialogs.h"
 #include "lesson/who_dlg.h"
+#include "lesson/word_list_dlg.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
 #include "records/ranking_dlg.h"
@@ -229,6 +231,28 @@ TEST(TextFit, LongNamesFitTheWhoIsTypingDialog) {
     test::WhileOpen(classes, [&] { EXPECT_EQ(Overflows(classes.GetSafeHwnd()), ""); });
     CWhoDlg names(pupils, school::PupilClass{9, "ひまわり"});
     test::WhileOpen(names, [&] { EXPECT_EQ(Overflows(names.GetSafeHwnd()), ""); });
+}
+
+TEST(TextFit, RowsBelowTheSetsAndTheWordListsFitTheirDialogs) {
+    // Two rows below the sets, in each mode's look of the dialog.
+    for (const int mode : {kRealTest, kPractice1}) {
+        CProblemSetDlg sets;
+        sets.m_nMode = mode;
+        sets.ShowRows({{"先生の問題(T)", 'T', LessonSource::WordList}, {"にがてキー(N)", 'N', LessonSource::WeakKeys}});
+        test::WhileOpen(sets, [&] {
+            EXPECT_EQ(sets.GetSafeHwnd()->templateId, IDD_PROBLEM_SET_ROWS2);
+            EXPECT_EQ(Overflows(sets.GetSafeHwnd()), "") << "mode " << mode;
+        });
+    }
+    // Titles as long as a row shows them (twenty cells), on a second page too.
+    std::vector<CString> titles;
+    for (const char* title : {"３年２組の漢字のまと…", "社会科ＡＢＣＤＥＦＧＨＩ", "ことば", "いきもの", "どうぶつ", "ＷＷＷＷＷＷＷＷＷ…"})
+        titles.push_back(Sjis(title));
+    for (const int chosen : {0, 5}) {
+        CWordListDlg lists(titles);
+        lists.m_nChosen = chosen;
+        test::WhileOpen(lists, [&] { EXPECT_EQ(Overflows(lists.GetSafeHwnd()), "") << "page of list " << chosen; });
+    }
 }
 
 }  // namespace
