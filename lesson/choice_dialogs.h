@@ -72,8 +72,9 @@ public:
     CString m_strDifficultyLabel;
     CString m_strModeLabel;
 
-    // The rows to show below the sets (at most kMostSetRows), before DoModal: the dialog
-    // grows to fit them. A row's choice is its position after the four sets.
+    // The rows to show below the sets (at most kMostSetRows), once the difficulty, the
+    // mode and the lessons offered are set and before DoModal: the dialog grows to fit
+    // them. A row's choice is its position after the four sets.
     void ShowRows(std::vector<ProblemSetRow> rows);
     // The row chosen, or nullptr when the choice is a set of the bank.
     const ProblemSetRow* ChosenRow() const;

@@ -100,10 +100,8 @@ void CLessonDlg::ResetLessonDisplay() {
     m_editAnswer.SetWindowText(CString());
     m_chNextKey = 0;
     m_strMark.Empty();
-    // Practice 1 of a word list shows a kanji question's reading under its hint.
-    const bool twoLines = m_nMode == kPractice2 || (m_nMode == kPractice1 && WordLesson());
-    GetDlgItem(IDC_HINT)->MoveWindow(kHintLeft, kHintTop, kHintWidth, twoLines ? kTwoLineHintHeight : kHintHeight,
-                                     TRUE);
+    GetDlgItem(IDC_HINT)->MoveWindow(kHintLeft, kHintTop, kHintWidth,
+                                     m_nMode == kPractice2 ? kTwoLineHintHeight : kHintHeight, TRUE);
     m_editAnswer.SetFocus();
     InvalidateRect(nullptr, TRUE);
     UpdateData(FALSE);

@@ -16,8 +16,11 @@ namespace {
 constexpr ChoiceKey kSetKeys[] = {{'A', 0}, {'G', 1}, {'H', 2}, {'K', 3}};
 constexpr int kSetButtons[] = {IDC_SET0, IDC_SET1, IDC_SET2, IDC_SET3};
 constexpr int kSets = static_cast<int>(std::size(kSetButtons));
-// The template by the number of rows below the sets.
+// The template by the number of rows below the sets; where the fourth set is hidden, the
+// first row takes its place.
 constexpr int kTemplateByRows[kMostSetRows + 1] = {IDD_PROBLEM_SET, IDD_PROBLEM_SET_ROWS1, IDD_PROBLEM_SET_ROWS2};
+constexpr int kTemplateByRowsInK[kMostSetRows + 1] = {IDD_PROBLEM_SET, IDD_PROBLEM_SET_ROWS1_IN_K,
+                                                      IDD_PROBLEM_SET_ROWS2_IN_K};
 
 }  // namespace
 
@@ -30,7 +33,7 @@ CProblemSetDlg::CProblemSetDlg(CWnd* pParent) : CChoiceDlg(IDD_PROBLEM_SET, pPar
 void CProblemSetDlg::ShowRows(std::vector<ProblemSetRow> rows) {
     if (rows.size() > static_cast<size_t>(kMostSetRows)) rows.resize(kMostSetRows);
     m_rows = std::move(rows);
-    m_nIDTemplate = kTemplateByRows[m_rows.size()];
+    m_nIDTemplate = (Offered(kSets - 1) ? kTemplateByRows : kTemplateByRowsInK)[m_rows.size()];
     m_keys.assign(std::begin(kSetKeys), std::end(kSetKeys));
     for (size_t r = 0; r < m_rows.size(); ++r) m_keys.push_back({m_rows[r].key, kSets + static_cast<int>(r)});
 }

@@ -72,13 +72,21 @@ constexpr std::array kProblemSetControls = {
     ControlTemplate{IDC_MODE_LABEL, K::Static, V | G | SS_CENTER, "れんしゅう １", 91, 7, 82, 8},
 };
 
-// The problem-set dialog with rows below the four sets, each on the sets' pitch: the
-// group box, the back button and the dialog grow by a row each. The rows follow the sets
-// in the radio group, so a row's choice is its position after them.
-template <size_t Rows>
+// The problem-set dialog with rows below the sets, each on the sets' pitch: the group box,
+// the back button and the dialog grow by each row that finds no place. The first row goes
+// below the fourth set, or in its place (`inFourthSet`) where practice hides that set. The
+// rows follow the sets in the radio group, so a row's choice is its position after them.
+constexpr int kSetPitch = 18;
+constexpr int kProblemSetHeight = 129;
+
+constexpr int GrowthOf(size_t rows, bool inFourthSet) {
+    return kSetPitch * (static_cast<int>(rows) - (inFourthSet ? 1 : 0));
+}
+
+template <size_t Rows, bool InFourthSet>
 constexpr auto ProblemSetWithRows() {
-    constexpr int kPitch = 18;
-    constexpr int kGrowth = kPitch * static_cast<int>(Rows);
+    constexpr int kGrowth = GrowthOf(Rows, InFourthSet);
+    constexpr int kFirstRow = InFourthSet ? 0 : 1;  // pitches below the fourth set
     std::array<ControlTemplate, kProblemSetControls.size() + Rows> out{};
     size_t n = 0;
     for (const ControlTemplate& c : kProblemSetControls) {
@@ -89,14 +97,16 @@ constexpr auto ProblemSetWithRows() {
         if (c.id != IDC_SET3) continue;
         for (size_t r = 0; r < Rows; ++r) {
             out[n++] = ControlTemplate{IDC_SET_ROW0 + static_cast<int>(r), K::Button, kPushLikeRadio, "",
-                                       c.x, c.y + kPitch * static_cast<int>(r + 1), c.cx, c.cy};
+                                       c.x, c.y + kSetPitch * (static_cast<int>(r) + kFirstRow), c.cx, c.cy};
         }
     }
     return out;
 }
-constexpr auto kProblemSetRows1Controls = ProblemSetWithRows<1>();
-constexpr auto kProblemSetRows2Controls = ProblemSetWithRows<2>();
-static_assert(kMostSetRows == 2, "a template for each number of rows");
+constexpr auto kProblemSetRows1Controls = ProblemSetWithRows<1, false>();
+constexpr auto kProblemSetRows2Controls = ProblemSetWithRows<2, false>();
+constexpr auto kProblemSetRows1InKControls = ProblemSetWithRows<1, true>();
+constexpr auto kProblemSetRows2InKControls = ProblemSetWithRows<2, true>();
+static_assert(kMostSetRows == 2, "templates for each number of rows");
 
 // The choice dialogs' look, with a page of five rows; the back button shows only on the
 // pupils' page after a class was chosen.
@@ -181,11 +191,16 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_DIFFICULTY, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kDifficultyControls,
                    "どのレッスンをしますか？"},
     DialogTemplate{IDD_MODE, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kModeControls, "どれをしますか"},
-    DialogTemplate{IDD_PROBLEM_SET, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kProblemSetControls, "もんだい"},
-    DialogTemplate{IDD_PROBLEM_SET_ROWS1, kPopupNoTitle, 0, "", 180, 129 + 18, "ＭＳ Ｐゴシック", 20,
-                   kProblemSetRows1Controls, "もんだい"},
-    DialogTemplate{IDD_PROBLEM_SET_ROWS2, kPopupNoTitle, 0, "", 180, 129 + 2 * 18, "ＭＳ Ｐゴシック", 20,
-                   kProblemSetRows2Controls, "もんだい"},
+    DialogTemplate{IDD_PROBLEM_SET, kPopupNoTitle, 0, "", 180, kProblemSetHeight, "ＭＳ Ｐゴシック", 20, kProblemSetControls,
+                   "もんだい"},
+    DialogTemplate{IDD_PROBLEM_SET_ROWS1, kPopupNoTitle, 0, "", 180, kProblemSetHeight + GrowthOf(1, false),
+                   "ＭＳ Ｐゴシック", 20, kProblemSetRows1Controls, "もんだい"},
+    DialogTemplate{IDD_PROBLEM_SET_ROWS2, kPopupNoTitle, 0, "", 180, kProblemSetHeight + GrowthOf(2, false),
+                   "ＭＳ Ｐゴシック", 20, kProblemSetRows2Controls, "もんだい"},
+    DialogTemplate{IDD_PROBLEM_SET_ROWS1_IN_K, kPopupNoTitle, 0, "", 180, kProblemSetHeight + GrowthOf(1, true),
+                   "ＭＳ Ｐゴシック", 20, kProblemSetRows1InKControls, "もんだい"},
+    DialogTemplate{IDD_PROBLEM_SET_ROWS2_IN_K, kPopupNoTitle, 0, "", 180, kProblemSetHeight + GrowthOf(2, true),
+                   "ＭＳ Ｐゴシック", 20, kProblemSetRows2InKControls, "もんだい"},
     DialogTemplate{IDD_WORD_LIST, kPopupNoTitle, 0, "", 180, 147, "ＭＳ Ｐゴシック", 20, kWordListControls,
                    "どの問題にしますか？"},
     DialogTemplate{IDD_WHO, kPopupNoTitle, 0, "", 180, 165, "ＭＳ Ｐゴシック", 20, kWhoControls, "だれが うちますか？"},

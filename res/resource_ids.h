@@ -14,9 +14,12 @@ constexpr int IDD_RANKING = 211;
 constexpr int IDD_MODE = 212;
 constexpr int IDD_PROBLEM_SET = 213;
 constexpr int IDD_WHO = 214;
-// The problem-set dialog grown by one and by two rows below the bank's sets.
+// The problem-set dialog with one and with two rows below the bank's four sets, and the
+// same where the fourth set is hidden (practice) and the first row takes its place.
 constexpr int IDD_PROBLEM_SET_ROWS1 = 216;
 constexpr int IDD_PROBLEM_SET_ROWS2 = 217;
+constexpr int IDD_PROBLEM_SET_ROWS1_IN_K = 219;
+constexpr int IDD_PROBLEM_SET_ROWS2_IN_K = 220;
 constexpr int IDD_WORD_LIST = 218;  // which of the teacher's word lists
 
 // Icon, strings, menu, commands.

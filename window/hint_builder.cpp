@@ -11,11 +11,9 @@ void CLessonDlg::BuildHint() {
     if (m_nMode != kRealTest) {
         const bool hepburn = m_settings.Text("hint-style") == "hepburn";
 
-        // A word list's hint comes from the reading; practice 1 shows the reading of a
-        // kanji question under its hint line, since what is typed is the reading.
+        // A word list's hint comes from the reading.
         const CString& source = HintSource();
         m_strHint = hepburn ? MakeHepburnHint(source, m_nMode) : MakeHint(source, m_nMode);
-        if (WordLesson() && m_nMode == kPractice1 && !CurrentWord().allKana) m_strHint += "\r\n" + source;
         if (!m_strHint.IsEmpty()) m_chNextKey = m_strHint[0];
         InvalidateRect(nullptr, FALSE);
         m_nTypedLetters = 0;

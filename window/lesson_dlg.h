@@ -149,11 +149,9 @@ public:
     static CString ConvertToKana(CString text);
 
     // Question cycle (window/question_cycle.cpp).
-    // The question m_nQuestion of the lesson's block in the bank.
-    // In a word-list lesson, the list's question drawn.
-    const CString& CurrentQuestion() const {
-        return WordLesson() ? CurrentWord().question : m_strQuestions[m_nQuestion + 10 * m_nBlock];
-    }
+    // The question m_nQuestion of the lesson's block in the bank, as the question box
+    // shows it; in a word-list lesson the list's question drawn.
+    CString CurrentQuestion() const;
     void OnStart();
     void OnNext();
     void NextQuestion();

@@ -66,6 +66,14 @@ int CharactersOf(const CString& text) {
 
 }  // namespace
 
+CString CLessonDlg::CurrentQuestion() const {
+    if (!WordLesson()) return m_strQuestions[m_nQuestion + 10 * m_nBlock];
+    // Practice 1 types a kanji question's reading, so the reading shows beside it.
+    const WordQuestion& word = CurrentWord();
+    if (m_nMode == kPractice1 && !word.allKana) return word.question + Sjis("（") + word.reading + Sjis("）");
+    return word.question;
+}
+
 void CLessonDlg::OnStart() {
     m_nQuestion = 0;
     m_nDrawCount = 0;

@@ -234,13 +234,14 @@ TEST(TextFit, LongNamesFitTheWhoIsTypingDialog) {
 }
 
 TEST(TextFit, RowsBelowTheSetsAndTheWordListsFitTheirDialogs) {
-    // Two rows below the sets, in each mode's look of the dialog.
-    for (const int mode : {kRealTest, kPractice1}) {
+    // Two rows below the sets, in each mode's look of the dialog: in practice the first
+    // takes the place of the hidden fourth set.
+    for (const auto& [mode, grown] : {std::pair{kRealTest, IDD_PROBLEM_SET_ROWS2}, std::pair{kPractice1, IDD_PROBLEM_SET_ROWS2_IN_K}}) {
         CProblemSetDlg sets;
         sets.m_nMode = mode;
         sets.ShowRows({{"先生の問題(T)", 'T', LessonSource::WordList}, {"にがてキー(N)", 'N', LessonSource::WeakKeys}});
         test::WhileOpen(sets, [&] {
-            EXPECT_EQ(sets.GetSafeHwnd()->templateId, IDD_PROBLEM_SET_ROWS2);
+            EXPECT_EQ(sets.GetSafeHwnd()->templateId, grown);
             EXPECT_EQ(Overflows(sets.GetSafeHwnd()), "") << "mode " << mode;
         });
     }
