@@ -32,8 +32,11 @@
 #include "kiroku/progress_chart.h"
 #include "kiroku/sources_model.h"
 #include "kiroku/weak_keys_tab.h"
+#include "kiroku/word_lists_tab.h"
 #include "platform/core/profile_disk.h"
 #include "query/folder_store.h"
+#include "school/school_setup.h"
+#include "words/word_folder.h"
 
 namespace kotopen::kiroku {
 namespace {
@@ -102,6 +105,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
     m_tabs->addTab(MakeClassTab(), U("クラス"));
     m_tabs->addTab(MakeExportTab(), U("書き出し"));
+    m_tabs->addTab(new WordListsTab(WordFolderPath(school::NamedSchoolFolder())), U("問題の作成"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a screen with two of the teacher's word lists in the school folder:
 # the problem-set dialog shows the row "先生の問題(T)" below the sets. In practice the row
 # takes the place of the hidden fourth set and the dialog keeps the size of the other
