@@ -11,8 +11,11 @@
 #include "kiroku/csv_export.h"
 #include "kiroku/export_target.h"
 #include "kiroku/history_sources.h"
+#include "kiroku/pupil_leaving.h"
 #include "kiroku/roster_import.h"
+#include "kiroku/school_folder_of.h"
 #include "kiroku/school_folder_setup.h"
+#include "kiroku/year_archive.h"
 #include "query/folder_store.h"
 #include "res/version_info.h"
 
@@ -36,45 +39,64 @@ constexpr Option kOptions[] = {
     {"--prepare-school-folder", "学校のフォルダ", &CommandLine::prepareSchoolFolder},
     {"--teachers", "先生のグループ", &CommandLine::teachers},
     {"--pupils", "児童生徒のグループ", &CommandLine::pupils},
+    {"--pupil-left", "学年,組,番号", &CommandLine::pupilLeft},
+    {"--archive-year", "年度", &CommandLine::archiveYear},
 };
 
-// An option that belongs to one command only, and the command.
+// An option that belongs to some commands only, and those commands.
 struct Companion {
     std::string CommandLine::*option;
     const char* optionName;
-    std::string CommandLine::*command;
-    const char* commandName;
+    std::vector<std::string CommandLine::*> commands;
+    const char* commandNames;
 };
-constexpr Companion kCompanions[] = {
-    {&CommandLine::school, "--school", &CommandLine::importRoster, "--import-roster"},
-    {&CommandLine::year, "--year", &CommandLine::importRoster, "--import-roster"},
-    {&CommandLine::loginPattern, "--login-pattern", &CommandLine::importRoster, "--import-roster"},
-    {&CommandLine::teachers, "--teachers", &CommandLine::prepareSchoolFolder, "--prepare-school-folder"},
-    {&CommandLine::pupils, "--pupils", &CommandLine::prepareSchoolFolder, "--prepare-school-folder"},
+const Companion kCompanions[] = {
+    {&CommandLine::school, "--school", {&CommandLine::importRoster, &CommandLine::pupilLeft, &CommandLine::archiveYear},
+     "--import-roster、--pupil-left、--archive-year のどれか"},
+    {&CommandLine::year, "--year", {&CommandLine::importRoster, &CommandLine::pupilLeft}, "--import-roster か --pupil-left"},
+    {&CommandLine::loginPattern, "--login-pattern", {&CommandLine::importRoster}, "--import-roster"},
+    {&CommandLine::teachers, "--teachers", {&CommandLine::prepareSchoolFolder}, "--prepare-school-folder"},
+    {&CommandLine::pupils, "--pupils", {&CommandLine::prepareSchoolFolder}, "--prepare-school-folder"},
 };
+
+bool IsYear(const std::string& text) {
+    return text.size() == 4 && text.find_first_not_of("0123456789") == std::string::npos;
+}
 
 // Whether the command line's parts go together; the reason otherwise.
 bool Consistent(const CommandLine& line, std::string* whyNot) {
-    const int commands = !line.exportCsv.empty() + !line.importRoster.empty() + !line.prepareSchoolFolder.empty();
+    const int commands = !line.exportCsv.empty() + !line.importRoster.empty() + !line.prepareSchoolFolder.empty() +
+                         !line.pupilLeft.empty() + !line.archiveYear.empty();
     if (commands > 1) {
-        *whyNot = "--export-csv、--import-roster、--prepare-school-folder は一度に一つだけです";
+        *whyNot = "--export-csv、--import-roster、--prepare-school-folder、--pupil-left、--archive-year は一度に一つだけです";
         return false;
     }
     for (const Companion& c : kCompanions) {
-        if (!(line.*(c.option)).empty() && (line.*(c.command)).empty()) {
-            *whyNot = std::string(c.optionName) + " は " + c.commandName + " といっしょに使います";
+        if ((line.*(c.option)).empty()) continue;
+        bool with = false;
+        for (const auto command : c.commands) with = with || !(line.*command).empty();
+        if (!with) {
+            *whyNot = std::string(c.optionName) + " は " + c.commandNames + " といっしょに使います";
             return false;
         }
     }
-    if (!line.importRoster.empty() && line.school.empty()) {
-        *whyNot = "--import-roster には --school 学校のフォルダ がいります";
+    for (const auto& [command, name] : {std::pair{&CommandLine::importRoster, "--import-roster"},
+                                        std::pair{&CommandLine::pupilLeft, "--pupil-left"},
+                                        std::pair{&CommandLine::archiveYear, "--archive-year"}}) {
+        if (!(line.*command).empty() && line.school.empty()) {
+            *whyNot = std::string(name) + " には --school 学校のフォルダ がいります";
+            return false;
+        }
+    }
+    if (!line.archiveYear.empty() && !IsYear(line.archiveYear)) {
+        *whyNot = "--archive-year は 2026 のような西暦の年度です: " + line.archiveYear;
         return false;
     }
     if (!line.prepareSchoolFolder.empty() && line.teachers.empty()) {
         *whyNot = "--prepare-school-folder には --teachers 先生のグループ がいります";
         return false;
     }
-    if (!line.year.empty() && (line.year.size() != 4 || line.year.find_first_not_of("0123456789") != std::string::npos)) {
+    if (!line.year.empty() && !IsYear(line.year)) {
         *whyNot = "--year は 2026 のような西暦の年度です: " + line.year;
         return false;
     }
@@ -121,6 +143,8 @@ std::string UsageText() {
            "        kotopen-kiroku --export-csv ファイル [--from フォルダかファイル]\n"
            "        kotopen-kiroku --import-roster 名簿 --school 学校のフォルダ [--year 年度] [--login-pattern 型]\n"
            "        kotopen-kiroku --prepare-school-folder 学校のフォルダ --teachers グループ [--pupils グループ]\n"
+           "        kotopen-kiroku --pupil-left 学年,組,番号 --school 学校のフォルダ [--year 年度]\n"
+           "        kotopen-kiroku --archive-year 年度 --school 学校のフォルダ\n"
            "児童の Kotopen の練習の記録を見ます (先生用)。\n"
            "  --from フォルダかファイル  このフォルダのすべての記録 (*.sqlite3)、またはこの記録のファイルを読みます。\n"
            "                             ないときは KOTOPEN_HISTORY_DIR のクラスのフォルダ、またはこの利用者の記録です。\n"
@@ -130,6 +154,9 @@ std::string UsageText() {
            "                             ような型で、ないログインを作ります。\n"
            "  --prepare-school-folder フォルダ\n"
            "                             学校のフォルダを、先生と児童生徒のアクセス権 (ACL) をつけて用意します。\n"
+           "  --pupil-left 学年,組,番号  転出した児童生徒の記録を消します。自分のログインなら記録のファイルを消し、\n"
+           "                             共有のログインなら deleted.csv に書いて、どの表にも出さなくします。\n"
+           "  --archive-year 年度        その年度の練習を、学校のフォルダの archive/ に先生のファイルとして保存します。\n"
            "  --help                     この説明を表示して終わります。\n"
            "  --version                  バージョンを表示して終わります。\n"
            "終了ステータス: 0 すべて書き出した、1 読めないファイル (名簿では行) を除いて書き出した、\n"
@@ -149,7 +176,10 @@ int RunExport(const CommandLine& line) {
     std::string why;
     if (!FindSources(line.from, &sources, &why)) return Fail("記録を読めません: " + why);
     if (!CheckExportTarget(line.exportCsv, sources, &why)) return Fail("書き出しません: " + why);
+    const auto deleted = LeftOutPupils(SchoolFolderOf(sources.folder), &why);
+    if (!deleted) return Fail("書き出しません（転出した児童生徒の分を除けません）: " + why);
     query::FolderStore store(sources.files);
+    store.LeaveOut(*deleted);
     const query::Cancel never(false);
     size_t leftOut = 0;
     for (const query::SourceState& s : store.Open({}, never)) {
@@ -200,6 +230,9 @@ std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, Comman
         const int year = line->year.empty() ? 0 : std::stoi(line->year);
         return ImportRoster({line->importRoster, line->school, year, line->loginPattern}, std::time(nullptr));
     }
+    if (!line->pupilLeft.empty())
+        return RunPupilLeft(line->pupilLeft, line->school, line->year.empty() ? 0 : std::stoi(line->year));
+    if (!line->archiveYear.empty()) return RunArchiveYear(line->school, std::stoi(line->archiveYear));
     if (!line->prepareSchoolFolder.empty()) {
         return PrepareSchoolFolder({line->prepareSchoolFolder, line->teachers, line->pupils});
     }

@@ -5,6 +5,8 @@
 //   kotopen-kiroku --export-csv FILE [--from FOLDER|FILE] the lessons as CSV, no window
 //   kotopen-kiroku --import-roster FILE --school DIR [--year 年度] [--login-pattern P]
 //   kotopen-kiroku --prepare-school-folder DIR --teachers GROUP [--pupils GROUP]
+//   kotopen-kiroku --pupil-left 学年,組,番号 --school DIR [--year 年度]
+//   kotopen-kiroku --archive-year 年度 --school DIR
 //   kotopen-kiroku --help | --version
 
 #include <optional>
@@ -35,6 +37,8 @@ struct CommandLine {
     std::string prepareSchoolFolder = {};     // the folder to prepare
     std::string teachers = {};                // its teachers' group
     std::string pupils = {};                  // its pupils' group, empty: every user
+    std::string pupilLeft = {};               // 学年,組,番号 of a pupil who left (with --school)
+    std::string archiveYear = {};             // a school year to archive (with --school)
 };
 
 // False with a message for an argument it does not know or a value that is missing.

@@ -30,12 +30,13 @@
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
+#include "kiroku/school_folder_of.h"
+#include "kiroku/settings_tab.h"
 #include "kiroku/sources_model.h"
 #include "kiroku/weak_keys_tab.h"
 #include "kiroku/word_lists_tab.h"
 #include "platform/core/profile_disk.h"
 #include "query/folder_store.h"
-#include "school/school_setup.h"
 #include "words/word_folder.h"
 
 namespace kotopen::kiroku {
@@ -59,6 +60,8 @@ struct KirokuWindow::Reading {
     std::shared_ptr<query::LessonStore> store;
     std::vector<query::SourceState> states;
     bool stopped = false;
+    std::string schoolFolder;  // of the files read, for deleted.csv and the school's tabs
+    std::string leftOutWhy;    // deleted.csv could not be read
 };
 
 KirokuWindow::KirokuWindow(const std::string& folder) {
@@ -105,7 +108,8 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
     m_tabs->addTab(MakeClassTab(), U("クラス"));
     m_tabs->addTab(MakeExportTab(), U("書き出し"));
-    m_tabs->addTab(new WordListsTab(WordFolderPath(school::NamedSchoolFolder())), U("問題の作成"));
+    m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
+    m_tabs->addTab(m_wordLists = new WordListsTab(WordFolderPath({})), U("問題の作成"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
@@ -280,6 +284,8 @@ void KirokuWindow::StartReading(const std::string& folder) {
             if (r.missing.empty() && FindSources(folder, &sources, &why)) files = sources.files;
             r.folder = sources.folder;
             auto store = std::make_shared<query::FolderStore>(files);
+            r.schoolFolder = SchoolFolderOf(r.folder);
+            if (const auto leftOut = LeftOutPupils(r.schoolFolder, &r.leftOutWhy)) store->LeaveOut(*leftOut);
             // The bar moves at most every 1/50 of the files, so a folder of many small
             // files does not flood the window with updates.
             const std::int64_t step = std::max<std::int64_t>(1, static_cast<std::int64_t>(files.size()) / 50);
@@ -331,8 +337,17 @@ void KirokuWindow::FinishReading(Reading r) {
     } else if (r.states.empty()) {
         message = U("記録のファイルがまだありません: ") + r.source;
     }
+    if (!r.leftOutWhy.empty()) {
+        m_banner->setText(U("deleted.csv を読めないので、転出した児童生徒の記録も表に出ています: ") + Q(r.leftOutWhy));
+        m_banner->show();
+    }
     statusBar()->showMessage(message);
     m_sources->Reset(std::move(r.states));
+    if (r.schoolFolder != m_schoolFolder) {
+        m_schoolFolder = r.schoolFolder;
+        m_settings->SetSchoolFolder(m_schoolFolder);
+        m_wordLists->SetFolder(WordFolderPath(m_schoolFolder));
+    }
 
     m_firstDay.reset();
     m_lastDay.reset();

@@ -30,8 +30,10 @@ namespace kotopen::kiroku {
 class BestFiveTab;
 class LessonsModel;
 class ProgressChart;
+class SettingsTab;
 class SourcesModel;
 class WeakKeysTab;
+class WordListsTab;
 
 class KirokuWindow : public QMainWindow {
     Q_OBJECT
@@ -69,6 +71,7 @@ private:
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
     std::string m_folder;  // the folder read, empty for a single file
+    std::string m_schoolFolder;  // of the files read, for the school's own tabs
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;
@@ -95,6 +98,8 @@ private:
     BestFiveTab* m_bestFiveTab;
     QLabel* m_classSource;
     SourcesModel* m_sources;
+    SettingsTab* m_settings;
+    WordListsTab* m_wordLists;
     QLabel* m_exportState;
     QPushButton* m_exportButton;
     QProgressBar* m_readProgress;

@@ -76,10 +76,10 @@ std::vector<std::string> CsvFields(const std::string& line) {
 WordListsTab::WordListsTab(std::string folder, QWidget* parent) : QWidget(parent), m_folder(std::move(folder)) {
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    auto* folderLabel = new QLabel(U("先生の問題のフォルダ:\n") + Q(m_folder));
-    folderLabel->setWordWrap(true);
-    folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    left->addWidget(folderLabel);
+    m_folderLabel = new QLabel(U("先生の問題のフォルダ:\n") + Q(m_folder));
+    m_folderLabel->setWordWrap(true);
+    m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    left->addWidget(m_folderLabel);
     m_lists = new QListWidget;
     m_lists->setAccessibleName(U("問題の一覧"));
     left->addWidget(m_lists, 1);
@@ -158,6 +158,18 @@ WordListsTab::WordListsTab(std::string folder, QWidget* parent) : QWidget(parent
     connect(import, &QPushButton::clicked, this, &WordListsTab::ChooseImport);
     connect(m_save, &QPushButton::clicked, this, [this] { Save(); });
     ShowDraft();
+    ReadFolder();
+}
+
+void WordListsTab::SetFolder(std::string folder) {
+    if (folder == m_folder) return;
+    m_folder = std::move(folder);
+    m_folderLabel->setText(U("先生の問題のフォルダ:\n") + Q(m_folder));
+    m_id.clear();
+    m_draft = {};
+    m_readBytes.reset();
+    ShowDraft();
+    Say({}, false);
     ReadFolder();
 }
 

@@ -32,6 +32,8 @@ public:
 
     // Reads the folder's lists again; the list open stays open.
     void ReadFolder();
+    // Another words folder (the school folder of the files read): its lists, none open.
+    void SetFolder(std::string folder);
     // Opens the list of that id (a new, empty one when there is no such file).
     void OpenList(const std::string& id);
     // Adds a line at the end; false (with the reason shown) when the question is empty.
@@ -63,6 +65,7 @@ private:
     WordListDraft m_draft;
     std::optional<std::string> m_readBytes;  // the file as it was read; nullopt: a new list
     bool m_showing = false;
+    QLabel* m_folderLabel;
     QListWidget* m_lists;
     QLineEdit* m_title;
     QTableWidget* m_table;

@@ -15,6 +15,7 @@
 #include "history/history_schema.h"
 #include "history/lesson_columns.h"
 #include "history/sqlite_library.h"
+#include "query/deleted_rows.h"
 #include "query/parallel.h"
 #include "query/read_reason.h"
 #include "query/text_spill.h"
@@ -131,6 +132,13 @@ std::string IdList(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& i
 FolderStore::FolderStore(std::vector<std::string> files) : m_files(std::move(files)) {}
 FolderStore::~FolderStore() = default;
 
+void FolderStore::LeaveOut(std::vector<school::DeletedPupil> pupils) { m_leftOutSql = DeletedRowsSql(pupils); }
+
+const std::string& FolderStore::LeftOut(size_t file) const {
+    static const std::string kNothing;
+    return file < m_pupilColumns.size() && m_pupilColumns[file] ? m_leftOutSql : kNothing;
+}
+
 std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cancel& cancel) {
     std::vector<SourceState> states(m_files.size());
     std::atomic<std::int64_t> done{0};
@@ -156,15 +164,16 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
                 }
                 if (state.version > CurrentSchemaVersion())
                     note = "新しい版 (" + std::to_string(state.version) + ") のファイルです。この版が知っている列だけを読みました";
+                const std::string leftOut = state.version >= 2 ? m_leftOutSql : std::string();
                 Statement count(db, "SELECT count(*), min((ended_utc + 60 * utc_offset_min) / 86400),"
-                                    " max((ended_utc + 60 * utc_offset_min) / 86400) FROM lessons");
+                                    " max((ended_utc + 60 * utc_offset_min) / 86400) FROM lessons l WHERE 1" + leftOut);
                 if (!count.Each([&](sqlite3_stmt* s) {
                         state.lessons = Sqlite().columnInt64(s, 0);
                         if (state.lessons > 0) state.firstDay = Sqlite().columnInt64(s, 1), state.lastDay = Sqlite().columnInt64(s, 2);
                     }))
                     return false;
                 Statement last(db, "SELECT " + LessonColumns(state.version) +
-                                       " FROM lessons ORDER BY ended_utc DESC, id DESC LIMIT 1");
+                                       " FROM lessons l WHERE 1" + leftOut + " ORDER BY ended_utc DESC, id DESC LIMIT 1");
                 state.last.reset();
                 return last.Each([&](sqlite3_stmt* s) { state.last = LessonRowFrom(s); });
             },
@@ -175,12 +184,13 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
         if (progress) progress(d, total);
     });
     std::vector<std::string> read;
+    m_pupilColumns.clear();
     for (SourceState& s : states) {
         if (s.path.empty()) {  // cancelled before its turn
             s.reached = false;
             s.note = "読みこみを とちゅうで やめました";
         }
-        if (s.read) read.push_back(s.path);
+        if (s.read) read.push_back(s.path), m_pupilColumns.push_back(s.version >= 2);
     }
     for (size_t i = 0; i < states.size(); ++i)
         if (states[i].path.empty()) states[i].path = m_files[i];
@@ -205,7 +215,7 @@ std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
         std::int64_t n = 0;
         ReadHistoryFile(m_files[i], [&](sqlite3* db) {
-            Statement st(db, sql);
+            Statement st(db, sql + LeftOut(i));
             BindFilter(st, filter);
             return st.Each([&](sqlite3_stmt* s) { n = Sqlite().columnInt64(s, 0); });
         });
@@ -242,7 +252,7 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
             entries.clear();
             words.clear();
             wordIndex.clear();
-            Statement st(db, sql);
+            Statement st(db, sql + LeftOut(f));
             BindFilter(st, filter);
             return st.Each([&](sqlite3_stmt* s) {
                 const std::int64_t id = Sqlite().columnInt64(s, 0);
@@ -358,10 +368,10 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
     part(kByHost, "l.host");
     part(kByName, "coalesce(l.name, '')");
     part(kByLesson, "l.lesson");
-    std::string sql = "SELECT " + parts +
+    const std::string sql = "SELECT " + parts +
                       "count(*), sum(l.result), sum(l.result * l.result), min(l.result), max(l.result),"
                       " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM lessons l WHERE " + WhereOf(filter);
-    if (!parts.empty()) sql += " GROUP BY " + parts.substr(0, parts.size() - 2);
+    const std::string groupBy = parts.empty() ? std::string() : " GROUP BY " + parts.substr(0, parts.size() - 2);
     using Key = std::tuple<Day, std::string, std::string, int>;
     std::map<Key, GroupTotal> merged;
     std::mutex mutex;
@@ -369,7 +379,7 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
         std::vector<GroupTotal> mine;
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             mine.clear();
-            Statement st(db, sql);
+            Statement st(db, sql + LeftOut(f) + groupBy);
             BindFilter(st, filter);
             return st.Each([&](sqlite3_stmt* s) {
                 GroupTotal t;
@@ -413,18 +423,8 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
 KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     // The rows are added up here as they are stepped through: SQLite would sort the
     // hundreds of thousands of rows of a file to group them by a handful of keys.
-    const bool all = filter == LessonFilter{};
-    const std::string where = WhereOf(filter);
-    const std::string keysSql =
-        all ? "SELECT k.key, k.expected, k.missed FROM key_counts k"
-            : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " + where;
-    const std::string missesSql =
-        all ? "SELECT m.key, m.typed, m.count FROM key_misses m"
-            : "SELECT m.key, m.typed, m.count FROM lessons l JOIN key_misses m ON m.lesson_id = l.id WHERE " + where;
-    const std::string lessonsSql =
-        all ? "SELECT count(DISTINCT lesson_id) FROM key_counts"
-            : "SELECT count(*) FROM lessons l WHERE " + where +
-                  " AND EXISTS (SELECT 1 FROM key_counts k WHERE k.lesson_id = l.id)";
+    const bool everyLesson = filter == LessonFilter{};
+    const std::string filterWhere = WhereOf(filter);
     struct Sums {
         std::vector<std::int64_t> expected = std::vector<std::int64_t>(256), missed = std::vector<std::int64_t>(256);
         std::vector<std::int64_t> instead = std::vector<std::int64_t>(256 * 256);
@@ -434,6 +434,19 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         Sums mine;
+        // Every lesson of a file needs no join, unless some of its rows are left out.
+        const bool all = everyLesson && LeftOut(f).empty();
+        const std::string where = filterWhere + LeftOut(f);
+        const std::string keysSql =
+            all ? "SELECT k.key, k.expected, k.missed FROM key_counts k"
+                : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " + where;
+        const std::string missesSql =
+            all ? "SELECT m.key, m.typed, m.count FROM key_misses m"
+                : "SELECT m.key, m.typed, m.count FROM lessons l JOIN key_misses m ON m.lesson_id = l.id WHERE " + where;
+        const std::string lessonsSql =
+            all ? "SELECT count(DISTINCT lesson_id) FROM key_counts"
+                : "SELECT count(*) FROM lessons l WHERE " + where +
+                      " AND EXISTS (SELECT 1 FROM key_counts k WHERE k.lesson_id = l.id)";
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             mine = Sums();
             Statement k(db, keysSql), m(db, missesSql), n(db, lessonsSql);
@@ -499,7 +512,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
     std::atomic<bool> failed{false};
     std::string failure;
     std::mutex mutex;
-    const std::string where = " FROM lessons l WHERE " + WhereOf(filter) + " ORDER BY l.id";
+    const std::string where = " FROM lessons l WHERE " + WhereOf(filter);
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         if (start[f] == start[f + 1] || failed) return;
         TextSpill::Writer writer(spill);
@@ -511,7 +524,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
                 mine = 0;
                 size_t at = start[f];
                 const size_t end = start[f + 1];
-                Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + where);
+                Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + where + LeftOut(f) + " ORDER BY l.id");
                 BindFilter(st, filter);
                 return st.Each([&](sqlite3_stmt* s) {
                     const std::int64_t id = Sqlite().columnInt64(s, 0);

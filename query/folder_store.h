@@ -15,6 +15,7 @@
 #include <span>
 
 #include "query/lesson_store.h"
+#include "school/deleted_pupils.h"
 
 namespace kotopen::query {
 
@@ -22,6 +23,10 @@ class FolderStore : public LessonStore {
 public:
     explicit FolderStore(std::vector<std::string> files);
     ~FolderStore() override;
+
+    // The pupils of the school folder's deleted.csv, whose lessons every answer leaves
+    // out; given before Open.
+    void LeaveOut(std::vector<school::DeletedPupil> pupils);
 
     std::vector<SourceState> Open(const Progress& progress, const Cancel& cancel) override;
     std::int64_t Count(const LessonFilter& filter, const Cancel& cancel) override;
@@ -45,7 +50,13 @@ private:
     // The rows of `refs`, in their order; `source` is set to the file's index.
     std::vector<LessonRow> RowsOf(std::span<const Ref> refs, const Cancel& cancel);
 
+    // The SQL that leaves the deleted pupils' rows out of file `file` (files of version 1
+    // have no chosen pupils), or empty.
+    const std::string& LeftOut(size_t file) const;
+
     std::vector<std::string> m_files;  // before Open: every file; after: those read
+    std::string m_leftOutSql;          // for files with the pupil columns
+    std::vector<bool> m_pupilColumns;  // as m_files, after Open
     std::int64_t m_lessons = 0;        // in the files read
     std::mutex m_mutex;                // guards m_orders
     struct CachedOrder {

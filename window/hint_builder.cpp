@@ -15,6 +15,11 @@ void CLessonDlg::BuildHint() {
         const CString& source = HintSource();
         m_strHint = hepburn ? MakeHepburnHint(source, m_nMode) : MakeHint(source, m_nMode);
         if (!m_strHint.IsEmpty()) m_chNextKey = m_strHint[0];
+        m_spellings.reset();
+        if (m_nMode == kPractice1 && m_settings.Text("spellings") == "any") {
+            m_spellings.emplace(m_strQuestion, m_strHint);
+            if (!m_spellings->Usable()) m_spellings.reset();
+        }
         InvalidateRect(nullptr, FALSE);
         m_nTypedLetters = 0;
     }

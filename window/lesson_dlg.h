@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/lesson_catalogue.h"
+#include "engine/spelling_matcher.h"
 #include "goals/ladder.h"
 #include "history/history_writer.h"
 #include "history/lesson_tally.h"
@@ -147,6 +148,9 @@ public:
     // Hint and typed-letter conversion (window/hint_builder.cpp, on engine/).
     void BuildHint();
     static CString ConvertToKana(CString text);
+    // With `spellings = any`, practice 1's letters by every spelling the romaji rules make
+    // of the question; empty otherwise, and where the rules cannot follow the hint.
+    std::optional<SpellingMatcher> m_spellings;
 
     // Question cycle (window/question_cycle.cpp).
     // The question m_nQuestion of the lesson's block in the bank, as the question box

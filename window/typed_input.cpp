@@ -30,6 +30,25 @@ constexpr std::array<InputMethodModes, 4> kModesByProblemSet = {{
     {kHiraganaRoman, IME_SMODE_CONVERSATION},            // 3: 0x19, 0x10
 }};
 
+// With every spelling: the letter goes on some spelling of the question, and the hint
+// line follows the spelling in progress. A key taken counts for itself, the key the
+// pupil's spelling wanted; a key refused counts against the key the guide showed.
+bool TakeSpellingLetter(CLessonDlg& dlg, unsigned c, unsigned shown) {
+    const bool taken = dlg.m_spellings->Take(static_cast<char>(c));
+    dlg.m_tally.KeyChecked(static_cast<unsigned char>(taken ? c : shown), static_cast<unsigned char>(c), taken);
+    if (!taken) return false;
+    if (dlg.m_nTypedLetters == 0) dlg.m_editAnswer.HideCaret();
+    if (dlg.m_spellings->Line() != dlg.m_strHint) {
+        dlg.m_strHint = dlg.m_spellings->Line();
+        dlg.GetDlgItem(IDC_HINT)->SetWindowText(dlg.m_strHint);
+    }
+    const CString letters = HintLetters(dlg.m_strHint);
+    const int p = ++dlg.m_nTypedLetters;
+    dlg.m_chNextKey = p < letters.GetLength() ? letters[p] : static_cast<char>(0x0D);
+    dlg.InvalidateRect(nullptr, FALSE);
+    return true;
+}
+
 // Practice 1's letter check of a character typed into the answer box: false when it is
 // refused. An accepted letter moves the count and the keyboard guide on.
 bool TakeHintLetter(CLessonDlg& dlg, unsigned c) {
@@ -42,6 +61,7 @@ bool TakeHintLetter(CLessonDlg& dlg, unsigned c) {
     }
     // A lower-case letter matches the hint's capital; a hint byte of 0x80 or above matches nothing.
     const unsigned expected = static_cast<unsigned char>(letters[p]);
+    if (dlg.m_spellings) return TakeSpellingLetter(dlg, c, expected);
     const bool lowerCase = c >= 0x61 && c <= 0x7A;
     const bool matches = c == (lowerCase ? expected + 0x20 : expected);
     dlg.m_tally.KeyChecked(static_cast<unsigned char>(expected), static_cast<unsigned char>(c), matches);
@@ -130,7 +150,8 @@ void CLessonDlg::OnChangeAnswer() {
         return;
     }
 
-    m_strAnswer = ConvertToKana(text);
+    // Every spelling's kana are the input method's; the hint's are the program's own conversion.
+    m_strAnswer = m_spellings ? m_spellings->Kana() : ConvertToKana(text);
     {
         CClientDC dc(&m_stcEcho);
         dc.SetTextColor(RGB(0, 0, 255));

@@ -35,6 +35,8 @@ public:
     Match Look(std::string_view letters) const;
     // The rule for letters left pending when a composition is finished, or nullptr.
     const Rule* Finishing(std::string_view letters) const;
+    // Every rule applied while typing, by input.
+    std::span<const Rule> Rules() const { return m_rules; }
 
 private:
     std::vector<Rule> m_rules;  // by input

@@ -18,6 +18,8 @@
 
 #include "app/lesson_app.h"
 #include "catalogue/question_bank.h"
+#include "engine/hint.h"
+#include "engine/spelling_matcher.h"
 #include "lesson/choice_dialogs.h"
 #include "lesson/who_dlg.h"
 #include "lesson/word_list_dlg.h"
@@ -26,6 +28,7 @@
 #include "records/ranking_dlg.h"
 #include "records/score_dlg.h"
 #include "res/resource_ids.h"
+#include "school/settings.h"
 #include "tests/program_on_qt/lesson_on_qt.h"
 #include "tests/support/qt_fixture.h"
 #include "window/lesson_dlg.h"
@@ -129,6 +132,45 @@ TEST(TextFit, EveryQuestionsHintQuestionAndAnswerFitTheLessonWindow) {
                 EXPECT_EQ(Overflows(lesson.GetSafeHwnd()), "") << l.name << ", question " << question;
             }
             answer->clear();
+        });
+    }
+}
+
+// With `hint-style = hepburn` every practice question's Hepburn line fits the hint box,
+// and with `spellings = any` so does the line of the longest spelling a pupil could type:
+// each kana on its own (KILYA for きゃ, LTU for っ), which the hint then shows.
+TEST(TextFit, HepburnLinesAndTheLongestSpellingsTypedFitTheHintBox) {
+    std::string whyNot;
+    const auto file = school::SettingsFile::Parse("hint-style = hepburn\nspellings = any\n", &whyNot);
+    ASSERT_TRUE(file) << whyNot;
+    const char* const lessons[] = {"mfa", "msa", "yfa", "ysa"};  // hard and easy, practice 1 and 2
+    for (const char* keys : lessons) {
+        RunLesson(keys, [&](CLessonDlg& lesson) {
+            lesson.m_settings = school::Settings(&*file, nullptr);
+            int reflowed = 0;
+            for (std::string_view question : QuestionBankText()) {
+                lesson.m_strQuestion = Sjis(question);
+                lesson.BuildHint();
+                EXPECT_EQ(Overflows(lesson.GetSafeHwnd()), "") << keys << ", Hepburn line of " << question;
+                if (!lesson.m_spellings) continue;
+                // Each character spelled by itself, fed key by key as the pupil types it.
+                std::string spelling;
+                const CString kana = lesson.m_strQuestion;
+                for (int i = 0; i < kana.GetLength(); i += IsLeadByte(static_cast<unsigned char>(kana[i])) ? 2 : 1)
+                    spelling += HintLetters(MakeHint(kana.Mid(i, IsLeadByte(static_cast<unsigned char>(kana[i])) ? 2 : 1), kPractice1)).View();
+                SpellingMatcher matcher(lesson.m_strQuestion, lesson.m_strHint);
+                bool taken = true;
+                for (const char c : spelling) taken = taken && matcher.Take(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+                if (!taken) continue;  // a question whose kana cannot all stand alone
+                lesson.m_strHint = matcher.Line();
+                lesson.GetDlgItem(IDC_HINT)->SetWindowText(lesson.m_strHint);
+                EXPECT_EQ(Overflows(lesson.GetSafeHwnd()), "") << keys << ", " << question << " typed " << spelling;
+                ++reflowed;
+            }
+            // Practice 1 follows the spellings typed: its lines were checked.
+            if (keys[1] == 'f') {
+                EXPECT_GT(reflowed, 100) << keys;
+            }
         });
     }
 }

@@ -1,0 +1,52 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The teacher's settings tab on a screen, as a screen reader meets it: on a school folder
+# with a settings file it shows every key with its value in effect and where it comes
+# from, and every control of the tab has a Japanese name. With KOTOPEN_SCREENSHOTS set to
+# a folder, its picture is left there as kiroku-settings.png.
+set -u
+KOTOPEN=$1
+BUILD=$(dirname "$KOTOPEN")
+KIROKU="$BUILD/kotopen-kiroku"
+HERE=$(dirname "$0")
+READER=/usr/bin/python3
+[ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
+command -v dbus-launch >/dev/null || { echo "SKIP: dbus-x11 is not installed"; exit 77; }
+command -v import >/dev/null || exit 77
+"$READER" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+. "$HERE/screen_lib.inc"
+[ -x "$KIROKU" ] || fail "kotopen-kiroku is not built"
+
+SCHOOL="$WORK/school"
+mkdir -p "$SCHOOL/history" "$XDG_CONFIG_DIRS/kotopen"
+printf 'school-name = 町の小学校\ngoal = 20\n' >"$XDG_CONFIG_DIRS/kotopen/kotopen.conf"
+printf '# みなみ小学校\nschool-name = みなみ小学校\nprincipal-name = 山田 花子\n[grade 5]\ngoal = 30\n[class 5 2]\nask-who = yes\n' \
+  >"$SCHOOL/kotopen.conf"
+printf '学年,組,番号,なまえ\n5,2,1,山田\n5,3,1,佐藤\n' >"$SCHOOL/names.csv"
+export KOTOPEN_SCHOOL_DIR="$SCHOOL"
+
+start_display
+eval "$(dbus-launch --sh-syntax)"
+PIDS="$PIDS $DBUS_SESSION_BUS_PID"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
+LAUNCHER=$!
+trap 'kill "$LAUNCHER" 2>/dev/null; wait "$LAUNCHER" 2>/dev/null; cleanup' EXIT
+for _ in $(seq 100); do
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+  sleep 0.05
+done
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KIROKU" 2>"$WORK/kiroku.log" &
+APP=$!
+PIDS="$PIDS $APP"
+WINDOW=$(wait_for_window "$APP") || fail "the view did not open: $(cat "$WORK/kiroku.log")"
+
+"$READER" "$HERE/kiroku_settings_names.py" "設定" \
+  "table|設定の表" "combo box|設定する範囲(H):" "spin button|学年" "combo box|組(K):" "text|組" \
+  "push button|保存する(S)" "push button|読みなおす(R)" \
+  || fail "the settings tab does not read as expected: $(cat "$WORK/kiroku.log")"
+sleep 0.5
+OUT=${KOTOPEN_SCREENSHOTS:-$WORK}
+import -window "$WINDOW" "$OUT/kiroku-settings.png" 2>/dev/null || fail "no screenshot"
+kill -0 "$APP" 2>/dev/null || fail "the view ended: $(cat "$WORK/kiroku.log")"
+echo "PASS"
