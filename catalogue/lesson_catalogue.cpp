@@ -40,13 +40,18 @@ constexpr Lesson kLessons[] = {
     {21, "hard-practice2-dya",        kHard, kPractice2, 1, 3,  T, "む,れ2,がぎ",  5, kOffered, "むつかしい もんだい / れんしゅう 2 / でゃでぃでゅでぇでょ"},
     {22, "hard-practice2-hiragana",   kHard, kPractice2, 2, 12, P, "む,れ2,ひら",  6, kOffered, "むつかしい もんだい / れんしゅう 2 / ひらがな"},
     {23, "hard-practice2-kanji",      kHard, kPractice2, 3, 16, P, "む,れ2,漢字",  7, kHidden,  "むつかしい もんだい / れんしゅう 2 / 漢字カタカナ"},
+    // Practice 1 on the pupil's own weak keys, whichever difficulty led to it (the row says
+    // easy): a points lesson of a minute whose words come from the weak-key draw, not from
+    // a block of the bank (the block is only the kind's and a fallback's).
+    {24, "practice1-weak-keys",       kEasy, kPractice1, kWeakKeySet, 4, P, "れ1,にがて", 2, kOffered, "れんしゅう 1 / にがてキー",
+     LessonSource::WeakKeys},
     // A teacher's word list, one lesson per mode whichever difficulty led to it (the row
     // says easy): the history names the list beside the number, and each list keeps its
     // best five in sections of its own (WordListSection), so the section here is only the
     // mode's part of their names.
-    {24, "words-real",                kEasy, kRealTest,  kWordListSet, 0, P, "テ",  0, kOffered, "先生の問題 / ほんばん テスト",   LessonSource::WordList},
-    {25, "words-practice1",           kEasy, kPractice1, kWordListSet, 0, P, "れ1", 0, kOffered, "先生の問題 / れんしゅう 1",     LessonSource::WordList},
-    {26, "words-practice2",           kEasy, kPractice2, kWordListSet, 0, P, "れ2", 0, kOffered, "先生の問題 / れんしゅう 2",     LessonSource::WordList},
+    {25, "words-real",                kEasy, kRealTest,  kWordListSet, 0, P, "テ",  0, kOffered, "先生の問題 / ほんばん テスト",   LessonSource::WordList},
+    {26, "words-practice1",           kEasy, kPractice1, kWordListSet, 0, P, "れ1", 0, kOffered, "先生の問題 / れんしゅう 1",     LessonSource::WordList},
+    {27, "words-practice2",           kEasy, kPractice2, kWordListSet, 0, P, "れ2", 0, kOffered, "先生の問題 / れんしゅう 2",     LessonSource::WordList},
 };
 
 constexpr bool NumberedInOrder() {
@@ -103,6 +108,18 @@ const Lesson* LessonNamed(std::string_view name) {
 const std::array<std::string_view, 2>& DifficultyLabelText() { return kDifficultyLabels; }
 const std::array<std::string_view, 3>& ModeLabelText() { return kModeLabels; }
 const std::array<std::string_view, 8>& ProblemSetLabelText() { return kProblemSetLabels; }
+
+std::string_view SetLabelOf(const Lesson& lesson) {
+    if (lesson.source == LessonSource::WeakKeys) return "にがてキー";
+    if (lesson.source == LessonSource::WordList) return "先生の問題";  // the list's title where it is known
+    return kProblemSetLabels[static_cast<size_t>(lesson.setLabel)];
+}
+
+const Lesson& WeakKeyLesson() {
+    for (const Lesson& l : kLessons)
+        if (l.source == LessonSource::WeakKeys) return l;
+    return kLessons[0];
+}
 
 std::string WordListSection(const Lesson& lesson, std::string_view listId) {
     return "先生の問題," + std::string(listId) + "," + std::string(lesson.section);

@@ -41,11 +41,12 @@ struct Lesson {
 };
 
 // One past the highest lesson number: the size of tables indexed by lesson number.
-inline constexpr int kLessonNumbers = 27;
+inline constexpr int kLessonNumbers = 28;
 
-// The problem-set position of a word list's lessons: the problem-set dialog's first row
-// below the bank's four sets.
+// The problem-set positions of the lessons of other sources than the bank: the
+// problem-set dialog's rows below the bank's four sets, the teacher's word lists first.
 inline constexpr int kWordListSet = 4;
+inline constexpr int kWeakKeySet = 5;
 
 // Every lesson, in number order.
 std::span<const Lesson> Lessons();
@@ -66,6 +67,11 @@ std::string WordListSection(const Lesson& lesson, std::string_view listId);
 const std::array<std::string_view, 2>& DifficultyLabelText();  // by Difficulty
 const std::array<std::string_view, 3>& ModeLabelText();        // by LessonMode
 const std::array<std::string_view, 8>& ProblemSetLabelText();  // by Lesson::setLabel
+// The set as the lesson line, the ranking dialog and the teacher's view name it: the
+// problem set's label for the bank's lessons, "にがてキー" for the weak-key lesson.
+std::string_view SetLabelOf(const Lesson& lesson);
+// The weak-key lesson's row.
+const Lesson& WeakKeyLesson();
 // The problem set's label of any lesson with this difficulty and set; empty for none.
 std::string_view ProblemSetLabel(int difficulty, int problemSet);
 

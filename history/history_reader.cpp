@@ -292,7 +292,7 @@ LessonRow ReadRow(sqlite3_stmt* s) {
     r.host = CheckedText(s, 3, &bad);
     r.difficulty = Checked(s, 4, 0, 1, &bad);
     r.mode = Checked(s, 5, 0, 2, &bad);
-    r.problemSet = Checked(s, 6, 0, kWordListSet, &bad);
+    r.problemSet = Checked(s, 6, 0, std::max(kWordListSet, kWeakKeySet), &bad);
     r.lesson = Checked(s, 7, 0, kLessonNumbers - 1, &bad);
     const Lesson* lesson = FindLesson(r.difficulty, r.mode, r.problemSet);
     if (lesson == nullptr || lesson->number != r.lesson) bad = true;

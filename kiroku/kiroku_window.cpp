@@ -3,9 +3,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -13,7 +11,6 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <sys/stat.h>
@@ -21,18 +18,17 @@
 #include "catalogue/lesson_catalogue.h"
 #include "history/history_location.h"
 #include "kiroku/best_five_tab.h"
-#include "kiroku/csv_export.h"
+#include "kiroku/class_tab.h"
 #include "kiroku/date_entry.h"
-#include "kiroku/export_target.h"
+#include "kiroku/export_tab.h"
 #include "kiroku/history_sources.h"
-#include "kiroku/lesson_text.h"
 #include "kiroku/lessons_model.h"
+#include "kiroku/lessons_tab.h"
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
 #include "kiroku/school_folder_of.h"
 #include "kiroku/settings_tab.h"
-#include "kiroku/sources_model.h"
 #include "kiroku/weak_keys_tab.h"
 #include "kiroku/word_lists_tab.h"
 #include "platform/core/profile_disk.h"
@@ -99,15 +95,18 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     layout->addLayout(filter);
 
     m_tabs = new QTabWidget;
-    m_tabs->addTab(MakeLessonsTab(), U("授業の記録"));
+    m_lessons = new LessonsTab(m_background);
+    m_tabs->addTab(m_lessons, U("授業の記録"));
     m_progress = new ProgressChart(m_background);
     m_tabs->addTab(m_progress, U("のびぐあい"));
     m_weakKeys = new WeakKeysTab(m_background);
     m_tabs->addTab(m_weakKeys, U("にがてなキー"));
     m_bestFiveTab = new BestFiveTab;
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
-    m_tabs->addTab(MakeClassTab(), U("クラス"));
-    m_tabs->addTab(MakeExportTab(), U("書き出し"));
+    m_class = new ClassTab;
+    m_tabs->addTab(m_class, U("クラス"));
+    m_export = new ExportTab(m_background, [this] { return m_lessons->Model()->Order(); });
+    m_tabs->addTab(m_export, U("書き出し"));
     m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
     m_tabs->addTab(m_wordLists = new WordListsTab(WordFolderPath({})), U("問題の作成"));
     layout->addWidget(m_tabs, 1);
@@ -146,8 +145,13 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     });
     for (QComboBox* c : {m_name, m_lesson}) connect(c, &QComboBox::currentIndexChanged, this, &KirokuWindow::ApplyFilter);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { RefreshCurrentTab(); });
+    connect(m_lessons, &LessonsTab::Counted, this, [this](std::int64_t lessons) {
+        m_count->setText(U("%1 回").arg(N(lessons)));
+        emit LessonsShown();
+    });
+    connect(m_class, &ClassTab::FolderChosen, this, [this](const QString& f) { OpenFolder(f.toStdString()); });
 
-    m_table->setFocus();
+    m_lessons->setFocus();
     m_bestFive = ReadBestFive();
     m_bestFiveTab->Show(&m_bestFive, DefaultProfilePath());
     m_progress->SetBestFive(&m_bestFive);
@@ -159,88 +163,6 @@ KirokuWindow::~KirokuWindow() {
     m_background->CancelAll();
 }
 
-QWidget* KirokuWindow::MakeLessonsTab() {
-    m_model = new LessonsModel(m_background, this);
-    m_table = new QTableView;
-    m_table->setModel(m_model);
-    m_table->setSortingEnabled(true);
-    m_table->sortByColumn(LessonsModel::kEnded, Qt::DescendingOrder);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setTextElideMode(Qt::ElideMiddle);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
-    m_table->setAlternatingRowColors(true);
-    // Widths from the font, not from a million rows; a longer name is cut in the middle
-    // and shows whole as its tooltip.
-    const QFontMetrics metrics(m_table->font());
-    const int pad = metrics.averageCharWidth() * 3;
-    const char* const widest[] = {"2026/12/20 13:05", "コンピューター", "なまえなまえ",
-                                  "むつかしい もんだい / れんしゅう 2 / にゃにぃにゅにぇにょ", "999点", "正解", "××",
-                                  "答えた数", "順位"};
-    for (int c = 0; c < LessonsModel::kColumns; ++c)
-        m_table->setColumnWidth(c, metrics.horizontalAdvance(U(widest[c])) + pad);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    return m_table;
-}
-
-QWidget* KirokuWindow::MakeClassTab() {
-    auto* tab = new QWidget;
-    auto* layout = new QVBoxLayout(tab);
-    auto* bar = new QHBoxLayout;
-    auto* open = new QPushButton(U("フォルダを開く"));
-    connect(open, &QPushButton::clicked, this, &KirokuWindow::ChooseFolder);
-    bar->addWidget(open);
-    m_classSource = new QLabel;
-    m_classSource->setWordWrap(true);
-    bar->addWidget(m_classSource, 1);
-    layout->addLayout(bar);
-    layout->addWidget(new QLabel(U("クラスのフォルダ (KOTOPEN_HISTORY_DIR) には、コンピューターごとに記録のファイルがあります。"
-                                   "ファイルは読むだけで、書きかえません。")));
-    m_sources = new SourcesModel(this);
-    auto* files = new QTableView;
-    files->setModel(m_sources);
-    files->verticalHeader()->hide();
-    files->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    files->setSelectionBehavior(QAbstractItemView::SelectRows);
-    files->setTextElideMode(Qt::ElideMiddle);
-    files->setWordWrap(false);
-    // Columns of a set width, so that a long file or host name is cut short (its tooltip
-    // shows it whole) and never pushes the other columns off the screen.
-    const QFontMetrics metrics(files->font());
-    const int pad = metrics.averageCharWidth() * 3;
-    auto* header = files->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    files->setColumnWidth(SourcesModel::kFile, metrics.horizontalAdvance(QString(40, QChar('x'))) + pad);
-    files->setColumnWidth(SourcesModel::kHost, metrics.horizontalAdvance(U("コンピューターの名前")) + pad);
-    files->setColumnWidth(SourcesModel::kLessons, metrics.horizontalAdvance(U("10,000,000")) + pad);
-    files->setColumnWidth(SourcesModel::kLast, metrics.horizontalAdvance(U("2026/12/20 13:05")) + pad);
-    header->setStretchLastSection(true);
-    layout->addWidget(files, 1);
-    return tab;
-}
-
-QWidget* KirokuWindow::MakeExportTab() {
-    auto* tab = new QWidget;
-    auto* layout = new QVBoxLayout(tab);
-    auto* text = new QLabel(U("「授業の記録」の表を、いまの条件でしぼりこんだまま CSV ファイルに書き出します。\n"
-                              "文字は UTF-8 (BOM つき) なので、表計算ソフトでそのまま開けます。\n"
-                              "コマンドでも書き出せます: kotopen-kiroku --export-csv ファイル [--from フォルダかファイル]"));
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    m_exportButton = new QPushButton(U("CSV に書き出す…"));
-    connect(m_exportButton, &QPushButton::clicked, this, &KirokuWindow::ExportCsv);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_exportButton);
-    row->addStretch(1);
-    layout->addLayout(row);
-    m_exportState = new QLabel;
-    m_exportState->setWordWrap(true);
-    layout->addWidget(m_exportState);
-    layout->addStretch(1);
-    return tab;
-}
-
 bool KirokuWindow::Loading() const { return m_readProgress->isVisible(); }
 
 void KirokuWindow::OpenFolder(const std::string& folder) { StartReading(folder); }
@@ -248,10 +170,11 @@ void KirokuWindow::OpenFolder(const std::string& folder) { StartReading(folder);
 void KirokuWindow::StartReading(const std::string& folder) {
     m_background->CancelAll();
     m_store.reset();
-    m_model->Clear();
+    m_lessons->Clear();
     m_progress->SetStore(nullptr, {});
     m_weakKeys->SetStore(nullptr, {});
-    m_sources->Reset({});
+    m_export->SetStore(nullptr, {});
+    m_class->Reset({});
     m_count->clear();
     m_banner->hide();
     if (m_stopReading) *m_stopReading = true;
@@ -317,8 +240,7 @@ void KirokuWindow::FinishReading(Reading r) {
     m_readProgress->hide();
     m_stop->hide();
     m_store = r.store;
-    m_folder = r.folder;
-    m_classSource->setText(U("いま見ている記録: ") + r.source);
+    m_class->SetSource(U("いま見ている記録: ") + r.source);
     std::int64_t lessons = 0, readCount = 0, unread = 0, skipped = 0;
     for (const query::SourceState& s : r.states) {
         if (s.read) ++readCount, lessons += s.lessons;
@@ -333,7 +255,7 @@ void KirokuWindow::FinishReading(Reading r) {
         m_banner->setText(U("記録のフォルダがありません: %1\nフォルダの名前 (KOTOPEN_HISTORY_DIR や --from) をたしかめてください。")
                               .arg(Q(r.missing)));
         m_banner->show();
-        m_classSource->setText(U("記録のフォルダがありません: ") + Q(r.missing));
+        m_class->SetSource(U("記録のフォルダがありません: ") + Q(r.missing));
     } else if (r.states.empty()) {
         message = U("記録のファイルがまだありません: ") + r.source;
     }
@@ -342,7 +264,11 @@ void KirokuWindow::FinishReading(Reading r) {
         m_banner->show();
     }
     statusBar()->showMessage(message);
-    m_sources->Reset(std::move(r.states));
+    // The export never writes over one of the files read or inside the folder read.
+    HistorySources read{r.folder, {}};
+    for (const query::SourceState& s : r.states) read.files.push_back(s.path);
+    m_export->SetStore(m_store, std::move(read));
+    m_class->Reset(std::move(r.states));
     if (r.schoolFolder != m_schoolFolder) {
         m_schoolFolder = r.schoolFolder;
         m_settings->SetSchoolFolder(m_schoolFolder);
@@ -351,7 +277,7 @@ void KirokuWindow::FinishReading(Reading r) {
 
     m_firstDay.reset();
     m_lastDay.reset();
-    for (const query::SourceState& s : m_sources->States()) {
+    for (const query::SourceState& s : m_class->States()) {
         if (!s.read || !s.firstDay) continue;
         m_firstDay = std::min(m_firstDay.value_or(*s.firstDay), *s.firstDay);
         m_lastDay = std::max(m_lastDay.value_or(*s.lastDay), *s.lastDay);
@@ -418,20 +344,10 @@ void KirokuWindow::ApplyFilter() {
     if (const QVariant l = m_lesson->currentData(); l.isValid() && l.toInt() >= 0) f.lesson = l.toInt();
     m_filter = f;
     m_count->setText(U("数えています…"));
-    auto store = m_store;
-    const query::LessonOrder order = m_model->Order();
-    m_lessonsJob.Replace(m_background->Run(
-        [store, f, order](const query::Cancel& cancel) {
-            const std::int64_t count = store->Count(f, cancel);
-            return std::pair{count, store->Page(f, order, 0, LessonsModel::kPageRows, cancel)};
-        },
-        [this, store, f](std::pair<std::int64_t, std::vector<LessonRow>> counted) {
-            m_count->setText(U("%1 回").arg(N(counted.first)));
-            m_model->Reset(store, f, counted.first, std::move(counted.second));
-            emit LessonsShown();
-        }));
+    m_lessons->Show(m_store, f);
     m_progress->SetStore(m_store, f);
     m_weakKeys->SetStore(m_store, f);
+    m_export->SetFilter(f);
     RefreshCurrentTab();
 }
 
@@ -439,53 +355,6 @@ void KirokuWindow::RefreshCurrentTab() {
     // A tab asks for its totals when it is looked at, and again only when the filter changed.
     if (m_tabs->currentWidget() == m_progress) m_progress->Refresh();
     if (m_tabs->currentWidget() == m_weakKeys) m_weakKeys->Refresh();
-}
-
-void KirokuWindow::ChooseFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(this, U("記録のフォルダを開く"));
-    if (!folder.isEmpty()) OpenFolder(folder.toStdString());
-}
-
-void KirokuWindow::ExportCsv() {
-    if (m_store == nullptr) return;
-    const QString file = QFileDialog::getSaveFileName(this, U("CSV に書き出す"), U("授業の記録.csv"), U("CSV (*.csv)"));
-    if (file.isEmpty()) return;
-    auto store = m_store;
-    const query::LessonFilter f = m_filter;
-    const query::LessonOrder order = m_model->Order();
-    const std::string path = file.toStdString();
-    // Never over one of the files read, inside the folder read, or over an SQLite file.
-    HistorySources read{m_folder, {}};
-    for (const query::SourceState& s : m_sources->States()) read.files.push_back(s.path);
-    std::string why;
-    if (!CheckExportTarget(path, read, &why)) {
-        m_exportState->setText(U("書き出しませんでした: ") + Q(why));
-        return;
-    }
-    m_exportButton->setEnabled(false);
-    m_exportState->setText(U("書き出しています…"));
-    QPointer<QLabel> state = m_exportState;
-    m_exportJob.Replace(m_background->Run(
-        [store, f, order, path, state](const query::Cancel& cancel) {
-            CsvResult result;
-            auto progress = [state](std::int64_t done, std::int64_t total) {
-                QMetaObject::invokeMethod(
-                    state, [state, done, total] {
-                        if (state != nullptr && total > 0)
-                            state->setText(U("書き出しています… %1%").arg(done * 100 / total));
-                    },
-                    Qt::QueuedConnection);
-            };
-            result.ok = WriteLessonsCsv(path, *store, f, order, progress, cancel, &result.rows, &result.why);
-            return result;
-        },
-        [this, file](CsvResult result) {
-            m_exportButton->setEnabled(true);
-            if (result.ok)
-                m_exportState->setText(U("%1 回分を書き出しました: %2").arg(N(result.rows), file));
-            else
-                m_exportState->setText(U("書き出せませんでした: ") + Q(result.why));
-        }));
 }
 
 }  // namespace kotopen::kiroku

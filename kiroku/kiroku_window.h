@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teacher's view: the chosen history files, one filter for every tab, and the six
-// tabs (lessons, progress, weak keys, best five, class, export). The window shows at
-// once; the files are read in the background with a progress bar and a cancel, and
-// each tab asks the store for what it shows when it is looked at.
+// tabs (lessons, progress, weak keys, best five, class, export), each a class of its own
+// that the window only assembles and wires. The window shows at once; the files are
+// read in the background with a progress bar and a cancel, and each tab asks the store
+// for what it shows when it is looked at.
 
 #include <QMainWindow>
 
@@ -23,15 +24,15 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTableView;
 
 namespace kotopen::kiroku {
 
 class BestFiveTab;
-class LessonsModel;
+class ClassTab;
+class ExportTab;
+class LessonsTab;
 class ProgressChart;
 class SettingsTab;
-class SourcesModel;
 class WeakKeysTab;
 class WordListsTab;
 
@@ -57,20 +58,14 @@ signals:
 
 private:
     struct Reading;
-    QWidget* MakeLessonsTab();
-    QWidget* MakeClassTab();
-    QWidget* MakeExportTab();
     void StartReading(const std::string& folder);
     void FinishReading(Reading reading);
     void FillNames();
     void ApplyFilter();
     void RefreshCurrentTab();
-    void ChooseFolder();
-    void ExportCsv();
 
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
-    std::string m_folder;  // the folder read, empty for a single file
     std::string m_schoolFolder;  // of the files read, for the school's own tabs
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
@@ -80,8 +75,6 @@ private:
     JobSlot m_readJob;
     std::shared_ptr<query::Cancel> m_stopReading;
     JobSlot m_choicesJob;
-    JobSlot m_lessonsJob;
-    JobSlot m_exportJob;
 
     QTabWidget* m_tabs;
     QLabel* m_banner;
@@ -91,17 +84,14 @@ private:
     QComboBox* m_name;
     QComboBox* m_lesson;
     QLabel* m_count;
-    LessonsModel* m_model;
-    QTableView* m_table;
+    LessonsTab* m_lessons;
     ProgressChart* m_progress;
     WeakKeysTab* m_weakKeys;
     BestFiveTab* m_bestFiveTab;
-    QLabel* m_classSource;
-    SourcesModel* m_sources;
+    ClassTab* m_class;
+    ExportTab* m_export;
     SettingsTab* m_settings;
     WordListsTab* m_wordLists;
-    QLabel* m_exportState;
-    QPushButton* m_exportButton;
     QProgressBar* m_readProgress;
     QPushButton* m_stop;
 };

@@ -21,6 +21,8 @@ std::string ModeText(const LessonRow& r) { return Label(ModeLabelText(), r.mode)
 std::string ProblemSetText(const LessonRow& r) {
     // A word list's lesson is called by the list's title as the pupil saw it.
     if (!r.wordList.empty()) return "先生の問題「" + (r.wordListTitle.empty() ? r.wordList : r.wordListTitle) + "」";
+    const Lesson* numbered = LessonNumbered(r.lesson);
+    if (numbered != nullptr && numbered->source != LessonSource::Bank) return std::string(SetLabelOf(*numbered));
     const std::string_view label = ProblemSetLabel(r.difficulty, r.problemSet);
     return label.empty() ? "?" : std::string(label);
 }
@@ -28,10 +30,10 @@ std::string ProblemSetText(const LessonRow& r) {
 std::string LessonText(int lesson) {
     const Lesson* l = LessonNumbered(lesson);
     if (l == nullptr) return "? / ? / ?";
-    if (l->source != LessonSource::Bank) return std::string(l->title);
+    if (l->source != LessonSource::Bank) return std::string(l->title);  // at either difficulty
     return std::string(DifficultyLabelText()[static_cast<size_t>(l->difficulty)]) + " / " +
            std::string(ModeLabelText()[static_cast<size_t>(l->mode)]) + " / " +
-           std::string(ProblemSetLabelText()[static_cast<size_t>(l->setLabel)]);
+           std::string(SetLabelOf(*l));
 }
 
 std::string LessonText(const LessonRow& r) {

@@ -29,7 +29,7 @@ std::vector<BestFive> ReadBestFive() {
         const Lesson& lesson = *LessonNumbered(section.lesson);
         b.difficulty = DifficultyLabelText()[static_cast<size_t>(lesson.difficulty)];
         b.mode = ModeLabelText()[static_cast<size_t>(lesson.mode)];
-        b.problemSet = ProblemSetLabelText()[static_cast<size_t>(lesson.setLabel)];
+        b.problemSet = SetLabelOf(lesson);
         b.unit = ResultKindOf(lesson.kind).unit;
         for (int k = 0; k < kPlaces; ++k) {
             b.value[k] = store->value[section.lesson][k];

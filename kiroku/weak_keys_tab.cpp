@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kiroku/weak_keys_tab.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
 #include <QHBoxLayout>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -12,6 +19,7 @@
 
 #include "kiroku/keyboard_view.h"
 #include "kiroku/number_text.h"
+#include "kiroku/progress_chart.h"
 
 namespace kotopen::kiroku {
 namespace {
@@ -20,6 +28,9 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 QString N(std::int64_t n) { return QString::fromStdString(GroupedNumber(n)); }
 
 QString KeyName(char key) { return key == '\r' ? U("Enter") : key == '\\' ? U("¥") : QString(QChar(key)); }
+
+// Noon of a lesson's day, as the progress chart places it.
+double DayMs(query::Day day) { return double((day * 86'400 + 43'200) * 1000); }
 
 double Rate(const query::KeyTotal& k) { return k.expected > 0 ? double(k.missed) / double(k.expected) : 0.0; }
 
@@ -61,7 +72,9 @@ std::vector<query::KeyTotal> WeakKeysTab::Ranked(std::vector<query::KeyTotal> ke
 }
 
 WeakKeysTab::WeakKeysTab(Background* background, QWidget* parent) : QWidget(parent), m_background(background) {
-    auto* layout = new QHBoxLayout(this);
+    auto* whole = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout;
+    whole->addLayout(layout, 3);
     auto* left = new QVBoxLayout;
     m_note = new QLabel;
     m_note->setWordWrap(true);
@@ -76,6 +89,13 @@ WeakKeysTab::WeakKeysTab(Background* background, QWidget* parent) : QWidget(pare
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_table, 2);
+    m_pupilNote = new QLabel;
+    m_pupilNote->setWordWrap(true);
+    whole->addWidget(m_pupilNote);
+    m_pupilChart = new QChartView;
+    m_pupilChart->setMinimumHeight(220);
+    m_pupilChart->hide();
+    whole->addWidget(m_pupilChart, 2);
 }
 
 void WeakKeysTab::SetStore(std::shared_ptr<query::LessonStore> store, const query::LessonFilter& filter) {
@@ -93,6 +113,87 @@ void WeakKeysTab::Refresh() {
     const query::LessonFilter filter = m_filter;
     m_job.Replace(m_background->Run([store, filter](const query::Cancel& cancel) { return store->Keys(filter, cancel); },
                                     [this](query::KeyTotals totals) { Show(totals); }));
+    // One pupil's keys over time: only with a pupil chosen, since a class's lines would
+    // mix everyone's keys.
+    if (!filter.name || filter.name->empty()) {
+        m_pupilJob.Cancel();
+        m_pupilChart->hide();
+        m_pupilNote->setText(U("なまえで ひとりにしぼると、その子の にがてなキーの うつりかわりが ここに出ます。"));
+        return;
+    }
+    m_pupilNote->setText(U("うつりかわりを集計しています…"));
+    m_pupilJob.Replace(m_background->Run(
+        [store, filter](const query::Cancel& cancel) { return query::KeysOverTime(*store, filter, cancel); },
+        [this](query::PupilKeys keys) { ShowPupil(keys); }));
+}
+
+void WeakKeysTab::ShowPupil(const query::PupilKeys& keys) {
+    auto* chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setTitle(U("にがてなキーの まちがい率の うつりかわり"));
+    auto* x = new QDateTimeAxis;
+    x->setFormat("yyyy/MM/dd");
+    x->setTitleText(U("日付"));
+    auto* y = new QValueAxis;
+    y->setTitleText(U("まちがい率 (%)"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    double first = INFINITY, last = -INFINITY, high = 10;
+    auto attach = [&](QAbstractSeries* s) {
+        chart->addSeries(s);
+        s->attachAxis(x);
+        s->attachAxis(y);
+    };
+    const auto& palette = ProgressChart::Palette();
+    static constexpr Qt::PenStyle kDashes[] = {Qt::SolidLine, Qt::DashLine};
+    for (size_t n = 0; n < keys.keys.size(); ++n) {
+        const query::KeySeries& k = keys.keys[n];
+        auto* line = new QLineSeries;
+        line->setName(KeyName(k.key));
+        QPen pen(palette[n % palette.size()], 2);
+        pen.setStyle(kDashes[n / palette.size() % std::size(kDashes)]);
+        line->setPen(pen);
+        line->setPointsVisible(true);
+        for (const query::KeyDay& d : k.days) {
+            const double rate = 100.0 * double(d.missed) / double(d.expected);
+            line->append(DayMs(d.day), rate);
+            first = std::min(first, DayMs(d.day)), last = std::max(last, DayMs(d.day)), high = std::max(high, rate);
+        }
+        attach(line);
+    }
+    // The weak-key lessons, as marks along the bottom of the chart.
+    if (!keys.weakKeyDays.empty()) {
+        auto* marks = new QScatterSeries;
+        marks->setName(U("にがてキーの レッスンをした日"));
+        marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+        marks->setMarkerSize(9);
+        marks->setColor(Qt::black);
+        for (const query::Day day : keys.weakKeyDays) {
+            marks->append(DayMs(day), 0);
+            first = std::min(first, DayMs(day)), last = std::max(last, DayMs(day));
+        }
+        attach(marks);
+    }
+    if (!(first <= last)) {
+        const double now = double(QDateTime::currentMSecsSinceEpoch());
+        first = now - 86'400'000.0 * 30, last = now;
+    }
+    if (first == last) first -= 86'400'000.0, last += 86'400'000.0;
+    x->setRange(QDateTime::fromMSecsSinceEpoch(qint64(first - 43'200'000.0)),
+                QDateTime::fromMSecsSinceEpoch(qint64(last + 43'200'000.0)));
+    y->setRange(0, std::min(100.0, std::ceil(high / 10.0) * 10.0));
+    y->setLabelFormat("%d");
+    QChart* old = m_pupilChart->chart();
+    m_pupilChart->setChart(chart);
+    delete old;
+    m_pupilChart->show();
+    QString note = keys.keys.empty() ? U("この子には、まだ まちがえたキーの記録がありません。")
+                                     : U("まちがい率の高いキー %1 こを、れんしゅう 1 をした日ごとに線にしています。").arg(keys.keys.size());
+    note += keys.weakKeyDays.empty() ? U("にがてキーの レッスンは まだありません。")
+                                     : U("■ は にがてキーの レッスンをした日です (%1 日)。").arg(keys.weakKeyDays.size());
+    if (keys.cut) note += U("日が多いので、新しい %1 日分だけです。").arg(query::kMostDays);
+    m_pupilNote->setText(note);
+    emit PupilShown();
 }
 
 void WeakKeysTab::Show(const query::KeyTotals& totals) {

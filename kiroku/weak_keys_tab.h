@@ -10,8 +10,10 @@
 #include <memory>
 
 #include "kiroku/background.h"
+#include "query/key_series.h"
 #include "query/lesson_store.h"
 
+class QChartView;
 class QTableWidget;
 class QLabel;
 
@@ -29,6 +31,7 @@ public:
     // Asks for the key counts unless they are those shown.
     void Refresh();
     void Show(const query::KeyTotals& totals);
+    void ShowPupil(const query::PupilKeys& keys);
 
     // The lower bound of the miss rate's 95 % confidence interval (Wilson's).
     static double SureMissRate(std::int64_t missed, std::int64_t expected);
@@ -37,19 +40,25 @@ public:
 
     QTableWidget* Table() const { return m_table; }
     QLabel* Note() const { return m_note; }
+    QChartView* PupilChart() const { return m_pupilChart; }
+    QLabel* PupilNote() const { return m_pupilNote; }
 
 signals:
     void Shown();
+    void PupilShown();
 
 private:
     Background* m_background;
     JobSlot m_job;
+    JobSlot m_pupilJob;
     std::shared_ptr<query::LessonStore> m_store;
     query::LessonFilter m_filter;
     bool m_stale = true;
     KeyboardView* m_keyboard;
     QTableWidget* m_table;
     QLabel* m_note;
+    QChartView* m_pupilChart;
+    QLabel* m_pupilNote;
 };
 
 }  // namespace kotopen::kiroku

@@ -38,6 +38,10 @@ void CLessonDlg::DrawQuestion() {
         DrawWord();
         return;
     }
+    if (WeakKeyLessonChosen() && m_weakWords && !m_weakWords->Empty()) {
+        m_nQuestion = m_weakWords->Next();
+        return;
+    }
     const int bound = m_nBlock < 3 ? 19 : 39;
     for (;;) {
         const int value = NextRawDraw();

@@ -20,12 +20,16 @@ void CLessonDlg::TakeSchoolSetup() {
 
     // A pupil's own login needs no question; without a class list there is none to ask.
     const bool ownLogin = m_school.PupilOfLogin(login) != nullptr;
-    if (!m_settings.YesNo("ask-who") || ownLogin || !m_school.names || m_school.names->pupils.empty()) return;
-    CWhoDlg whoDlg(m_school.names->pupils, loginClass, this);
-    whoDlg.DoModal();
-    if (whoDlg.m_nChosen < 0) return;
-    m_pupil = m_school.names->pupils[static_cast<size_t>(whoDlg.m_nChosen)];
-    ApplySettings(m_school.SettingsFor(school::ClassOf(*m_pupil)));
+    if (m_settings.YesNo("ask-who") && !ownLogin && m_school.names && !m_school.names->pupils.empty()) {
+        CWhoDlg whoDlg(m_school.names->pupils, loginClass, this);
+        whoDlg.DoModal();
+        if (whoDlg.m_nChosen >= 0) {
+            m_pupil = m_school.names->pupils[static_cast<size_t>(whoDlg.m_nChosen)];
+            ApplySettings(m_school.SettingsFor(school::ClassOf(*m_pupil)));
+        }
+    }
+    // Once it is known who is typing.
+    StartWeakKeyRead();
 }
 
 void CLessonDlg::ApplySettings(const school::Settings& settings) {

@@ -70,7 +70,7 @@ void CLessonDlg::OfferWordLists() {
     LoadWordListBestFive();
 }
 
-bool CLessonDlg::OffersSource(LessonSource source, int mode) const {
+bool CLessonDlg::OffersSource(LessonSource source, int mode) {
     const Lesson* lesson = FindSourceLesson(source, mode);
     if (lesson == nullptr || !m_lessonsOffered.OffersLesson(lesson->number)) return false;
     switch (source) {
@@ -83,7 +83,7 @@ bool CLessonDlg::OffersSource(LessonSource source, int mode) const {
     return false;
 }
 
-std::vector<ProblemSetRow> CLessonDlg::ProblemSetRowsOffered(int mode) const {
+std::vector<ProblemSetRow> CLessonDlg::ProblemSetRowsOffered(int mode) {
     std::vector<ProblemSetRow> rows;
     for (const ProblemSetRow& row : ProblemSetRows())
         if (OffersSource(row.source, mode)) rows.push_back(row);
@@ -107,7 +107,7 @@ bool CLessonDlg::TakeSourceChoice(const ProblemSetRow& row) {
 
 CString CLessonDlg::ProblemSetLine() const {
     if (WordLesson()) return ListTitle(ChosenWordList());
-    return m_strProblemSetLabels[ChosenLesson().setLabel];
+    return Sjis(SetLabelOf(ChosenLesson()));
 }
 
 void CLessonDlg::DrawWord() {

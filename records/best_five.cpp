@@ -28,6 +28,13 @@ void WriteSections(CWinApp& app, BestFiveTables tables, const std::vector<Record
 
 }  // namespace
 
+bool CLessonDlg::HoldsRecords(const RecordSection& section) const {
+    for (int k = 0; k < kPlaces; ++k)
+        if (m_nBestValue[section.lesson][k] != section.emptyValue || !m_strBestName[section.lesson][k].IsEmpty())
+            return true;
+    return false;
+}
+
 int CLessonDlg::InsertRecord(int lesson, LessonKind kind, int value) {
     return InsertRunRecord(BestFive(), RunRecords(), lesson, kind, value);
 }
@@ -56,16 +63,21 @@ void CLessonDlg::SaveBestFive(CWinApp::LockWait wait) {
         const std::vector<CString> names = RunRecordNames(BankBestFive(), m_runRecords);
         LoadBestFive();
         MergeRunRecords(BankBestFive(), m_runRecords, names);
-        WriteSections(app, BankBestFive(), RecordSections());
+        // A lesson that only a setting offers adds its section once it holds a record, so
+        // that without the setting the file is as it always was.
+        std::vector<RecordSection> sections;
+        for (const RecordSection& section : RecordSections())
+            if (LessonNumbered(section.lesson)->source == LessonSource::Bank || HoldsRecords(section)) sections.push_back(section);
+        WriteSections(app, BankBestFive(), sections);
         // A word list's sections are written once it has a record of this run.
         for (size_t i = 0; i < m_wordRecords.size(); ++i) {
             WordListRecords& records = m_wordRecords[i];
             if (records.run.empty()) continue;
-            const std::vector<RecordSection> sections = WordListRecordSections(m_wordLists[i].id);
+            const std::vector<RecordSection> listSections = WordListRecordSections(m_wordLists[i].id);
             const std::vector<CString> listNames = RunRecordNames(records.store.Tables(), records.run);
-            if (!ReadBestFive(ProfileOf(app), records.store.Tables(), sections)) app.KeepProfileAsideAtNextSave();
+            if (!ReadBestFive(ProfileOf(app), records.store.Tables(), listSections)) app.KeepProfileAsideAtNextSave();
             MergeRunRecords(records.store.Tables(), records.run, listNames);
-            WriteSections(app, records.store.Tables(), sections);
+            WriteSections(app, records.store.Tables(), listSections);
         }
     }, wait);
     // Another copy is saving: the pupil goes on, and the records follow once it is done.

@@ -31,10 +31,11 @@ CString PlacePraise(int place) {
 }  // namespace
 
 void CLessonDlg::FinishTest() {
-    CScoreDlg scoreDlg(ShowsLevel());
+    // A weak-key lesson's lines compare this lesson with the history before it.
+    CScoreDlg scoreDlg = WeakKeyLessonChosen() ? CScoreDlg(WeakKeyScoreLines()) : CScoreDlg(ShowsLevel());
     scoreDlg.m_strPraise = Sjis(kPlainPraise);
     // Before the history is written: its file then holds only the lessons before this one.
-    if (ShowsLevel()) TakeLevel(scoreDlg);
+    if (ShowsLevel() && !WeakKeyLessonChosen()) TakeLevel(scoreDlg);
     CRankingDlg rankingDlg;
     rankingDlg.m_nNewRank = CRankingDlg::kNoNewRank;
 

@@ -43,6 +43,7 @@ void CLessonDlg::WriteHistory(int place) {
     row.place = place >= 0 ? place + 1 : 0;
     if (m_history.Path().empty()) m_history.UseSchoolFolder(m_school.schoolFolder);
     m_nHistoryRow = m_history.Write(row, m_tally);
+    AddToWeakKeyHistory(row.endedUtc);
     m_tally.Begin();
 }
 

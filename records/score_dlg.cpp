@@ -15,6 +15,14 @@ constexpr UINT kOkDelayMs = 2000;
 CScoreDlg::CScoreDlg(bool withLevel)
     : CDialog(withLevel ? IDD_SCORE_LEVEL : IDD_SCORE, nullptr), m_bWithLevel(withLevel) {}
 
+CScoreDlg::CScoreDlg(std::vector<CString> weakKeyLines)
+    : CDialog(IDD_SCORE_WEAK_KEYS, nullptr),
+      m_strWeakKeyLines(std::move(weakKeyLines)),
+      m_bWithLevel(false),
+      m_bWithWeakKeys(true) {
+    m_strWeakKeyLines.resize(kWeakKeyLines);
+}
+
 const MessageMap* CScoreDlg::GetMessageMap() const {
     static const MessageMap map{CDialog::GetMessageMap(), {OnTimerEntry(&CScoreDlg::OnTimer)}};
     return &map;
@@ -28,6 +36,8 @@ void CScoreDlg::DoDataExchange(CDataExchange* pDX) {
         DDX_Text(pDX, IDC_LEVEL, m_strLevel);
         DDX_Text(pDX, IDC_LEVEL_PRAISE, m_strLevelPraise);
     }
+    if (m_bWithWeakKeys)
+        for (int i = 0; i < kWeakKeyLines; ++i) DDX_Text(pDX, IDC_WEAK_KEY_LINE0 + i, m_strWeakKeyLines[static_cast<size_t>(i)]);
 }
 
 BOOL CScoreDlg::OnInitDialog() {

@@ -153,6 +153,19 @@ constexpr std::array kScoreLevelControls = {
     ControlTemplate{IDOK, K::Button, V | T | BS_PUSHBUTTON, "OK(Enter)", 108, 106, 43, 13},
 };
 
+// The same, taller, with a line for each weak key of a weak-key lesson under the praise.
+constexpr std::array kScoreWeakKeyControls = {
+    ControlTemplate{IDC_STATIC, K::Static, V | SS_LEFT, "せいせき", 7, 7, 130, 8},
+    ControlTemplate{IDC_RESULT, K::Static, V | SS_CENTER, "点", 7, 34, 130, 13},
+    ControlTemplate{IDC_PRAISE, K::Static, V | SS_CENTER, "もうすこし がんばろう", 7, 58, 130, 10},
+    ControlTemplate{IDC_WEAK_KEY_LINE0, K::Static, V | SS_CENTER, "", 7, 74, 130, 10},
+    ControlTemplate{IDC_WEAK_KEY_LINE0 + 1, K::Static, V | SS_CENTER, "", 7, 85, 130, 10},
+    ControlTemplate{IDC_WEAK_KEY_LINE0 + 2, K::Static, V | SS_CENTER, "", 7, 96, 130, 10},
+    ControlTemplate{IDC_WEAK_KEY_LINE0 + 3, K::Static, V | SS_CENTER, "", 7, 107, 130, 10},
+    ControlTemplate{IDC_WEAK_KEY_LINE0 + 4, K::Static, V | SS_CENTER, "", 7, 118, 130, 10},
+    ControlTemplate{IDOK, K::Button, V | T | BS_PUSHBUTTON, "OK(Enter)", 51, 136, 43, 13},
+};
+
 constexpr DWORD kNameBox = V | T | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL;
 constexpr std::array kRankingControls = {
     ControlTemplate{IDOK, K::Button, V | T | BS_DEFPUSHBUTTON, "同じ問題(&O)", 69, 109, 58, 14},
@@ -206,6 +219,8 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_WHO, kPopupNoTitle, 0, "", 180, 165, "ＭＳ Ｐゴシック", 20, kWhoControls, "だれが うちますか？"},
     DialogTemplate{IDD_SCORE, kPopupNoTitle, 0, "", 144, 114, "ＭＳ Ｐゴシック", 20, kScoreControls, "せいせき"},
     DialogTemplate{IDD_SCORE_LEVEL, kPopupNoTitle, 0, "", 260, 132, "ＭＳ Ｐゴシック", 20, kScoreLevelControls,
+                   "せいせき"},
+    DialogTemplate{IDD_SCORE_WEAK_KEYS, kPopupNoTitle, 0, "", 144, 162, "ＭＳ Ｐゴシック", 20, kScoreWeakKeyControls,
                    "せいせき"},
     DialogTemplate{IDD_RANKING, WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, "", 180, 130, "ＭＳ Ｐゴシック", 20,
                    kRankingControls, "ベスト５"},

@@ -65,5 +65,10 @@ inline constexpr GuideColour kHandColour{255, 255, 0};
 inline constexpr GuideColour kHandOutlineColour{150, 110, 0};
 inline constexpr GuideColour kFingerDotColour{255, 0, 0};
 inline constexpr GuideColour kFingerDotEdgeColour{150, 0, 0};
+// The ring round each weak key of a weak-key lesson, drawn over the keyboard picture: a
+// deep blue that stays apart from the next key's magenta, the home marks' green and the
+// finger dot's red also for eyes that tell red from green poorly.
+inline constexpr GuideColour kWeakKeyRingColour{0, 40, 160};
+inline constexpr int kWeakKeyRingWidth = 2;
 
 }  // namespace kotopen

@@ -10,6 +10,7 @@
 #include "res/resource_ids.h"
 #include "platform/core/app.h"
 #include "platform/core/encoding.h"
+#include "weak/weak_keys.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {
@@ -45,6 +46,32 @@ CString GuideDescription(unsigned char key) {
     return Sjis(text);
 }
 
+// A ring of its own colour round a key of the keyboard picture drawn at (x, y), on the
+// key face's outer pixels so that the keys beside it keep their look. The Enter key's
+// two halves make one key, so no ring runs where they meet.
+void DrawKeyRing(CDC* dc, const KeyboardKey& key, int x, int y) {
+    const COLORREF colour = RGB(kWeakKeyRingColour.red, kWeakKeyRingColour.green, kWeakKeyRingColour.blue);
+    constexpr int w = kWeakKeyRingWidth;
+    auto fill = [&](int left, int top, int right, int bottom) {
+        if (left < right && top < bottom) dc->FillSolidRect(CRect{x + left, y + top, x + right, y + bottom}, colour);
+    };
+    const KeyRect& f = key.face;
+    const int fRight = f.x + f.width, fBottom = f.y + f.height;
+    fill(f.x, f.y, fRight, f.y + w);           // top
+    fill(f.x, f.y, f.x + w, fBottom);          // left
+    fill(fRight - w, f.y, fRight, fBottom);    // right
+    const KeyRect& l = key.lowerFace;
+    if (l.IsEmpty()) {
+        fill(f.x, fBottom - w, fRight, fBottom);  // bottom
+        return;
+    }
+    const int lRight = l.x + l.width, lBottom = l.y + l.height;
+    fill(f.x, fBottom - w, l.x + w, fBottom);     // the upper half's bottom, left of the lower half
+    fill(l.x, l.y, l.x + w, lBottom);             // the lower half's left, right and bottom
+    fill(lRight - w, l.y, lRight, lBottom);
+    fill(l.x, lBottom - w, lRight, lBottom);
+}
+
 }  // namespace
 
 void CLessonDlg::OnPaint() {
@@ -73,6 +100,10 @@ void CLessonDlg::OnPaint() {
     const auto key = static_cast<unsigned char>(m_chNextKey);
     if (m_nMode == kPractice1) {
         DrawPicture(pDC, memDC, m_strHint.IsEmpty() ? kPlainKeyboardPicture : KeyboardPictureFor(key), 10, 40);
+        if (WeakKeyLessonChosen())
+            for (const weak::KeyTally& k : m_weakKeys)
+                if (const KeyboardKey* onKeyboard = FindKeyboardKey(static_cast<unsigned char>(k.key)))
+                    DrawKeyRing(pDC, *onKeyboard, 10, 40);
         DrawPicture(pDC, memDC, HandsPictureFor(key), 48, 120);
     } else {
         DrawPicture(pDC, memDC, kPlainKeyboardPicture, 10, 70);

@@ -3,6 +3,7 @@
 // CLessonDlg: the program's one main window. It holds every piece of lesson state; each
 // subsystem's operations are members of it, defined in the folder of that subsystem.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,10 +14,12 @@
 #include "history/lesson_tally.h"
 #include "lesson/lessons_offered.h"
 #include "lesson/problem_set_rows.h"
+#include "lesson/weak_key_lesson.h"
 #include "platform/core/app.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input_method.h"
 #include "records/tables/best_five_tables.h"
+#include "records/tables/profile_sections.h"
 #include "school/school_setup.h"
 #include "window/answer_edit.h"
 #include "words/word_folder.h"
@@ -134,11 +137,31 @@ public:
     // The text the hint is built from: the reading in a word-list lesson.
     const CString& HintSource() const;
     // The rows under the problem sets that have a lesson in `mode`, and their follow-up.
-    std::vector<ProblemSetRow> ProblemSetRowsOffered(int mode) const;
-    bool OffersSource(LessonSource source, int mode) const;
+    std::vector<ProblemSetRow> ProblemSetRowsOffered(int mode);
+    bool OffersSource(LessonSource source, int mode);  // may take a reading that is done
     bool TakeSourceChoice(const ProblemSetRow& row);
     CString ProblemSetLine() const;  // the set's part of the lesson line and the ranking dialog
     void LoadWordListBestFive();
+
+    // The weak-key lesson (lesson/weak_key_lesson.cpp, on weak/): with weak-keys = yes the
+    // pupil's practice-1 history and the teacher's words are read off the window's thread
+    // from the school setup on; the lesson is offered in practice 1 once they are there
+    // and name weak keys. Without the setting nothing is read and nothing changes.
+    WeakKeyRead m_weakKeyRead;
+    std::optional<WeakKeyMaterial> m_weakMaterial;
+    std::vector<weak::KeyTally> m_weakKeysKnown;  // the weak keys as the history has them now
+    std::vector<weak::KeyTally> m_weakKeys;       // the chosen lesson's, with their rates before it
+    std::unique_ptr<weak::WeakWordDraw> m_weakWords;
+    bool WeakKeyLessonChosen() const { return ChosenLesson().source == LessonSource::WeakKeys; }
+    std::int64_t m_nWeakRunLessons = 0;
+    void StartWeakKeyRead();
+    const std::vector<weak::KeyTally>& WeakKeysNow();  // takes the read once it is done; never waits
+    bool OffersWeakKeys();
+    void ChooseWeakKeyLesson();
+    CString WeakKeyLine() const;  // "にがてキー: R T N"
+    void StartWeakKeyWords();
+    std::vector<CString> WeakKeyScoreLines() const;  // "R 30% → 10%", a line a key
+    void AddToWeakKeyHistory(std::int64_t endedUtc);
 
     // Lesson selection (lesson/lesson_selection.cpp).
     void SelectLesson();
@@ -182,6 +205,7 @@ public:
     // moment, the save is left for later and tried again on kSaveTimer until it is done.
     // Ending (the program's end, a session end): waits longer, then saves regardless.
     void SaveBestFive(CWinApp::LockWait wait = CWinApp::LockWait::Ending);
+    bool HoldsRecords(const RecordSection& section) const;
     // Gives the name to the record the last test made, where it stands now.
     void NameLastRecord(const CString& name);
     // The place 0 to 4 the value takes in lesson L's best five, or -1 for none.

@@ -67,6 +67,8 @@ int CharactersOf(const CString& text) {
 }  // namespace
 
 CString CLessonDlg::CurrentQuestion() const {
+    // The weak-key lesson's questions come from its own draw.
+    if (WeakKeyLessonChosen() && m_weakWords && !m_weakWords->Empty()) return m_weakWords->Word(m_nQuestion).question;
     if (!WordLesson()) return m_strQuestions[m_nQuestion + 10 * m_nBlock];
     // Practice 1 types a kanji question's reading, so the reading shows beside it.
     const WordQuestion& word = CurrentWord();
@@ -78,6 +80,7 @@ void CLessonDlg::OnStart() {
     m_nQuestion = 0;
     m_nDrawCount = 0;
     m_wordOrder.clear();  // each lesson of a list begins a new shuffle
+    if (WeakKeyLessonChosen()) StartWeakKeyWords();
     if (Kind() == LessonKind::Points) DrawQuestion();
     m_strQuestion = CurrentQuestion();
     m_tally.NextQuestion();

@@ -63,7 +63,7 @@ TEST(LessonCatalogue, NamesAndTitlesTellEveryLessonApart) {
 TEST(LessonCatalogue, OffersTheRealTestsSetsZeroTwoThreeAndPracticesSetsZeroOneTwo) {
     int offered = 0;
     for (const Lesson& l : Lessons()) {
-        if (l.source != LessonSource::Bank) continue;
+        if (l.source != LessonSource::Bank) continue;  // offered in rows below the sets
         const bool expected = l.mode == kRealTest ? l.problemSet != 1 : l.problemSet != 3;
         EXPECT_EQ(l.offered, expected) << l.name;
         offered += l.offered ? 1 : 0;

@@ -260,6 +260,16 @@ TEST(TextFit, LevelLinesFitTheWideScoreDialog) {
     }
 }
 
+TEST(TextFit, WeakKeyLinesFitTheWeakKeyScoreDialog) {
+    // The widest lines a weak key can give: Enter, and rates of 100 both before and now.
+    const std::vector<CString> lines = {Sjis("Enter 100% → 100%"), Sjis("W 100% → 100%"), Sjis("M 99% → －"),
+                                        Sjis("- 100% → 0%"), Sjis("@ 88% → 100%")};
+    CScoreDlg score(lines);
+    score.m_strPraise = Sjis("おめでとう５番の記録です");
+    score.m_strResult = Sjis("999点でした");
+    test::WhileOpen(score, [&] { EXPECT_EQ(Overflows(score.GetSafeHwnd()), ""); });
+}
+
 TEST(TextFit, LongNamesFitTheWhoIsTypingDialog) {
     // Long names of four-character family names and five-character given names, a class
     // named in kana, and a name code page 932 cannot hold, shown by its reading.

@@ -67,15 +67,18 @@ TEST(BestFive, InsertRecordTakesTheFirstPlaceItStrictlyBeats) {
 
 TEST(BestFive, SectionsHoldEveryLessonButTheRealTestWithSetOneOnceInOrder) {
     const auto& sections = RecordSections();
-    ASSERT_EQ(sections.size(), 22u);
+    // The bank's 22, then the weak-key lesson's own.
+    ASSERT_EQ(sections.size(), 23u);
     std::set<int> lessons;
     int previous = -1;
     for (const RecordSection& s : sections) {
         EXPECT_GT(s.lesson, previous) << ToUtf8(s.name) << ": read and written in lesson order";
         previous = s.lesson;
-        lessons.insert(s.lesson);
+        if (LessonNumbered(s.lesson)->source == LessonSource::Bank) lessons.insert(s.lesson);
     }
     EXPECT_EQ(lessons.size(), 22u);
+    EXPECT_EQ(sections.back().lesson, WeakKeyLesson().number);
+    EXPECT_EQ(ToUtf8(sections.back().name), "れ1,にがて");
     EXPECT_EQ(lessons.count(1), 0u);
     EXPECT_EQ(lessons.count(13), 0u);
 }

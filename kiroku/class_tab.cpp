@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kiroku/class_tab.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "kiroku/sources_model.h"
+
+namespace kotopen::kiroku {
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+ClassTab::ClassTab(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    auto* open = new QPushButton(U("フォルダを開く"));
+    connect(open, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, U("記録のフォルダを開く"));
+        if (!folder.isEmpty()) emit FolderChosen(folder);
+    });
+    bar->addWidget(open);
+    m_source = new QLabel;
+    m_source->setWordWrap(true);
+    bar->addWidget(m_source, 1);
+    layout->addLayout(bar);
+    layout->addWidget(new QLabel(U("クラスのフォルダ (KOTOPEN_HISTORY_DIR) には、コンピューターごとに記録のファイルがあります。"
+                                   "ファイルは読むだけで、書きかえません。")));
+    m_sources = new SourcesModel(this);
+    auto* files = new QTableView;
+    files->setModel(m_sources);
+    files->verticalHeader()->hide();
+    files->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    files->setSelectionBehavior(QAbstractItemView::SelectRows);
+    files->setTextElideMode(Qt::ElideMiddle);
+    files->setWordWrap(false);
+    // Columns of a set width, so that a long file or host name is cut short (its tooltip
+    // shows it whole) and never pushes the other columns off the screen.
+    const QFontMetrics metrics(files->font());
+    const int pad = metrics.averageCharWidth() * 3;
+    auto* header = files->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    files->setColumnWidth(SourcesModel::kFile, metrics.horizontalAdvance(QString(40, QChar('x'))) + pad);
+    files->setColumnWidth(SourcesModel::kHost, metrics.horizontalAdvance(U("コンピューターの名前")) + pad);
+    files->setColumnWidth(SourcesModel::kLessons, metrics.horizontalAdvance(U("10,000,000")) + pad);
+    files->setColumnWidth(SourcesModel::kLast, metrics.horizontalAdvance(U("2026/12/20 13:05")) + pad);
+    header->setStretchLastSection(true);
+    layout->addWidget(files, 1);
+}
+
+void ClassTab::SetSource(const QString& text) { m_source->setText(text); }
+
+void ClassTab::Reset(std::vector<query::SourceState> states) { m_sources->Reset(std::move(states)); }
+
+const std::vector<query::SourceState>& ClassTab::States() const { return m_sources->States(); }
+
+}  // namespace kotopen::kiroku

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The export tab: the lessons table, as the filter chooses and in the order it is sorted,
+// written to a CSV file the teacher names, in the background with its percentage. Never
+// over one of the files read, inside the folder read, or over an SQLite file.
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "kiroku/background.h"
+#include "kiroku/history_sources.h"
+#include "query/lesson_store.h"
+
+class QLabel;
+class QPushButton;
+
+namespace kotopen::kiroku {
+
+class ExportTab : public QWidget {
+    Q_OBJECT
+public:
+    // `order` tells the lessons table's order at the moment the teacher exports.
+    ExportTab(Background* background, std::function<query::LessonOrder()> order, QWidget* parent = nullptr);
+
+    // The lessons to write (none while the files are read) and the files they came from.
+    void SetStore(std::shared_ptr<query::LessonStore> store, HistorySources read);
+    void SetFilter(const query::LessonFilter& filter) { m_filter = filter; }
+
+private:
+    void Export();
+
+    Background* m_background;
+    std::function<query::LessonOrder()> m_order;
+    JobSlot m_job;
+    std::shared_ptr<query::LessonStore> m_store;
+    HistorySources m_read;
+    query::LessonFilter m_filter;
+    QLabel* m_state;
+    QPushButton* m_button;
+};
+
+}  // namespace kotopen::kiroku
