@@ -64,8 +64,12 @@ std::string HistoryPath(const std::string& schoolFolder) {
     const std::string host = SafeHostFileName(HostName());
     const std::string folder = SchoolHistoryFolder(schoolFolder);
     if (!folder.empty()) return folder + "/" + SafeHostFileName(LoginName()) + "@" + host + ".sqlite3";
+    return LocalHistoryPath();
+}
+
+std::string LocalHistoryPath() {
     const std::string own = OwnHistoryFolder();
-    return own.empty() ? own : own + "/" + host + ".sqlite3";
+    return own.empty() ? own : own + "/" + SafeHostFileName(HostName()) + ".sqlite3";
 }
 
 std::string HistoryPath() { return HistoryPath(SchoolFolderFromEnvironment()); }

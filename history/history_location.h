@@ -32,6 +32,9 @@ std::string HistoryPath();  // with SchoolFolderFromEnvironment()
 
 // The own data folder's history folder, $XDG_DATA_HOME/kotopen/history; empty without a home.
 std::string OwnHistoryFolder();
+// This machine's file there, <own history folder>/<host>.sqlite3, whatever the school
+// folder: where lessons go when a school folder stops answering. Empty without a home.
+std::string LocalHistoryPath();
 // The own file of the first layout, $XDG_DATA_HOME/kotopen/history.sqlite3, still read.
 std::string FirstLayoutHistoryPath();
 

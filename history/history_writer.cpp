@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -31,6 +32,9 @@ constexpr int kLastBusyMs = 2000;   // each try once the window has gone
 constexpr int kLastTriesMs = 8000;  // how long the writer's end waits for what is kept
 constexpr int kRetryFirstMs = 500;  // the pause before a busy row is tried again, doubled
 constexpr int kRetryMostMs = 30000; // up to this
+constexpr int kHungEndMs = 500;     // the writer's end waits no longer for a folder that does not answer
+// A try given up because its lesson went to the local history meanwhile.
+constexpr int kAbandoned = -1;
 
 // Makes the folders above the file, as the data folder may not exist yet.
 bool MakeFolders(const std::string& file, std::string* whyNot) {
@@ -150,6 +154,8 @@ struct HistoryWriter::Core {
         std::string name;
         bool tried = false;  // its first try has ended
         bool failed = false;  // and it is not kept
+        // Given to the local history while its try hangs: the try must not commit it too.
+        std::atomic<bool> moved{false};
     };
     enum class Outcome { Done, Busy, Failed };
 
@@ -162,6 +168,11 @@ struct HistoryWriter::Core {
     Outcome WithDatabase(int busyMs, Work work);
     void Fail(const std::string& why);
     void Close();
+    // The school folder did not answer in time: every lesson still waiting, and every
+    // later one, goes to the local history instead. Called with `mutex` held.
+    void GiveUpOnSchoolFolder();
+    // A lesson written to the local history; its ticket, or 0. Called with `mutex` held.
+    std::int64_t WriteLocally(const LessonRow& row, const LessonTally& tally, std::int64_t ticket);
 
     std::string givenPath;
     std::string schoolFolder;
@@ -183,12 +194,18 @@ struct HistoryWriter::Core {
     bool finished = false;
     std::string lastError;
     std::string shownPath;
+    std::string askedPath;                  // the school folder's file, once the thread knows it
+    std::atomic<bool> onSchoolFolder{false};
+    bool hung = false;                      // the rest of the run goes to the local history
+    std::unique_ptr<HistoryWriter> local;
+    std::map<std::int64_t, std::int64_t> localTicket;  // ticket -> the local writer's
 };
 
 void HistoryWriter::Core::Fail(const std::string& why) {
     {
         std::lock_guard lock(mutex);
         lastError = why;
+        if (hung) return;  // told already: the lessons go to the local history
     }
     if (told) return;
     told = true;
@@ -214,6 +231,11 @@ HistoryWriter::Core::Outcome HistoryWriter::Core::WithDatabase(int busyMs, Work 
         school = !SchoolHistoryFolder(folder).empty();
     } else if (!school) {
         school = ParentOf(path) == SchoolHistoryFolder(schoolFolderGiven ? schoolFolder : SchoolFolderFromEnvironment());
+    }
+    if (school && !onSchoolFolder) {
+        std::lock_guard lock(mutex);
+        askedPath = path;
+        onSchoolFolder = true;
     }
     if (path.empty()) {
         Fail("no home folder is known");
@@ -255,6 +277,7 @@ HistoryWriter::Core::Outcome HistoryWriter::Core::WithDatabase(int busyMs, Work 
             if (db != nullptr) Sqlite().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             // Opened afresh next time: the disk may have room again, the file be back.
             Close();
+            if (f.code == kAbandoned) return Outcome::Failed;
             if (IsBusy(f.code)) {
                 std::lock_guard lock(mutex);
                 lastError = shownPath + ": " + f.why;
@@ -318,6 +341,8 @@ HistoryWriter::Core::Outcome HistoryWriter::Core::Try(Job& job, int busyMs) {
         Statement miss(db, "INSERT INTO key_misses(lesson_id, key, typed, count) VALUES(?,?,?,?)");
         for (const auto& [keys, count] : tally.Misses())
             miss.Bind(1, id).Bind(2, std::string(1, keys.first)).Bind(3, std::string(1, keys.second)).Bind(4, count).Run();
+        // The folder answered at last, but the lesson is in the local history by now.
+        if (job.moved) throw Failure{kAbandoned, "written to the local history"};
         Exec(db, "COMMIT");
         rowOf[job.ticket] = id;
     });
@@ -342,13 +367,15 @@ void HistoryWriter::Core::Run() {
         lock.unlock();
         const Outcome outcome = Try(*job, stopping ? kLastBusyMs : kBusyMs);
         lock.lock();
-        job->tried = true;
-        job->failed = outcome == Outcome::Failed;
+        if (!job->moved) {
+            job->tried = true;
+            job->failed = outcome == Outcome::Failed;
+        }
         // Those behind a busy one wait with it: their callers need not wait longer.
         if (outcome == Outcome::Busy)
             for (const auto& behind : queue) behind->tried = true;
-        if (outcome != Outcome::Busy) {
-            queue.pop_front();
+        if (outcome != Outcome::Busy || job->moved) {
+            if (!queue.empty() && queue.front() == job) queue.pop_front();
             pauseMs = kRetryFirstMs;
         }
         changed.notify_all();
@@ -375,6 +402,46 @@ void HistoryWriter::Core::Run() {
     changed.notify_all();
 }
 
+void HistoryWriter::Core::GiveUpOnSchoolFolder() {
+    const std::string localPath = LocalHistoryPath();
+    if (hung || localPath.empty()) return;
+    hung = true;
+    std::fprintf(stderr, "kotopen: the school folder does not answer (%s); this run's lessons are written to %s\n",
+                 askedPath.c_str(), localPath.c_str());
+    local = std::make_unique<HistoryWriter>(localPath);
+    // The try that hangs keeps its job at the front; the jobs behind it are taken here.
+    std::deque<std::shared_ptr<Job>> kept;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const std::shared_ptr<Job>& job = queue[i];
+        const bool trying = i == 0;
+        if (!job->isName) {
+            job->moved = true;
+            const std::int64_t ticket = local->Write(job->row, job->tally);
+            if (ticket != 0) localTicket[job->ticket] = ticket;
+            else job->failed = true;
+            job->tried = true;
+        } else if (const auto row = localTicket.find(job->ticket); row != localTicket.end()) {
+            job->moved = true;
+            job->failed = !local->SetName(row->second, job->name);
+            job->tried = true;
+        } else {
+            // A name for a row in the school's file: it can only go there.
+            kept.push_back(job);
+            continue;
+        }
+        if (trying) kept.push_back(job);
+    }
+    queue = std::move(kept);
+    changed.notify_all();
+}
+
+std::int64_t HistoryWriter::Core::WriteLocally(const LessonRow& row, const LessonTally& tally, std::int64_t ticket) {
+    const std::int64_t written = local->Write(row, tally);
+    if (written == 0) return 0;
+    localTicket[ticket] = written;
+    return ticket;
+}
+
 HistoryWriter::HistoryWriter(std::string path) : m_core(std::make_shared<Core>()) {
     m_core->givenPath = path;
     m_core->path = std::move(path);
@@ -386,10 +453,14 @@ HistoryWriter::~HistoryWriter() {
     std::unique_lock lock(core.mutex);
     core.stopping = true;
     core.wake.notify_all();
-    // A folder on a network mount may hang for good: the thread is then left to it.
-    const bool finished = core.changed.wait_for(lock, milliseconds(kLastTriesMs + 2 * kLastBusyMs + 1000),
-                                                [&] { return core.finished; });
+    // A folder on a network mount may hang for good: the thread is then left to it, and
+    // one that did not answer already is not waited for long.
+    const int waitMs = core.hung ? kHungEndMs : kLastTriesMs + 2 * kLastBusyMs + 1000;
+    const bool finished = core.changed.wait_for(lock, milliseconds(waitMs), [&] { return core.finished; });
+    // The local history's writer ends here, whatever the thread does: it flushes its rows.
+    std::unique_ptr<HistoryWriter> local = std::move(core.local);
     lock.unlock();
+    local.reset();
     if (finished) m_thread.join();
     else m_thread.detach();
 }
@@ -401,24 +472,30 @@ std::int64_t HistoryWriter::Write(const LessonRow& row, const LessonTally& tally
     Core& core = *m_core;
     std::unique_lock lock(core.mutex);
     job->ticket = core.nextTicket++;
+    if (core.hung) return core.WriteLocally(row, tally, job->ticket);
     core.queue.push_back(job);
     if (!m_thread.joinable()) m_thread = std::thread([core = m_core] { core->Run(); });
     core.wake.notify_all();
     core.changed.wait_for(lock, milliseconds(kFirstTryMs), [&] { return job->tried; });
+    // Not even tried in time: the school folder hangs, and the pupil must not wait for it.
+    if (!job->tried && core.onSchoolFolder) core.GiveUpOnSchoolFolder();
     return Core::Stored(*job) ? job->ticket : 0;
 }
 
 bool HistoryWriter::SetName(std::int64_t id, const std::string& name) {
-    if (id <= 0 || !m_thread.joinable()) return false;
+    if (id <= 0) return false;
+    Core& core = *m_core;
+    std::unique_lock lock(core.mutex);
+    if (const auto row = core.localTicket.find(id); row != core.localTicket.end()) return core.local->SetName(row->second, name);
+    if (!m_thread.joinable()) return false;
     auto job = std::make_shared<Core::Job>();
     job->ticket = id;
     job->isName = true;
     job->name = name;
-    Core& core = *m_core;
-    std::unique_lock lock(core.mutex);
     core.queue.push_back(job);
     core.wake.notify_all();
     core.changed.wait_for(lock, milliseconds(kFirstTryMs), [&] { return job->tried; });
+    if (!job->tried && core.onSchoolFolder) core.GiveUpOnSchoolFolder();
     return Core::Stored(*job);
 }
 
@@ -431,12 +508,14 @@ void HistoryWriter::UseSchoolFolder(const std::string& folder) {
 bool HistoryWriter::Flush(int ms) {
     Core& core = *m_core;
     std::unique_lock lock(core.mutex);
+    if (core.local) return core.local->Flush(ms);
     core.wake.notify_all();
     return core.changed.wait_for(lock, milliseconds(ms), [&] { return core.queue.empty(); });
 }
 
 std::string HistoryWriter::Path() const {
     std::lock_guard lock(m_core->mutex);
+    if (m_core->local) return m_core->local->Path();
     return m_core->shownPath.empty() ? m_core->givenPath : m_core->shownPath;
 }
 
@@ -447,7 +526,7 @@ std::string HistoryWriter::LastError() const {
 
 size_t HistoryWriter::Kept() const {
     std::lock_guard lock(m_core->mutex);
-    return m_core->queue.size();
+    return m_core->local ? m_core->local->Kept() : m_core->queue.size();
 }
 
 }  // namespace kotopen

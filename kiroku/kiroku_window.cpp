@@ -27,6 +27,7 @@
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
 #include "kiroku/progress_chart.h"
+#include "kiroku/roster_tab.h"
 #include "kiroku/school_folder_of.h"
 #include "kiroku/settings_tab.h"
 #include "kiroku/weak_keys_tab.h"
@@ -108,6 +109,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_export = new ExportTab(m_background, [this] { return m_lessons->Model()->Order(); });
     m_tabs->addTab(m_export, U("書き出し"));
     m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
+    m_tabs->addTab(m_roster = new RosterTab(m_background), U("名簿"));
     m_tabs->addTab(m_wordLists = new WordListsTab(WordFolderPath({})), U("問題の作成"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
@@ -272,6 +274,7 @@ void KirokuWindow::FinishReading(Reading r) {
     if (r.schoolFolder != m_schoolFolder) {
         m_schoolFolder = r.schoolFolder;
         m_settings->SetSchoolFolder(m_schoolFolder);
+        m_roster->SetSchoolFolder(m_schoolFolder);
         m_wordLists->SetFolder(WordFolderPath(m_schoolFolder));
     }
 

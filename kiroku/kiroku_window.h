@@ -32,6 +32,7 @@ class ClassTab;
 class ExportTab;
 class LessonsTab;
 class ProgressChart;
+class RosterTab;
 class SettingsTab;
 class WeakKeysTab;
 class WordListsTab;
@@ -91,6 +92,7 @@ private:
     ClassTab* m_class;
     ExportTab* m_export;
     SettingsTab* m_settings;
+    RosterTab* m_roster;
     WordListsTab* m_wordLists;
     QProgressBar* m_readProgress;
     QPushButton* m_stop;

@@ -23,6 +23,19 @@ int Fail(const std::string& why) {
 
 }  // namespace
 
+bool WriteRosterFiles(const std::string& schoolFolder, int year, int thisYear, const std::vector<school::Pupil>& pupils,
+                      std::vector<std::string>* written, std::string* whyNot) {
+    const std::string text = school::ClassListText(pupils);
+    const std::string roster = schoolFolder + "/" + school::RosterFileName(year);
+    if (!school::WriteFileAtomically(roster, text, kRosterMode, whyNot)) return false;
+    written->push_back(roster);
+    if (year != thisYear) return true;
+    const std::string names = schoolFolder + "/" + std::string(school::kNamesFileName);
+    if (!school::WriteFileAtomically(names, text, kNamesMode, whyNot)) return false;
+    written->push_back(names);
+    return true;
+}
+
 int ImportRoster(const RosterImport& import, std::time_t now) {
     struct stat st {};
     if (stat(import.schoolFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -39,15 +52,11 @@ int ImportRoster(const RosterImport& import, std::time_t now) {
     if (!list) return Fail(import.file + ": " + why);
     if (list->pupils.empty()) return Fail(import.file + ": 読める行がひとつもありません");
 
-    const std::string text = school::ClassListText(list->pupils);
-    const std::string roster = import.schoolFolder + "/" + school::RosterFileName(year);
-    if (!school::WriteFileAtomically(roster, text, kRosterMode, &why)) return Fail(why);
-    std::printf("%zu 人を %s に書きました\n", list->pupils.size(), roster.c_str());
-    if (year == thisYear) {
-        const std::string names = import.schoolFolder + "/" + std::string(school::kNamesFileName);
-        if (!school::WriteFileAtomically(names, text, kNamesMode, &why)) return Fail(why);
-        std::printf("今年度の名前を %s に書きました\n", names.c_str());
-    }
+    std::vector<std::string> written;
+    const bool ok = WriteRosterFiles(import.schoolFolder, year, thisYear, list->pupils, &written, &why);
+    if (!written.empty()) std::printf("%zu 人を %s に書きました\n", list->pupils.size(), written[0].c_str());
+    if (written.size() > 1) std::printf("今年度の名前を %s に書きました\n", written[1].c_str());
+    if (!ok) return Fail(why);
     int skipped = 0;
     for (const school::ClassListProblem& problem : list->problems) {
         std::fprintf(stderr, "kotopen-kiroku: %s:%d: %s%s\n", import.file.c_str(), problem.line, problem.reason.c_str(),

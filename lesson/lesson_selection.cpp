@@ -97,6 +97,7 @@ void CLessonDlg::ResetLessonDisplay() {
     m_strPoints = "0";
     m_strQuestion.Empty();
     m_strHint.Empty();
+    m_spellings.reset();
     m_editAnswer.SetWindowText(CString());
     m_chNextKey = 0;
     m_strMark.Empty();

@@ -31,7 +31,15 @@ void WeakKeyRead::Start(const std::string& schoolFolder, const weak::Typist& typ
                 if (q.question == q.reading) material.teacherWords.push_back({q.question, q.reading});
         std::lock_guard lock(shared->mutex);
         shared->result = std::move(material);
+        shared->finished = true;
+        shared->done.notify_all();
     }).detach();
+}
+
+void WeakKeyRead::WaitFor(std::chrono::milliseconds limit) {
+    if (!m_shared) return;
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->done.wait_for(lock, limit, [&] { return m_shared->finished; });
 }
 
 std::optional<WeakKeyMaterial> WeakKeyRead::TryTake() {
@@ -64,6 +72,12 @@ void CLessonDlg::ChooseWeakKeyLesson() {
     m_weakKeys = WeakKeysNow();
     m_nProblemSet = WeakKeyLesson().problemSet;
     m_nBlock = WeakKeyLesson().block;
+}
+
+void CLessonDlg::RenewWeakKeyLesson() {
+    // The same lesson again: its keys as the history has them now, this lesson counted.
+    if (!WeakKeysNow().empty()) m_weakKeys = WeakKeysNow();
+    GetDlgItem(IDC_LESSON_LINE)->SetWindowText(WeakKeyLine());
 }
 
 CString CLessonDlg::WeakKeyLine() const {
@@ -106,7 +120,9 @@ std::vector<CString> CLessonDlg::WeakKeyScoreLines() const {
 }
 
 void CLessonDlg::AddToWeakKeyHistory(std::int64_t endedUtc) {
-    if (m_nMode != kPractice1 || !m_weakMaterial) return;
+    if (m_nMode != kPractice1) return;
+    WeakKeysNow();  // the read, should it have ended meanwhile
+    if (!m_weakMaterial) return;
     // Lessons of this run come after everything read, in the order they ended.
     weak::PracticeLesson lesson{endedUtc, (std::int64_t{1} << 62) + m_nWeakRunLessons++, {}};
     std::int64_t expected = 0;

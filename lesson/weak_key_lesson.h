@@ -5,6 +5,8 @@
 // school folder never holds a dialog. The window asks whether they are there yet and
 // never waits for them.
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,11 +31,16 @@ public:
     bool Started() const { return m_shared != nullptr; }
     // The material once it is read, else nothing; never waits.
     std::optional<WeakKeyMaterial> TryTake();
+    // Waits up to `limit` for the read to end: for kotopen-sim and tests, whose runs must
+    // not depend on how fast the files are read. The pupils' program never waits.
+    void WaitFor(std::chrono::milliseconds limit);
 
 private:
     struct Shared {
         std::mutex mutex;
+        std::condition_variable done;
         std::optional<WeakKeyMaterial> result;
+        bool finished = false;
     };
     std::shared_ptr<Shared> m_shared;
 };

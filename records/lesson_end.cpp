@@ -87,6 +87,7 @@ void CLessonDlg::FinishTest() {
 
     if (result == IDOK) {
         if (rankingDlg.m_bChooseProblems) SelectLesson();
+        else if (WeakKeyLessonChosen()) RenewWeakKeyLesson();
         ResetLessonDisplay();
         GetDlgItem(IDC_NEXT)->EnableWindow(FALSE);
     } else if (result == IDCANCEL) {

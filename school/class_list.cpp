@@ -166,6 +166,17 @@ std::optional<ClassList> ReadClassListExport(std::string_view bytes, const Class
     }
 
     ClassList list;
+    {
+        constexpr std::array<std::string_view, kColumns> kReadAs = {"学年", "組", "番号", "氏名", "姓", "名", "よみ", "ログイン"};
+        const CsvRecord& titles = records[first - 1];
+        list.titleLine = titles.line;
+        for (size_t i = 0; i < titles.fields.size(); ++i) {
+            ClassListColumn column{Trim(titles.fields[i]), ""};
+            for (size_t c = 0; c < kColumns; ++c)
+                if ((*map)[c] == static_cast<int>(i)) column.readAs = kReadAs[c];
+            list.columns.push_back(std::move(column));
+        }
+    }
     std::map<std::tuple<int, std::string, int>, int> lineOfPupil;
     std::map<std::string, std::tuple<int, std::string, int>> lineOfLogin;  // grade, class, line
     for (size_t r = first; r < records.size(); ++r) {

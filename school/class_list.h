@@ -29,9 +29,18 @@ struct ClassListProblem {
     bool skipped = true;
 };
 
+// A column of the export as the reader took it: its title, and what it was read as
+// ("学年", "組", "番号", "氏名", "姓", "名", "よみ", "ログイン"), empty for a column left out.
+struct ClassListColumn {
+    std::string title;
+    std::string readAs;
+};
+
 struct ClassList {
     std::vector<Pupil> pupils;
     std::vector<ClassListProblem> problems;
+    std::vector<ClassListColumn> columns;  // of the export, in its order
+    int titleLine = 0;                     // the line of the columns' titles
 };
 
 struct ClassListOptions {

@@ -79,6 +79,9 @@ bool SimSession::Run(std::string_view line, std::string* error) {
     }
     line = Trim(line);
     if (line.empty()) return true;
+    // What the program reads in the background at its start is there before the next
+    // command, so that a run never depends on how fast the files were read.
+    if (CLessonDlg* d = LessonWindow()) d->m_weakKeyRead.WaitFor(std::chrono::seconds(5));
     const auto space = line.find(' ');
     const std::string_view command = line.substr(0, space);
     const std::string_view argument = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);

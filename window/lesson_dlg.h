@@ -158,6 +158,7 @@ public:
     const std::vector<weak::KeyTally>& WeakKeysNow();  // takes the read once it is done; never waits
     bool OffersWeakKeys();
     void ChooseWeakKeyLesson();
+    void RenewWeakKeyLesson();  // before the same lesson once more
     CString WeakKeyLine() const;  // "にがてキー: R T N"
     void StartWeakKeyWords();
     std::vector<CString> WeakKeyScoreLines() const;  // "R 30% → 10%", a line a key

@@ -3,7 +3,9 @@
 // line and next key as the letters go on.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "catalogue/lesson_modes.h"
 #include "engine/hint.h"
@@ -138,6 +140,35 @@ TEST(SpellingMatcher, FollowsTheHepburnLineTooAndLeavesItForTheOtherSpellings) {
         const Result r = TypeInto(question, MakeHepburnHint(question, kPractice1), c.keys);
         EXPECT_EQ(r.refusedAt, c.refusedAt);
         EXPECT_EQ(r.line, c.line);
+    }
+}
+
+// A small tsu before each consonant: the consonant doubled, or xtu, ltu, xtsu or ltsu on
+// its own, before every spelling of the kana after it.
+TEST(SpellingMatcher, SmallTsuTakesTheNextConsonantDoubledOrItsOwnSpelling) {
+    const struct {
+        const char* kana;
+        std::vector<const char*> spellings;
+    } cases[] = {
+        {"か", {"ka", "ca"}}, {"き", {"ki"}}, {"く", {"ku", "cu", "qu"}}, {"さ", {"sa"}}, {"し", {"si", "shi", "ci"}},
+        {"せ", {"se", "ce"}}, {"た", {"ta"}}, {"ち", {"ti", "chi"}}, {"つ", {"tu", "tsu"}}, {"は", {"ha"}},
+        {"ふ", {"hu", "fu"}}, {"ま", {"ma"}}, {"や", {"ya"}}, {"ら", {"ra"}}, {"わ", {"wa"}}, {"う", {"wu"}},
+        {"が", {"ga"}}, {"ざ", {"za"}}, {"じ", {"zi", "ji"}}, {"じゃ", {"zya", "ja", "jya"}}, {"だ", {"da"}},
+        {"ば", {"ba"}}, {"ぱ", {"pa"}}, {"しゃ", {"sya", "sha"}}, {"ちゃ", {"tya", "cha", "cya"}},
+        {"くぁ", {"qa", "kwa"}}, {"ぁ", {"la", "xa"}}, {"う゛", {"vu"}},
+    };
+    for (const auto& c : cases) {
+        const std::string question = std::string("あっ") + c.kana;
+        for (const char* spelling : c.spellings) {
+            for (const std::string& tsu : {std::string(1, spelling[0]), std::string("xtu"), std::string("ltu"),
+                                           std::string("xtsu"), std::string("ltsu")}) {
+                const std::string keys = "a" + tsu + spelling;
+                SCOPED_TRACE(question + " " + keys);
+                const Result r = TypeInto(Sjis(question), MakeHint(Sjis(question), kPractice1), keys);
+                EXPECT_EQ(r.refusedAt, -1);
+                EXPECT_TRUE(r.complete);
+            }
+        }
     }
 }
 

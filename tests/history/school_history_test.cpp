@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <dirent.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <functional>
@@ -303,6 +306,48 @@ TEST(HistoryReader, HotJournalOfADeadWriterIsRolledBackOnACopy) {
     EXPECT_EQ(Names(folder), (std::set<std::string>{"seat.sqlite3", "seat.sqlite3-journal"}));
     EXPECT_EQ(Bytes(path), file);
     EXPECT_EQ(Bytes(path + "-journal"), journal);
+}
+
+// A school folder that stops answering mid-run: the pupil's file is there, but opening it
+// waits for good (a FIFO in place of its journal: SQLite's look at a journal beside a file
+// that has rows opens it for reading, which waits for a writer that never comes, as a
+// read from a hung network mount does). The lessons go to the local history, said once
+// on standard error; none is lost, none is written twice, the names follow their rows.
+TEST_F(SchoolFolder, HangingFolderSendsTheLessonsToTheLocalHistory) {
+    const std::string path = Own() + ".sqlite3";
+    ASSERT_NE(HistoryWriter().Write(Row(1), LessonTally()), 0);
+    const std::string fifo = path + "-journal";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    {
+        HistoryWriter writer;
+        const std::int64_t second = writer.Write(Row(2), LessonTally());
+        EXPECT_NE(second, 0);
+        EXPECT_NE(writer.Write(Row(3), LessonTally()), 0);
+        EXPECT_TRUE(writer.SetName(second, "はなこ"));
+        EXPECT_EQ(writer.Path(), LocalHistoryPath());
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("does not answer"), std::string::npos) << told;
+    EXPECT_NE(told.find(LocalHistoryPath()), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+
+    // The folder answers again: the try that waited gives its lesson up.
+    const int release = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (release >= 0) close(release);
+    unlink(fifo.c_str());
+    const std::vector<LessonRow> local = Read(LocalHistoryPath());
+    ASSERT_EQ(local.size(), 2u);
+    EXPECT_EQ(local[0].result, 2);
+    EXPECT_EQ(local[0].name, "はなこ");
+    EXPECT_EQ(local[1].result, 3);
+    for (int i = 0; i < 50; ++i) {  // the thread that waited is left to end on its own
+        const std::vector<LessonRow> school = Read(path);
+        ASSERT_GE(school.size(), 1u);
+        EXPECT_EQ(school.size(), 1u);
+        if (school.size() != 1) break;
+        usleep(10'000);
+    }
 }
 
 }  // namespace

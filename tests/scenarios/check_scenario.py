@@ -2,7 +2,10 @@
 """Checks a kotopen-sim scenario against the expectations written in it."""
 import os
 import pwd
+import re
 import shutil
+import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -19,6 +22,9 @@ def main() -> int:
     school = {}  # file name in the school folder -> bytes; a value None makes a FIFO
     stderr_texts = []  # texts standard error must hold
     local_words = {}  # this machine's own word lists: file name -> bytes
+    history = None  # (lessons, seed) of a made-up history, if any
+    history_hangs = False  # the pupil's history file in the school folder waits for good
+    local_lessons = None  # the lessons the machine's own history must hold
     with open(scenario, encoding="utf-8") as f:
         for raw in f:
             line = raw.strip()
@@ -52,6 +58,13 @@ def main() -> int:
                 name, text = line[len("#local-words "):].split(" ", 1)
                 key = name + ".txt"
                 local_words[key] = local_words.get(key, b"") + (text.replace("\\t", "\t") + "\n").encode()
+            elif line.startswith("#history "):
+                # LESSONS SEED: a made-up history of one pupil in this machine's own history folder.
+                history = line.split()[1:3]
+            elif line == "#school-history-hangs":
+                history_hangs = True
+            elif line.startswith("#local-history-lessons "):
+                local_lessons = int(line.split()[1])
             elif line.startswith("#stderr "):
                 stderr_texts.append(line[len("#stderr "):])
             elif line.startswith("#="):
@@ -86,6 +99,24 @@ def main() -> int:
             else:
                 with open(os.path.join(folder, name), "wb") as f:
                     f.write(data)
+        if history_hangs:
+            # The pupil's file is there from an earlier lesson, and its journal is a FIFO:
+            # SQLite's look at a journal beside a file with rows opens it for reading,
+            # which waits for a writer that never comes, as a read from a hung mount does.
+            host = socket.gethostname()
+            if not re.fullmatch(r"[A-Za-z0-9_-][A-Za-z0-9._-]*", host):
+                print(f"{scenario}: the host name {host!r} is not a plain file name")
+                return 1
+            os.makedirs(os.path.join(folder, "history"))
+            path = os.path.join(folder, "history", pwd.getpwuid(os.getuid()).pw_name + "@" + host + ".sqlite3")
+            with sqlite3.connect(path) as db:
+                db.execute("CREATE TABLE earlier(x)")
+            os.mkfifo(path + "-journal")
+    if history:
+        folder = os.path.join(home, "data", "kotopen", "history")
+        os.makedirs(folder)
+        generate = os.path.join(os.path.dirname(sim), "tests", "generate-history")
+        subprocess.run([generate, folder, "1", history[0], "1", history[1]], check=True, timeout=60)
     if local_words:
         words = os.path.join(home, "data", "kotopen", "words")
         os.makedirs(words)
@@ -111,6 +142,15 @@ def main() -> int:
         for must, text in expected:
             if (text in shown) != must:
                 failures.append(f"show {number}: {'missing' if must else 'unwanted'} {text}\n  got {shown}")
+    if local_lessons is not None:
+        local = os.path.join(home, "data", "kotopen", "history", socket.gethostname() + ".sqlite3")
+        try:
+            with sqlite3.connect(f"file:{local}?mode=ro", uri=True) as db:
+                lessons = db.execute("SELECT count(*) FROM lessons").fetchone()[0]
+        except sqlite3.Error as e:
+            lessons = f"none ({e})"
+        if lessons != local_lessons:
+            failures.append(f"the local history holds {lessons} lessons, expected {local_lessons}")
     if saved:
         try:
             with open(profile, "rb") as f:

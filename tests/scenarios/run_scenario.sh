@@ -10,5 +10,9 @@
 # make the school's, `#names LINE` its names.csv ({login}: the run's login); `#words ID LINE` a line
 # of its word list words/ID.txt (UTF-8), `#local-words ID LINE` one of this machine's own
 # ($XDG_DATA_HOME/kotopen/words/ID.txt); `#stderr TEXT` is text standard error
-# must hold. Each run has its own empty HOME and XDG folders, and no settings unless given.
+# must hold. `#history LESSONS SEED` makes a history of one pupil's lessons on this machine.
+# `#school-history-hangs` makes the pupil's history file in the school folder one
+# whose opening waits for good, and `#local-history-lessons N` is the number of lessons the
+# machine's own history must hold after the run.
+# Each run has its own empty HOME and XDG folders, and no settings unless given.
 exec python3 "$(dirname "$0")/check_scenario.py" "$@"

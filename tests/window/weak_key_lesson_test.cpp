@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <thread>
 
 #include "history/history_location.h"
 #include "history/history_writer.h"
@@ -64,9 +63,7 @@ void OwnHistory(int lessons) {
 // The program's read of the history, given the time a real start gives it.
 Step AwaitWeakKeyRead(HeadlessProgram& p) {
     return std::function<void()>([&p] {
-        CLessonDlg& d = p.Lesson();
-        for (int i = 0; i < 500 && d.m_weakKeyRead.Started() && (d.WeakKeysNow(), !d.m_weakMaterial); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        p.Lesson().m_weakKeyRead.WaitFor(std::chrono::seconds(5));
     });
 }
 
@@ -143,7 +140,24 @@ TEST_F(WeakKeyLesson, NamesRingsAndDrawsForTheKeysTheHistoryMissesMost) {
         EXPECT_NE(shown.find("\"1091\":\"K 10% → "), std::string::npos) << shown;
         EXPECT_NE(shown.find("\"1092\":\"\""), std::string::npos) << shown;
     }));
+    // The same lesson again names its keys again before its first question.
+    steps.push_back("advance 2000");
+    steps.push_back("key Enter");  // the score dialog's OK
+    steps.push_back("type tarou");  // the name of the lesson's first record
+    steps.push_back("key Enter");
+    steps.push_back("key Enter");  // the ranking dialog's 同じ問題
+    steps.push_back(std::function<void()>([&] {
+        EXPECT_EQ(p.Active(), p.Lesson().GetSafeHwnd());
+        EXPECT_EQ(LessonLine(p), "にがてキー: R K");
+        EXPECT_TRUE(p.Lesson().WeakKeyLessonChosen());
+    }));
+    steps.push_back("key Esc");
     p.Run(steps);
+    // Its best five in a section of its own.
+    std::ifstream in(std::string(std::getenv("XDG_CONFIG_HOME")) + "/kotopen/Kotopen.INI", std::ios::binary);
+    const std::string profile = ToUtf8(CString::FromBytes(std::string(std::istreambuf_iterator<char>(in), {})));
+    const size_t section = profile.find("[れ1,にがて]\r\nname1=たろう\r\n1番=");
+    EXPECT_NE(section, std::string::npos) << profile;
     ASSERT_EQ(questions.size(), 12u);
     EXPECT_EQ(std::set<std::string>(questions.begin(), questions.end()).size(), questions.size());
 }
