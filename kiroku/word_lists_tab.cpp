@@ -198,6 +198,7 @@ void WordListsTab::ReadFolder() {
             text += U("）");
         }
         auto* item = new QListWidgetItem(text, m_lists);
+        item->setToolTip(text);
         item->setData(Qt::UserRole, Q(id));
         if (id == m_id) m_lists->setCurrentItem(item);
     }
@@ -371,6 +372,7 @@ void WordListsTab::Recheck() {
         m_table->item(r, kHint)->setText(hint.trimmed());
         m_table->item(r, kPasses)->setText(ok);
         m_table->item(r, kWhy)->setText(why);
+        m_table->item(r, kWhy)->setToolTip(why);  // a long reason is cut in its column
     }
     m_showing = false;
 }
