@@ -17,7 +17,7 @@ void CLessonDlg::BuildHint() {
         if (!m_strHint.IsEmpty()) m_chNextKey = m_strHint[0];
         m_spellings.reset();
         if (m_nMode == kPractice1 && m_settings.Text("spellings") == "any") {
-            m_spellings.emplace(m_strQuestion, m_strHint);
+            m_spellings.emplace(source, m_strHint);  // what is typed: a word list's reading
             if (!m_spellings->Usable()) m_spellings.reset();
         }
         InvalidateRect(nullptr, FALSE);
