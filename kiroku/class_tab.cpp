@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kiroku/history_sources.h"
 #include "kiroku/sources_model.h"
 
 namespace kotopen::kiroku {
@@ -21,6 +22,15 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 ClassTab::ClassTab(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
+    auto* school = new QPushButton(U("学校のフォルダ"));
+    school->setToolTip(U("学校のフォルダ (history/ と名簿 roster-年度.csv のあるフォルダ) を開きます"));
+    connect(school, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, U("学校のフォルダを開く"));
+        if (folder.isEmpty()) return;
+        if (IsSchoolFolder(folder.toStdString())) emit FolderChosen(folder);
+        else SetSource(U("学校のフォルダではありません (history/ も kotopen.conf もありません): ") + folder);
+    });
+    bar->addWidget(school);
     auto* open = new QPushButton(U("フォルダを開く"));
     connect(open, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, U("記録のフォルダを開く"));
@@ -31,7 +41,7 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent) {
     m_source->setWordWrap(true);
     bar->addWidget(m_source, 1);
     layout->addLayout(bar);
-    layout->addWidget(new QLabel(U("クラスのフォルダ (KOTOPEN_HISTORY_DIR) には、コンピューターごとに記録のファイルがあります。"
+    layout->addWidget(new QLabel(U("学校のフォルダの history/ には、ログインごと、コンピューターごとに記録のファイルがあります。"
                                    "ファイルは読むだけで、書きかえません。")));
     m_sources = new SourcesModel(this);
     auto* files = new QTableView;

@@ -147,6 +147,7 @@ std::string UsageText() {
            "        kotopen-kiroku --archive-year 年度 --school 学校のフォルダ\n"
            "児童の Kotopen の練習の記録を見ます (先生用)。\n"
            "  --from フォルダかファイル  このフォルダのすべての記録 (*.sqlite3)、またはこの記録のファイルを読みます。\n"
+           "                             学校のフォルダなら、その history/ の記録を、年度ごとの名簿で児童生徒に分けます。\n"
            "                             ないときは KOTOPEN_HISTORY_DIR のクラスのフォルダ、またはこの利用者の記録です。\n"
            "  --export-csv ファイル      練習の表を CSV のファイルに書き出して終わります (ウィンドウは開きません)。\n"
            "  --import-roster 名簿       校務システムの名簿 (CSV) を学校のフォルダの roster-年度.csv と、\n"
@@ -176,7 +177,8 @@ int RunExport(const CommandLine& line) {
     std::string why;
     if (!FindSources(line.from, &sources, &why)) return Fail("記録を読めません: " + why);
     if (!CheckExportTarget(line.exportCsv, sources, &why)) return Fail("書き出しません: " + why);
-    const auto deleted = LeftOutPupils(SchoolFolderOf(sources.folder), &why);
+    const std::string school = sources.school.empty() ? SchoolFolderOf(sources.folder) : sources.school;
+    const auto deleted = LeftOutPupils(school, &why);
     if (!deleted) return Fail("書き出しません（転出した児童生徒の分を除けません）: " + why);
     query::FolderStore store(sources.files);
     store.LeaveOut(*deleted);
@@ -200,9 +202,15 @@ int RunExport(const CommandLine& line) {
         shown = percent;
         std::fprintf(stderr, "\rkotopen-kiroku: 書き出し中 %3d%%", percent);
     };
+    // The pupils by the school folder's class lists; a list that cannot be read leaves its
+    // year's lessons placed by login, and says so.
+    const query::Rosters rosters = school.empty() ? query::Rosters{} : query::ReadRosters(school);
+    for (const std::string& problem : rosters.problems)
+        std::fprintf(stderr, "kotopen-kiroku: 名簿: %s\n", problem.c_str());
+    const query::PupilAttribution who(rosters);
     std::int64_t rows = 0;
     const bool written = WriteLessonsCsv(line.exportCsv, store, {}, {query::SortColumn::Ended, false}, progress,
-                                         never, &rows, &why);
+                                         never, &rows, &why, who);
     if (terminal && shown >= 0) std::fputs("\n", stderr);
     if (!written) return Fail("CSV を書けません: " + why);
     if (leftOut == 0) return kExitDone;

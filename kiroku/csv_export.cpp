@@ -12,7 +12,9 @@ namespace {
 constexpr const char* kSignature = "\xEF\xBB\xBF";
 constexpr const char* kTitles[] = {"終わった日時", "時差", "コンピューター", "なまえ", "むずかしさ", "モード", "問題",
                                    "結果", "単位", "答えた数（〇か×のついた問題）",
-                                   "正解（〇のついた問題）", "×（×のついた問題）", "順位"};
+                                   "正解（〇のついた問題）", "×（×のついた問題）", "順位",
+                                   // Added later, after the first ones, which scripts read by position.
+                                   "ログイン", "学年", "組", "番号", "名簿のなまえ"};
 
 // A text a spreadsheet would run as a formula: one that begins (after spaces) with one
 // of these.
@@ -58,35 +60,41 @@ std::string CsvHead() {
     return csv;
 }
 
-void AppendCsvRecord(std::string& out, const LessonRow& r) {
+void AppendCsvRecord(std::string& out, const LessonRow& r, const query::PupilAttribution& who) {
+    const query::AttributedPupil pupil = who.Of(r);
+    using From = query::AttributedPupil::From;
+    const bool listed = pupil.from == From::Chosen || pupil.from == From::ClassList;
     const std::string fields[] = {
         Field(EndedText(r)), OffsetField(r), Field(r.host), Field(r.name),
         Field(DifficultyText(r)), Field(ModeText(r)), Field(ProblemSetText(r)), std::to_string(r.result),
         Field(r.unit), std::to_string(r.answered), std::to_string(r.right), std::to_string(r.refused),
         r.place > 0 ? std::to_string(r.place) : "",
+        Field(r.login), pupil.grade > 0 ? std::to_string(pupil.grade) : "", Field(pupil.classText),
+        pupil.number > 0 ? std::to_string(pupil.number) : "", listed ? Field(pupil.name) : "",
     };
     AppendLine(out, fields, std::size(fields));
 }
 
-std::string CsvRecord(const LessonRow& r) {
+std::string CsvRecord(const LessonRow& r, const query::PupilAttribution& who) {
     std::string line;
-    AppendCsvRecord(line, r);
+    AppendCsvRecord(line, r, who);
     return line;
 }
 
-std::string LessonsCsv(const std::vector<LessonRow>& rows) {
+std::string LessonsCsv(const std::vector<LessonRow>& rows, const query::PupilAttribution& who) {
     std::string csv = CsvHead();
-    for (const LessonRow& r : rows) csv += CsvRecord(r);
+    for (const LessonRow& r : rows) csv += CsvRecord(r, who);
     return csv;
 }
 
-bool WriteLessonsCsv(const std::string& path, const std::vector<LessonRow>& rows, std::string* whyNot) {
-    return WriteFileAtomically(path, LessonsCsv(rows), whyNot);
+bool WriteLessonsCsv(const std::string& path, const std::vector<LessonRow>& rows, std::string* whyNot,
+                     const query::PupilAttribution& who) {
+    return WriteFileAtomically(path, LessonsCsv(rows, who), whyNot);
 }
 
 bool WriteLessonsCsv(const std::string& path, query::LessonStore& store, const query::LessonFilter& filter,
                      const query::LessonOrder& order, const query::Progress& progress, const query::Cancel& cancel,
-                     std::int64_t* rows, std::string* whyNot) {
+                     std::int64_t* rows, std::string* whyNot, const query::PupilAttribution& who) {
     *rows = 0;
     whyNot->clear();
     AtomicFile out;
@@ -94,7 +102,7 @@ bool WriteLessonsCsv(const std::string& path, query::LessonStore& store, const q
     std::string writeWhy, streamWhy;
     bool written = true;
     const bool streamed = store.Stream(
-        filter, order, [](const LessonRow& r, std::string& text) { AppendCsvRecord(text, r); },
+        filter, order, [&who](const LessonRow& r, std::string& text) { AppendCsvRecord(text, r, who); },
         [&](std::string_view text) { return written = out.Append(text, &writeWhy); }, progress, cancel, rows,
         &streamWhy);
     if (!written) {

@@ -63,7 +63,7 @@ void ExportTab::Export() {
     m_state->setText(U("書き出しています…"));
     QPointer<QLabel> state = m_state;
     m_job.Replace(m_background->Run(
-        [store, f, order, path, state](const query::Cancel& cancel) {
+        [store, f, order, path, state, who = m_who](const query::Cancel& cancel) {
             CsvResult result;
             auto progress = [state](std::int64_t done, std::int64_t total) {
                 QMetaObject::invokeMethod(
@@ -73,7 +73,7 @@ void ExportTab::Export() {
                     },
                     Qt::QueuedConnection);
             };
-            result.ok = WriteLessonsCsv(path, *store, f, order, progress, cancel, &result.rows, &result.why);
+            result.ok = WriteLessonsCsv(path, *store, f, order, progress, cancel, &result.rows, &result.why, *who);
             return result;
         },
         [this, file](CsvResult result) {

@@ -12,6 +12,7 @@
 #include "kiroku/background.h"
 #include "kiroku/history_sources.h"
 #include "query/lesson_store.h"
+#include "query/pupil_attribution.h"
 
 class QLabel;
 class QPushButton;
@@ -27,6 +28,8 @@ public:
     // The lessons to write (none while the files are read) and the files they came from.
     void SetStore(std::shared_ptr<query::LessonStore> store, HistorySources read);
     void SetFilter(const query::LessonFilter& filter) { m_filter = filter; }
+    // Who each lesson's pupil is, for the CSV's pupil columns.
+    void SetPupils(std::shared_ptr<const query::PupilAttribution> who) { m_who = std::move(who); }
 
 private:
     void Export();
@@ -37,6 +40,7 @@ private:
     std::shared_ptr<query::LessonStore> m_store;
     HistorySources m_read;
     query::LessonFilter m_filter;
+    std::shared_ptr<const query::PupilAttribution> m_who = std::make_shared<query::PupilAttribution>();
     QLabel* m_state;
     QPushButton* m_button;
 };

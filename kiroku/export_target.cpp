@@ -79,6 +79,7 @@ bool CheckExportTarget(const std::string& target, const HistorySources& sources,
     // pupils' machines write to, and whatever lies there may be taken for their files.
     std::vector<std::string> folders;
     if (!sources.folder.empty()) folders.push_back(sources.folder);
+    if (!sources.school.empty()) folders.push_back(sources.school);  // its settings and lists are read too
     for (const std::string& file : sources.files) folders.push_back(FolderOf(file));
     for (const std::string& folder : folders) {
         const std::string real = RealPath(folder);

@@ -8,6 +8,7 @@
 
 #include "history/history_location.h"
 #include "history/history_reader.h"
+#include "school/school_location.h"
 
 namespace kotopen::kiroku {
 
@@ -46,13 +47,30 @@ std::vector<std::string> DefaultFiles() {
     return files;
 }
 
+bool IsSchoolFolder(const std::string& folder) {
+    struct stat st {};
+    return (stat((folder + "/history").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ||
+           (stat((folder + "/" + school::kSettingsFileName).c_str(), &st) == 0 && S_ISREG(st.st_mode));
+}
+
 bool FindSources(const std::string& from, HistorySources* sources, std::string* whyNot) {
     *sources = {};
     if (!from.empty()) {
         struct stat st {};
-        if (stat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) sources->folder = from;
+        const bool folder = stat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (folder && IsSchoolFolder(from)) {
+            // A school that has not had a lesson yet has no history/ or an empty one.
+            sources->school = from;
+            sources->folder = from + "/history";
+            whyNot->clear();
+            if (stat(sources->folder.c_str(), &st) != 0) return true;
+            sources->files = HistoryFilesIn(sources->folder, whyNot);
+            return whyNot->empty();
+        }
+        if (folder) sources->folder = from;
         return FilesFrom(from, &sources->files, whyNot);
     }
+    sources->school = SchoolFolderFromEnvironment();
     sources->folder = ClassHistoryFolder();
     if (sources->folder.empty()) {
         sources->files = DefaultFiles();

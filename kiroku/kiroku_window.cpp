@@ -45,6 +45,8 @@ QString N(std::int64_t n) { return Q(GroupedNumber(n)); }
 
 const QDate kEpoch(1970, 1, 1);
 QDate DateOf(query::Day day) { return kEpoch.addDays(day); }
+// The grade picker's choice of the lessons no class list places.
+constexpr int kNotPlaced = -1;
 query::Day DayOf(QDate date) { return kEpoch.daysTo(date); }
 
 }  // namespace
@@ -59,6 +61,7 @@ struct KirokuWindow::Reading {
     bool stopped = false;
     std::string schoolFolder;  // of the files read, for deleted.csv and the school's tabs
     std::string leftOutWhy;    // deleted.csv could not be read
+    query::Rosters rosters;    // its class lists
 };
 
 KirokuWindow::KirokuWindow(const std::string& folder) {
@@ -73,18 +76,36 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_banner->hide();
     layout->addWidget(m_banner);
 
+    // Two rows of pickers: when and who, then where and what.
+    auto* who = new QHBoxLayout;
     auto* filter = new QHBoxLayout;
     m_from = new DateEntry;
     m_to = new DateEntry;
     m_host = new QComboBox;
     m_name = new QComboBox;
     m_lesson = new QComboBox;
+    m_gradePicker = new QComboBox;
+    m_classPicker = new QComboBox;
+    m_pupilPicker = new QComboBox;
     for (QComboBox* c : {m_host, m_name, m_lesson}) MakePicker(c, c == m_lesson ? 14 : 8);
+    MakePicker(m_gradePicker, 5);
+    MakePicker(m_classPicker, 5);
+    MakePicker(m_pupilPicker, 18);
+    for (QComboBox* c : {m_gradePicker, m_classPicker, m_pupilPicker}) c->addItem(U("すべて"));
     FillLessonPicker(m_lesson, true);
-    filter->addWidget(new QLabel(U("期間:")));
-    filter->addWidget(m_from);
-    filter->addWidget(new QLabel(U("〜")));
-    filter->addWidget(m_to);
+    who->addWidget(new QLabel(U("期間:")));
+    who->addWidget(m_from);
+    who->addWidget(new QLabel(U("〜")));
+    who->addWidget(m_to);
+    // Reached from the keyboard too: Alt and the letter, then the arrows.
+    for (const auto& [text, picker] : {std::pair{"学年(&G):", m_gradePicker}, std::pair{"組(&K):", m_classPicker},
+                                       std::pair{"児童生徒(&P):", m_pupilPicker}}) {
+        auto* label = new QLabel(U(text));
+        label->setBuddy(picker);
+        who->addWidget(label);
+        who->addWidget(picker, picker == m_pupilPicker ? 1 : 0);
+    }
+    layout->addLayout(who);
     filter->addWidget(new QLabel(U("コンピューター:")));
     filter->addWidget(m_host);
     filter->addWidget(new QLabel(U("なまえ:")));
@@ -102,14 +123,15 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_progress, U("のびぐあい"));
     m_weakKeys = new WeakKeysTab(m_background);
     m_tabs->addTab(m_weakKeys, U("にがてなキー"));
-    m_bestFiveTab = new BestFiveTab;
+    m_bestFiveTab = new BestFiveTab(m_background);
     m_tabs->addTab(m_bestFiveTab, U("ベスト5"));
     m_class = new ClassTab;
     m_tabs->addTab(m_class, U("クラス"));
     m_export = new ExportTab(m_background, [this] { return m_lessons->Model()->Order(); });
     m_tabs->addTab(m_export, U("書き出し"));
     m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
-    m_tabs->addTab(m_roster = new RosterTab(m_background), U("名簿"));
+    m_tabs->addTab(m_roster = new RosterTab, U("名簿"));
+    connect(m_roster, &RosterTab::LessonsLeftOut, this, [this] { StartReading(m_reading); });
     m_tabs->addTab(m_wordLists = new WordListsTab(WordFolderPath({})), U("問題の作成"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
@@ -145,7 +167,23 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
         FillNames();
         ApplyFilter();
     });
-    for (QComboBox* c : {m_name, m_lesson}) connect(c, &QComboBox::currentIndexChanged, this, &KirokuWindow::ApplyFilter);
+    for (QComboBox* c : {m_name, m_lesson, m_pupilPicker})
+        connect(c, &QComboBox::currentIndexChanged, this, &KirokuWindow::ApplyFilter);
+    connect(m_gradePicker, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling) return;
+        m_filling = true;
+        FillClasses();
+        FillPupils();
+        m_filling = false;
+        ApplyFilter();
+    });
+    connect(m_classPicker, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling) return;
+        m_filling = true;
+        FillPupils();
+        m_filling = false;
+        ApplyFilter();
+    });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { RefreshCurrentTab(); });
     connect(m_lessons, &LessonsTab::Counted, this, [this](std::int64_t lessons) {
         m_count->setText(U("%1 回").arg(N(lessons)));
@@ -170,11 +208,13 @@ bool KirokuWindow::Loading() const { return m_readProgress->isVisible(); }
 void KirokuWindow::OpenFolder(const std::string& folder) { StartReading(folder); }
 
 void KirokuWindow::StartReading(const std::string& folder) {
+    m_reading = folder;
     m_background->CancelAll();
     m_store.reset();
     m_lessons->Clear();
     m_progress->SetStore(nullptr, {});
     m_weakKeys->SetStore(nullptr, {});
+    m_bestFiveTab->SetStore(nullptr, {}, nullptr);
     m_export->SetStore(nullptr, {});
     m_class->Reset({});
     m_count->clear();
@@ -209,7 +249,8 @@ void KirokuWindow::StartReading(const std::string& folder) {
             if (r.missing.empty() && FindSources(folder, &sources, &why)) files = sources.files;
             r.folder = sources.folder;
             auto store = std::make_shared<query::FolderStore>(files);
-            r.schoolFolder = SchoolFolderOf(r.folder);
+            r.schoolFolder = sources.school.empty() ? SchoolFolderOf(r.folder) : sources.school;
+            if (!r.schoolFolder.empty()) r.rosters = query::ReadRosters(r.schoolFolder);
             if (const auto leftOut = LeftOutPupils(r.schoolFolder, &r.leftOutWhy)) store->LeaveOut(*leftOut);
             // The bar moves at most every 1/50 of the files, so a folder of many small
             // files does not flood the window with updates.
@@ -242,7 +283,16 @@ void KirokuWindow::FinishReading(Reading r) {
     m_readProgress->hide();
     m_stop->hide();
     m_store = r.store;
-    m_class->SetSource(U("いま見ている記録: ") + r.source);
+    m_who = std::make_shared<query::PupilAttribution>(r.rosters);
+    m_lessons->Model()->SetAttribution(m_who);
+    m_export->SetPupils(m_who);
+    m_pupils = {};
+    QString rosterNote;
+    if (!r.schoolFolder.empty())
+        rosterNote = r.rosters.byYear.empty() ? U("\n名簿 (roster-年度.csv) がないので、児童生徒はログインか氏名で見せています。")
+                                              : U("\n名簿: %1 年度分").arg(r.rosters.byYear.size());
+    for (const std::string& problem : r.rosters.problems) rosterNote += U("\n名簿を読めません: ") + Q(problem);
+    m_class->SetSource(U("いま見ている記録: ") + r.source + rosterNote);
     std::int64_t lessons = 0, readCount = 0, unread = 0, skipped = 0;
     for (const query::SourceState& s : r.states) {
         if (s.read) ++readCount, lessons += s.lessons;
@@ -267,7 +317,7 @@ void KirokuWindow::FinishReading(Reading r) {
     }
     statusBar()->showMessage(message);
     // The export never writes over one of the files read or inside the folder read.
-    HistorySources read{r.folder, {}};
+    HistorySources read{r.folder, {}, r.schoolFolder};
     for (const query::SourceState& s : r.states) read.files.push_back(s.path);
     m_export->SetStore(m_store, std::move(read));
     m_class->Reset(std::move(r.states));
@@ -293,14 +343,23 @@ void KirokuWindow::FinishReading(Reading r) {
     m_host->addItem(U("すべて"));
     m_name->clear();
     m_name->addItem(U("すべて"));
+    for (QComboBox* c : {m_gradePicker, m_classPicker, m_pupilPicker}) {
+        c->clear();
+        c->addItem(U("すべて"));
+    }
     m_lesson->setCurrentIndex(0);
     m_filling = false;
     ApplyFilter();
     // The machines and names to choose from come a moment later: the table need not wait.
     auto store = m_store;
     m_choicesJob.Replace(m_background->Run(
-        [store](const query::Cancel& cancel) { return store->Totals({}, query::kByHost | query::kByName, cancel); },
-        [this](std::vector<query::GroupTotal> hostsAndNames) {
+        [store](const query::Cancel& cancel) {
+            return std::pair{store->Totals({}, query::kByHost | query::kByName, cancel),
+                             store->Totals({}, query::kByPupil, cancel)};
+        },
+        [this](std::pair<std::vector<query::GroupTotal>, std::vector<query::GroupTotal>> totals) {
+            const std::vector<query::GroupTotal>& hostsAndNames = totals.first;
+            m_pupils = query::SchoolPupils(totals.second, *m_who);
             m_namesByHost.clear();
             std::set<std::string> hosts;
             for (const query::GroupTotal& t : hostsAndNames) {
@@ -311,6 +370,9 @@ void KirokuWindow::FinishReading(Reading r) {
             m_filling = true;
             for (const std::string& h : hosts) AddChoice(m_host, h, h);
             FillNames();
+            FillGrades();
+            FillClasses();
+            FillPupils();
             m_filling = false;
             emit Loaded();
         }));
@@ -335,6 +397,45 @@ void KirokuWindow::FillNames() {
     m_filling = wasFilling;
 }
 
+void KirokuWindow::FillGrades() {
+    m_gradePicker->clear();
+    m_gradePicker->addItem(U("すべて"));
+    for (const int g : m_pupils.Grades())
+        m_gradePicker->addItem(g > 0 ? U("%1年").arg(g) : U("名簿にない"), g > 0 ? g : kNotPlaced);
+}
+
+void KirokuWindow::FillClasses() {
+    // The classes of the grade chosen; without a grade, none to choose.
+    m_classPicker->clear();
+    m_classPicker->addItem(U("すべて"));
+    const QVariant grade = m_gradePicker->currentData();
+    m_classPicker->setEnabled(grade.isValid() && grade.toInt() > 0);
+    if (!m_classPicker->isEnabled()) return;
+    for (const std::string& c : m_pupils.ClassesOf(grade.toInt())) AddChoice(m_classPicker, query::ClassLabel(c), c);
+}
+
+void KirokuWindow::FillPupils() {
+    // The pupils of the grade and class chosen; the one chosen stays when still there.
+    const QVariant kept = m_pupilPicker->currentData();
+    m_pupilPicker->clear();
+    m_pupilPicker->addItem(U("すべて"));
+    query::PupilChoice choice = PupilChoiceNow();
+    choice.pupil.reset();
+    for (const query::AttributedPupil& p : m_pupils.PupilsOf(choice))
+        AddChoice(m_pupilPicker, query::PupilLabel(p), p.identity);
+    const int again = kept.isValid() ? m_pupilPicker->findData(kept) : 0;
+    m_pupilPicker->setCurrentIndex(std::max(0, again));
+}
+
+query::PupilChoice KirokuWindow::PupilChoiceNow() const {
+    query::PupilChoice choice;
+    if (const QVariant g = m_gradePicker->currentData(); g.isValid()) choice.grade = std::max(0, g.toInt());
+    if (const QVariant c = m_classPicker->currentData(); c.isValid() && m_classPicker->isEnabled())
+        choice.classText = c.toString().toStdString();
+    if (const QVariant p = m_pupilPicker->currentData(); p.isValid()) choice.pupil = p.toString().toStdString();
+    return choice;
+}
+
 void KirokuWindow::ApplyFilter() {
     if (m_filling || m_store == nullptr) return;
     query::LessonFilter f;
@@ -345,11 +446,13 @@ void KirokuWindow::ApplyFilter() {
     if (const QVariant h = m_host->currentData(); h.isValid()) f.host = h.toString().toStdString();
     if (const QVariant n = m_name->currentData(); n.isValid()) f.name = n.toString().toStdString();
     if (const QVariant l = m_lesson->currentData(); l.isValid() && l.toInt() >= 0) f.lesson = l.toInt();
+    f.pupils = m_pupils.KeysFor(PupilChoiceNow());
     m_filter = f;
     m_count->setText(U("数えています…"));
     m_lessons->Show(m_store, f);
     m_progress->SetStore(m_store, f);
     m_weakKeys->SetStore(m_store, f);
+    m_bestFiveTab->SetStore(m_store, f, m_who);
     m_export->SetFilter(f);
     RefreshCurrentTab();
 }
@@ -358,6 +461,7 @@ void KirokuWindow::RefreshCurrentTab() {
     // A tab asks for its totals when it is looked at, and again only when the filter changed.
     if (m_tabs->currentWidget() == m_progress) m_progress->Refresh();
     if (m_tabs->currentWidget() == m_weakKeys) m_weakKeys->Refresh();
+    if (m_tabs->currentWidget() == m_bestFiveTab) m_bestFiveTab->Refresh();
 }
 
 }  // namespace kotopen::kiroku

@@ -17,6 +17,7 @@
 #include "kiroku/background.h"
 #include "kiroku/profile_best_five.h"
 #include "query/lesson_store.h"
+#include "query/pupil_attribution.h"
 
 class QComboBox;
 class QDateEdit;
@@ -44,6 +45,8 @@ public:
     explicit KirokuWindow(const std::string& folder);
     ~KirokuWindow() override;
 
+    // A folder of history files, a single file, or a school folder (its history/, placed
+    // by its class lists).
     void OpenFolder(const std::string& folder);
     QTabWidget* Tabs() const { return m_tabs; }
     // Whether files are being read (the progress bar shows).
@@ -62,12 +65,19 @@ private:
     void StartReading(const std::string& folder);
     void FinishReading(Reading reading);
     void FillNames();
+    void FillGrades();
+    void FillClasses();
+    void FillPupils();
+    query::PupilChoice PupilChoiceNow() const;
     void ApplyFilter();
     void RefreshCurrentTab();
 
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
     std::string m_schoolFolder;  // of the files read, for the school's own tabs
+    std::string m_reading;       // what StartReading was given last
+    std::shared_ptr<const query::PupilAttribution> m_who;  // by its class lists
+    query::SchoolPupils m_pupils;
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;
@@ -84,6 +94,9 @@ private:
     QComboBox* m_host;
     QComboBox* m_name;
     QComboBox* m_lesson;
+    QComboBox* m_gradePicker;
+    QComboBox* m_classPicker;
+    QComboBox* m_pupilPicker;
     QLabel* m_count;
     LessonsTab* m_lessons;
     ProgressChart* m_progress;

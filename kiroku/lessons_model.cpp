@@ -11,7 +11,7 @@
 namespace kotopen::kiroku {
 namespace {
 
-const char* const kTitles[] = {"日時", "コンピューター", "なまえ", "レッスン", "結果", "正解", "×", "答えた数", "順位"};
+const char* const kTitles[] = {"日時", "児童生徒", "コンピューター", "なまえ", "レッスン", "結果", "正解", "×", "答えた数", "順位"};
 
 constexpr size_t kKeptPages = 40;
 constexpr size_t kMostPending = 6;
@@ -24,7 +24,8 @@ LessonsModel::LessonsModel(Background* background, QObject* parent) : QAbstractT
 
 query::SortColumn LessonsModel::SortColumnOf(int column) {
     using query::SortColumn;
-    static constexpr SortColumn kColumnsSorted[] = {SortColumn::Ended,  SortColumn::Host,     SortColumn::Name,
+    // The pupils by their logins: a class's logins are usually made in the order of its numbers.
+    static constexpr SortColumn kColumnsSorted[] = {SortColumn::Ended,  SortColumn::Login, SortColumn::Host, SortColumn::Name,
                                                     SortColumn::Lesson, SortColumn::Result,   SortColumn::Right,
                                                     SortColumn::Refused, SortColumn::Answered, SortColumn::Place};
     return column >= 0 && column < kColumns ? kColumnsSorted[column] : SortColumn::Ended;
@@ -75,12 +76,14 @@ QVariant LessonsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole) {
         // The whole text of the columns that can be cut short.
         if (index.column() == kHost) return Q(r->host);
+        if (index.column() == kPupil) return Q(query::PupilLabel(m_who->Of(*r)) + (r->login.empty() ? "" : " (" + r->login + ")"));
         if (index.column() == kName) return Q(r->name);
         if (index.column() == kLesson) return Q(LessonText(*r));
         return {};
     }
     switch (index.column()) {
         case kEnded: return Q(EndedText(*r));
+        case kPupil: return Q(query::PupilLabel(m_who->Of(*r)));
         case kHost: return Q(r->host);
         case kName: return Q(r->name);
         case kLesson: return Q(LessonText(*r));

@@ -12,13 +12,14 @@
 #include "history/lesson_row.h"
 #include "kiroku/background.h"
 #include "query/lesson_store.h"
+#include "query/pupil_attribution.h"
 
 namespace kotopen::kiroku {
 
 class LessonsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { kEnded, kHost, kName, kLesson, kResult, kRight, kRefused, kAnswered, kPlace, kColumns };
+    enum Column { kEnded, kPupil, kHost, kName, kLesson, kResult, kRight, kRefused, kAnswered, kPlace, kColumns };
     static constexpr int kPageRows = 200;
 
     explicit LessonsModel(Background* background, QObject* parent = nullptr);
@@ -28,6 +29,8 @@ public:
                std::vector<LessonRow> firstPage);
     // Shows nothing (while the folder is read).
     void Clear();
+    // Who each lesson's pupil is, for the pupil column.
+    void SetAttribution(std::shared_ptr<const query::PupilAttribution> who) { m_who = std::move(who); }
 
     const query::LessonFilter& Filter() const { return m_filter; }
     const query::LessonOrder& Order() const { return m_order; }
@@ -52,6 +55,7 @@ private:
 
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
+    std::shared_ptr<const query::PupilAttribution> m_who = std::make_shared<query::PupilAttribution>();
     query::LessonFilter m_filter;
     query::LessonOrder m_order;
     std::int64_t m_count = 0;

@@ -27,7 +27,7 @@ LessonsTab::LessonsTab(Background* background, QWidget* parent) : QTableView(par
     // and shows whole as its tooltip.
     const QFontMetrics metrics(font());
     const int pad = metrics.averageCharWidth() * 3;
-    const char* const widest[] = {"2026/12/20 13:05", "コンピューター", "なまえなまえ",
+    const char* const widest[] = {"2026/12/20 13:05", "4年 2組 30番 なまえなまえ", "コンピューター", "なまえなまえ",
                                   "むつかしい もんだい / れんしゅう 2 / にゃにぃにゅにぇにょ", "999点", "正解", "××",
                                   "答えた数", "順位"};
     for (int c = 0; c < LessonsModel::kColumns; ++c)

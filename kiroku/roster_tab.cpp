@@ -45,7 +45,7 @@ QString PupilText(const school::Pupil& p) {
 
 }  // namespace
 
-RosterTab::RosterTab(Background* background, QWidget* parent) : QWidget(parent), m_background(background) {
+RosterTab::RosterTab(QWidget* parent) : QWidget(parent), m_background(new Background(this)) {
     m_confirm = [this](const QString& question) {
         return QMessageBox::question(this, U("確認"), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
                QMessageBox::Yes;
@@ -376,8 +376,9 @@ bool RosterTab::PupilLeaves() {
     }
     if (!m_confirm(question)) return false;
     const LeavingResult result = kiroku::PupilLeaves(m_folder, year, roster, *pupil);
+    if (result.recorded || !result.deleted.empty()) emit LessonsLeftOut();
     if (result.recorded) {
-        Tell(PupilText(*pupil) + U(" を deleted.csv に書きました。記録を読みなおすと、表から外れます"), false);
+        Tell(PupilText(*pupil) + U(" を deleted.csv に書きました。この児童生徒の練習は、表と書き出しから外れます"), false);
     } else {
         QString text = U("%1 個のファイルを消しました").arg(result.deleted.size());
         for (const auto& [file, reason] : result.refused) text += U("。消せません: ") + Q(file) + U(": ") + Q(reason);

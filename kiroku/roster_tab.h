@@ -31,7 +31,7 @@ class RosterTab : public QWidget {
 public:
     enum Column { kGrade, kClass, kNumber, kName, kReading, kLogin, kColumns };
 
-    explicit RosterTab(Background* background, QWidget* parent = nullptr);
+    explicit RosterTab(QWidget* parent = nullptr);
 
     // The school folder the lists are saved in (empty: none); opens this year's list.
     void SetSchoolFolder(const std::string& folder);
@@ -59,6 +59,8 @@ public:
 
 signals:
     void Archived();
+    // Lessons were deleted or are to be left out: what the view shows must be read again.
+    void LessonsLeftOut();
 
 private:
     void Show(const std::vector<school::Pupil>& pupils);
@@ -66,6 +68,8 @@ private:
     bool Pupils(std::vector<school::Pupil>* pupils, std::string* whyNot) const;
     void Tell(const QString& text, bool problem);
 
+    // Its own: the window cancels its work whenever it reads the files again, and an
+    // archive being written must not be stopped by that.
     Background* m_background;
     JobSlot m_archiveJob;
     std::string m_folder;

@@ -2,15 +2,19 @@
 #include "query/folder_store.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <queue>
 #include <tuple>
 #include <unordered_map>
 
+#include "history/history_location.h"
 #include "history/history_reader.h"
 #include "history/history_schema.h"
 #include "history/lesson_columns.h"
@@ -66,8 +70,134 @@ char KeyChar(sqlite3_stmt* s, int column) {
     return t.size() == 1 ? t[0] : 0;
 }
 
-// The filter as SQL on the lessons table named `l`, its values bound by number.
-std::string WhereOf(const LessonFilter& f) {
+// Who typed a lesson (see PupilKey), as SQL on the lessons table named `l` of a file of
+// that schema version; ?7 is the file's own login when its owner tells it (NULL: the
+// rows'). Texts are cut as the reader cuts them, so that a key read is a key matched.
+struct WhoColumns {
+    std::string year, login, host, grade, classText, number, fullName, pupilName;
+};
+
+const WhoColumns& WhoOf(int version) {
+    static const WhoColumns second = [] {
+        WhoColumns w;
+        w.year = "coalesce(CAST(strftime('%Y', l.ended_utc + 60 * l.utc_offset_min, 'unixepoch', '-3 months')"
+                 " AS INTEGER), 0)";
+        w.login = "coalesce(?7, substr(l.login, 1, 256))";
+        w.host = "CASE WHEN " + w.login + " = '' THEN substr(l.host, 1, 256) ELSE '' END";
+        w.grade = "CASE WHEN typeof(l.pupil_grade) = 'integer' THEN l.pupil_grade ELSE 0 END";
+        w.classText = "CASE WHEN typeof(l.pupil_grade) = 'integer' THEN substr(coalesce(l.pupil_class, ''), 1, 256)"
+                      " ELSE '' END";
+        w.number = "CASE WHEN typeof(l.pupil_grade) = 'integer' AND typeof(l.pupil_number) = 'integer'"
+                   " THEN l.pupil_number ELSE 0 END";
+        w.fullName = "substr(l.full_name, 1, 256)";
+        w.pupilName = "CASE WHEN typeof(l.pupil_grade) = 'integer' THEN substr(coalesce(l.pupil_name, ''), 1, 256)"
+                      " ELSE '' END";
+        return w;
+    }();
+    static const WhoColumns first = [] {
+        WhoColumns w = second;
+        w.login = "coalesce(?7, '')";
+        w.host = "CASE WHEN " + w.login + " = '' THEN substr(l.host, 1, 256) ELSE '' END";
+        w.grade = w.number = "0";
+        w.classText = w.fullName = w.pupilName = "''";
+        return w;
+    }();
+    return version >= 2 ? second : first;
+}
+
+// A pupil's key as one text, as SQL makes it of a lesson and as the filter lists it.
+constexpr char kKeySeparator = '\x1f';
+
+// The school year of a lesson as SQL, for a filter that wants only these years: a few
+// comparisons of the local time with each year's April, where the calendar's own
+// reckoning would cost more than the rest of the question.
+std::string YearsSql(const std::vector<PupilKey>& keys) {
+    std::vector<int> years;
+    for (const PupilKey& k : keys) years.push_back(k.year);
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
+    auto april = [](int year) {
+        std::tm tm{};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = 3;
+        tm.tm_mday = 1;
+        return static_cast<std::int64_t>(timegm(&tm));
+    };
+    const std::string local = "(l.ended_utc + 60 * l.utc_offset_min)";
+    std::string sql = "CASE";
+    for (const int year : years) {
+        if (year <= 0) continue;
+        sql += " WHEN " + local + " >= " + std::to_string(april(year)) + " AND " + local + " < " +
+               std::to_string(april(year + 1)) + " THEN " + std::to_string(year);
+    }
+    return sql == "CASE" ? "0" : sql + " ELSE 0 END";
+}
+
+std::string KeyTextSql(int version, const std::vector<PupilKey>& keys) {
+    WhoColumns w = WhoOf(version);
+    w.year = YearsSql(keys);
+    std::string sql;
+    for (const std::string* part : {&w.year, &w.login, &w.host, &w.grade, &w.classText, &w.number}) {
+        if (!sql.empty()) sql += " || char(31) || ";
+        sql += "(" + *part + ")";
+    }
+    return sql;
+}
+
+std::string KeyText(const PupilKey& k) {
+    const char sep = kKeySeparator;
+    return std::to_string(k.year) + sep + k.login + sep + k.host + sep + std::to_string(k.grade) + sep + k.classText +
+           sep + std::to_string(k.number);
+}
+
+// A JSON array of texts, for json_each: the filter's keys are bound, never written into SQL.
+std::string JsonArray(const std::vector<PupilKey>& keys) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string json = "[";
+    for (const PupilKey& k : keys) {
+        if (json.size() > 1) json += ',';
+        json += '"';
+        for (const unsigned char c : KeyText(k)) {
+            if (c == '"' || c == '\\') {
+                json += '\\';
+                json += static_cast<char>(c);
+            } else if (c < 0x20) {
+                json += "\\u00";
+                json += kHex[c >> 4];
+                json += kHex[c & 15];
+            } else {
+                json += static_cast<char>(c);
+            }
+        }
+        json += '"';
+    }
+    return json + "]";
+}
+
+// The filter as SQL on the lessons table named `l` of a file of that schema version, its
+// values bound by number.
+// The pupil filter on a file of one login: the years wanted of its lessons without a
+// chosen pupil, and the keys of its chosen pupils; the key is then made only of those.
+std::string OneLoginPupilsSql(const std::vector<PupilKey>& keys, int version, const std::string& login) {
+    std::vector<PupilKey> mine;
+    std::string years;
+    for (const PupilKey& k : keys) {
+        if (k.login != login) continue;
+        mine.push_back(k);
+        if (k.grade == 0) years += (years.empty() ? "" : ", ") + std::to_string(k.year);
+    }
+    std::string sql;
+    const std::string unchosen = version >= 2 ? "typeof(l.pupil_grade) <> 'integer' AND " : "";
+    if (!years.empty()) sql += "(" + unchosen + YearsSql(mine) + " IN (" + years + "))";
+    const bool chosen = version >= 2 && std::any_of(mine.begin(), mine.end(), [](const PupilKey& k) { return k.grade > 0; });
+    if (chosen) {
+        if (!sql.empty()) sql += " OR ";
+        sql += "(typeof(l.pupil_grade) = 'integer' AND " + KeyTextSql(version, mine) + " IN (SELECT value FROM json_each(?6)))";
+    }
+    return sql.empty() ? "0" : "(" + sql + ")";
+}
+
+std::string WhereOf(const LessonFilter& f, int version, const std::string& fileLogin = {}) {
     std::string sql = "1";
     if (f.from)
         sql += " AND l.ended_utc >= ?1 - " + std::to_string(kOffsetMargin) + " AND l.ended_utc + 60 * l.utc_offset_min >= ?1";
@@ -76,10 +206,13 @@ std::string WhereOf(const LessonFilter& f) {
     if (f.host) sql += " AND l.host = ?3";
     if (f.name) sql += " AND coalesce(l.name, '') = ?4";
     if (f.lesson) sql += " AND l.lesson = ?5";
+    if (f.pupils && !fileLogin.empty()) sql += " AND " + OneLoginPupilsSql(*f.pupils, version, fileLogin);
+    else if (f.pupils) sql += " AND " + KeyTextSql(version, *f.pupils) + " IN (SELECT value FROM json_each(?6))";
     return sql;
 }
 
-void BindFilter(const Statement& st, const LessonFilter& f) {
+// Binds the filter's values and the file's own login (empty: none).
+void BindFilter(const Statement& st, const LessonFilter& f, const std::string& fileLogin = {}) {
     sqlite3_stmt* s = st.Get();
     if (s == nullptr) return;
     if (f.from) Sqlite().bindInt64(s, 1, *f.from * kDaySeconds);
@@ -87,12 +220,19 @@ void BindFilter(const Statement& st, const LessonFilter& f) {
     if (f.host) Sqlite().bindText(s, 3, f.host->data(), static_cast<int>(f.host->size()), SQLITE_TRANSIENT);
     if (f.name) Sqlite().bindText(s, 4, f.name->data(), static_cast<int>(f.name->size()), SQLITE_TRANSIENT);
     if (f.lesson) Sqlite().bindInt64(s, 5, *f.lesson);
+    if (f.pupils) {
+        const std::string json = JsonArray(*f.pupils);
+        Sqlite().bindText(s, 6, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
+    }
+    // ?7 may appear without a pupil filter (in the totals by pupil); unbound, it is NULL.
+    if (!fileLogin.empty()) Sqlite().bindText(s, 7, fileLogin.data(), static_cast<int>(fileLogin.size()), SQLITE_TRANSIENT);
 }
 
-bool IsText(SortColumn c) { return c == SortColumn::Host || c == SortColumn::Name; }
+bool IsText(SortColumn c) { return c == SortColumn::Host || c == SortColumn::Name || c == SortColumn::Login; }
 
-const char* SortExpression(SortColumn c) {
+std::string SortExpression(SortColumn c, int version) {
     switch (c) {
+        case SortColumn::Login: return WhoOf(version).login;
         case SortColumn::Ended: return "l.ended_utc";
         case SortColumn::Host: return "l.host";
         case SortColumn::Name: return "coalesce(l.name, '')";
@@ -104,6 +244,80 @@ const char* SortExpression(SortColumn c) {
         case SortColumn::Place: return "CASE WHEN coalesce(l.place, 0) = 0 THEN 99 ELSE l.place END";
     }
     return "l.ended_utc";
+}
+
+// The logins of the pupils a filter chooses, sorted.
+std::vector<std::string> LoginsOf(const LessonFilter& f) {
+    std::vector<std::string> logins;
+    if (!f.pupils) return logins;
+    for (const PupilKey& k : *f.pupils) logins.push_back(k.login);
+    std::sort(logins.begin(), logins.end());
+    logins.erase(std::unique(logins.begin(), logins.end()), logins.end());
+    return logins;
+}
+
+// A question's SQL for a file: made once for the files of schema version 1 and once for
+// later ones, and for each file of one login when the filter chooses pupils.
+template <typename Make>
+class PerFile {
+public:
+    PerFile(const LessonFilter& filter, Make make)
+        : m_pupils(filter.pupils.has_value()), m_make(make), m_first(make(1, std::string())),
+          m_later(make(2, std::string())) {}
+    std::string For(int version, const std::string& login) const {
+        if (m_pupils && !login.empty()) return m_make(version, login);
+        return version >= 2 ? m_later : m_first;
+    }
+
+private:
+    bool m_pupils;
+    Make m_make;
+    std::string m_first, m_later;
+};
+
+// The login a file's lessons are counted for, when its owner tells it: a file of a
+// school's history is "<login>@<host>.sqlite3", made by that login, and no pupil can
+// write another's. One whose owner is not the login of its name was made by someone
+// else: its lessons are its owner's, and its note says so. A file of the reader's own
+// (a copy the teacher made) is taken by its name. Empty: the rows' own logins.
+class FileLogins {
+public:
+    // The part of a file's name before its '@', empty for a name without one.
+    static std::string Named(const std::string& path) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const size_t at = name.find('@');
+        return at == std::string::npos ? std::string() : name.substr(0, at);
+    }
+    std::string Of(const std::string& path, uid_t owner, std::string* note);
+
+private:
+    // A school's thousands of files have a few hundred owners: each is looked up once.
+    const std::string& LoginOf(uid_t uid) {
+        auto [it, added] = m_logins.try_emplace(uid);
+        if (added) {
+            passwd pw {}, *found = nullptr;
+            char buffer[4096];
+            it->second = getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+                                 pw.pw_name != nullptr
+                             ? pw.pw_name
+                             : std::to_string(uid);
+        }
+        return it->second;
+    }
+    std::unordered_map<uid_t, std::string> m_logins;
+    const std::string m_self = LoginName();
+};
+
+std::string FileLogins::Of(const std::string& path, uid_t uid, std::string* note) {
+    const std::string named = Named(path);
+    if (named.empty()) return {};
+    const std::string& owner = LoginOf(uid);
+    if (SafeHostFileName(owner) == named) return owner;
+    if (owner == m_self) return named;
+    if (!note->empty()) *note += "。";
+    *note += "このファイルを作ったのは " + owner + " で、名前のログイン (" + named + ") ではありません。" + owner +
+             " の記録として数えます";
+    return owner;
 }
 
 // A chosen lesson with what it is ordered by.
@@ -134,13 +348,14 @@ FolderStore::~FolderStore() = default;
 
 void FolderStore::LeaveOut(std::vector<school::DeletedPupil> pupils) { m_leftOutSql = DeletedRowsSql(pupils); }
 
-const std::string& FolderStore::LeftOut(size_t file) const {
+const std::string& FolderStore::LeftOut(int version) const {
     static const std::string kNothing;
-    return file < m_pupilColumns.size() && m_pupilColumns[file] ? m_leftOutSql : kNothing;
+    return version >= 2 ? m_leftOutSql : kNothing;
 }
 
 std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cancel& cancel) {
     std::vector<SourceState> states(m_files.size());
+    std::vector<std::optional<uid_t>> owners(m_files.size());  // of a file named "<login>@<host>"
     std::atomic<std::int64_t> done{0};
     const auto total = static_cast<std::int64_t>(m_files.size());
     if (progress) progress(0, total);
@@ -180,27 +395,46 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
             &failure);
         state.read = ok;
         state.note = ok || !note.empty() ? note : ReasonText(failure);
+        struct stat st {};
+        if (ok && !FileLogins::Named(m_files[i]).empty() && lstat(m_files[i].c_str(), &st) == 0) owners[i] = st.st_uid;
         const std::int64_t d = ++done;
         if (progress) progress(d, total);
     });
     std::vector<std::string> read;
-    m_pupilColumns.clear();
     for (SourceState& s : states) {
         if (s.path.empty()) {  // cancelled before its turn
             s.reached = false;
             s.note = "読みこみを とちゅうで やめました";
         }
-        if (s.read) read.push_back(s.path), m_pupilColumns.push_back(s.version >= 2);
+        if (s.read) read.push_back(s.path);
     }
     for (size_t i = 0; i < states.size(); ++i)
         if (states[i].path.empty()) states[i].path = m_files[i];
-    for (size_t i = 0, f = 0; i < states.size(); ++i)
-        if (states[i].read && states[i].last) states[i].last->source = static_cast<int>(f++);
+    m_versions.clear();
+    m_logins.clear();
+    FileLogins logins;
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (!states[i].read) continue;
+        m_versions.push_back(states[i].version);
+        m_logins.push_back(owners[i] ? logins.Of(states[i].path, *owners[i], &states[i].note) : std::string());
+        if (states[i].last) {
+            states[i].last->source = static_cast<int>(m_logins.size() - 1);
+            if (!m_logins.back().empty()) states[i].last->login = m_logins.back();
+        }
+    }
     m_files = std::move(read);
     m_lessons = 0;
     for (const SourceState& s : states)
         if (s.read) m_lessons += s.lessons;
     return states;
+}
+
+bool FolderStore::Skips(const LessonFilter& filter, size_t file) const {
+    // A file of one login holds none of the lessons of pupils with other logins: it is
+    // not even opened, so that a pupil's lessons come from that pupil's few files.
+    if (!filter.pupils || m_logins[file].empty()) return false;
+    const std::vector<std::string> logins = LoginsOf(filter);
+    return !std::binary_search(logins.begin(), logins.end(), m_logins[file]);
 }
 
 std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel) {
@@ -211,12 +445,13 @@ std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel
             if (c.filter == filter) return static_cast<std::int64_t>(c.refs->size());
     }
     std::atomic<std::int64_t> total{0};
-    const std::string sql = "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter);
+    const PerFile sql(filter, [&](int v, const std::string& login) { return "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v); });
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
         std::int64_t n = 0;
+        if (Skips(filter, i)) return;
         ReadHistoryFile(m_files[i], [&](sqlite3* db) {
-            Statement st(db, sql + LeftOut(i));
-            BindFilter(st, filter);
+            Statement st(db, sql.For(m_versions[i], m_logins[i]));
+            BindFilter(st, filter, m_logins[i]);
             return st.Each([&](sqlite3_stmt* s) { n = Sqlite().columnInt64(s, 0); });
         });
         total += n;
@@ -238,8 +473,10 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
         }
     }
     const bool text = IsText(order.column);
-    const std::string sql = std::string("SELECT l.id, ") + SortExpression(order.column) +
-                            ", l.ended_utc FROM lessons l WHERE " + WhereOf(filter);
+    const PerFile sql(filter, [&](int v, const std::string& login) {
+        return std::string("SELECT l.id, ") + SortExpression(order.column, v) + ", l.ended_utc FROM lessons l WHERE " +
+               WhereOf(filter, v, login) + LeftOut(v);
+    });
     // Each file's chosen lessons, sorted there; text keys first by their place among the
     // file's own texts, then by their place among every file's.
     std::vector<std::vector<Entry>> perFile(m_files.size());
@@ -248,12 +485,13 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
         auto& entries = perFile[f];
         auto& words = texts[f];
         std::unordered_map<std::string, std::int64_t> wordIndex;
+        if (Skips(filter, f)) return;
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             entries.clear();
             words.clear();
             wordIndex.clear();
-            Statement st(db, sql + LeftOut(f));
-            BindFilter(st, filter);
+            Statement st(db, sql.For(m_versions[f], m_logins[f]));
+            BindFilter(st, filter, m_logins[f]);
             return st.Each([&](sqlite3_stmt* s) {
                 const std::int64_t id = Sqlite().columnInt64(s, 0);
                 if (id <= 0 || id > UINT32_MAX) return;
@@ -337,6 +575,7 @@ std::vector<LessonRow> FolderStore::RowsOf(std::span<const Ref> refs, const Canc
                     while (at < to && ids[at].first < r.id) ++at;
                     if (at < to && ids[at].first == r.id) {
                         r.source = static_cast<int>(file);
+                        if (!m_logins[file].empty()) r.login = m_logins[file];
                         rows[ids[at].second] = std::move(r);
                     }
                 });
@@ -368,19 +607,33 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
     part(kByHost, "l.host");
     part(kByName, "coalesce(l.name, '')");
     part(kByLesson, "l.lesson");
-    const std::string sql = "SELECT " + parts +
-                      "count(*), sum(l.result), sum(l.result * l.result), min(l.result), max(l.result),"
-                      " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM lessons l WHERE " + WhereOf(filter);
-    const std::string groupBy = parts.empty() ? std::string() : " GROUP BY " + parts.substr(0, parts.size() - 2);
-    using Key = std::tuple<Day, std::string, std::string, int>;
+    int grouped = 0;
+    for (const unsigned flag : {kByDay, kByHost, kByName, kByLesson}) grouped += (by & flag) != 0;
+    const PerFile sql(filter, [&](int v, const std::string& login) {
+        std::string columns = parts;
+        int n = grouped;
+        if (by & kByPupil) {
+            const WhoColumns& w = WhoOf(v);
+            for (const std::string* p : {&w.year, &w.login, &w.host, &w.grade, &w.classText, &w.number})
+                columns += *p + ", ", ++n;
+            columns += "max(" + w.fullName + "), max(" + w.pupilName + "), ";
+        }
+        std::string text = "SELECT " + columns +
+                           "count(*), sum(l.result), sum(l.result * l.result), min(l.result), max(l.result),"
+                           " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v);
+        for (int c = 1; c <= n; ++c) text += (c == 1 ? " GROUP BY " : ", ") + std::to_string(c);
+        return text;
+    });
+    using Key = std::tuple<Day, std::string, std::string, int, PupilKey>;
     std::map<Key, GroupTotal> merged;
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         std::vector<GroupTotal> mine;
+        if (Skips(filter, f)) return;
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             mine.clear();
-            Statement st(db, sql + LeftOut(f) + groupBy);
-            BindFilter(st, filter);
+            Statement st(db, sql.For(m_versions[f], m_logins[f]));
+            BindFilter(st, filter, m_logins[f]);
             return st.Each([&](sqlite3_stmt* s) {
                 GroupTotal t;
                 int c = 0;
@@ -388,6 +641,16 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
                 if (by & kByHost) t.host = Text(s, c++);
                 if (by & kByName) t.name = Text(s, c++);
                 if (by & kByLesson) t.lesson = Sqlite().columnInt(s, c++);
+                if (by & kByPupil) {
+                    t.pupil.year = Sqlite().columnInt(s, c++);
+                    t.pupil.login = Text(s, c++);
+                    t.pupil.host = Text(s, c++);
+                    t.pupil.grade = Sqlite().columnInt(s, c++);
+                    t.pupil.classText = Text(s, c++);
+                    t.pupil.number = Sqlite().columnInt(s, c++);
+                    t.fullName = Text(s, c++);
+                    t.pupilName = Text(s, c++);
+                }
                 t.lessons = Sqlite().columnInt64(s, c++);
                 if (t.lessons == 0) return;  // no group at all: the totals of nothing
                 t.resultSum = Sqlite().columnInt64(s, c++);
@@ -402,9 +665,13 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
         });
         const std::lock_guard lock(mutex);
         for (GroupTotal& t : mine) {
-            auto [it, added] = merged.try_emplace(Key{t.day, t.host, t.name, t.lesson}, t);
+            auto [it, added] = merged.try_emplace(Key{t.day, t.host, t.name, t.lesson, t.pupil}, t);
             if (added) continue;
             GroupTotal& m = it->second;
+            if (t.lastEnded > m.lastEnded) {  // the names as the latest lessons have them
+                if (!t.fullName.empty()) m.fullName = t.fullName;
+                if (!t.pupilName.empty()) m.pupilName = t.pupilName;
+            }
             m.lessons += t.lessons;
             m.resultSum += t.resultSum;
             m.resultSquares += t.resultSquares;
@@ -424,7 +691,23 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     // The rows are added up here as they are stepped through: SQLite would sort the
     // hundreds of thousands of rows of a file to group them by a handful of keys.
     const bool everyLesson = filter == LessonFilter{};
-    const std::string filterWhere = WhereOf(filter);
+    // Every lesson of a file needs no join, unless some of its rows are left out.
+    auto all = [&](int v) { return everyLesson && LeftOut(v).empty(); };
+    const PerFile keysSql(filter, [&](int v, const std::string& login) {
+        return all(v) ? std::string("SELECT k.key, k.expected, k.missed FROM key_counts k")
+                   : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " +
+                         WhereOf(filter, v, login) + LeftOut(v);
+    });
+    const PerFile missesSql(filter, [&](int v, const std::string& login) {
+        return all(v) ? std::string("SELECT m.key, m.typed, m.count FROM key_misses m")
+                   : "SELECT m.key, m.typed, m.count FROM lessons l JOIN key_misses m ON m.lesson_id = l.id WHERE " +
+                         WhereOf(filter, v, login) + LeftOut(v);
+    });
+    const PerFile lessonsSql(filter, [&](int v, const std::string& login) {
+        return all(v) ? std::string("SELECT count(DISTINCT lesson_id) FROM key_counts")
+                   : "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v) +
+                         " AND EXISTS (SELECT 1 FROM key_counts k WHERE k.lesson_id = l.id)";
+    });
     struct Sums {
         std::vector<std::int64_t> expected = std::vector<std::int64_t>(256), missed = std::vector<std::int64_t>(256);
         std::vector<std::int64_t> instead = std::vector<std::int64_t>(256 * 256);
@@ -434,23 +717,13 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         Sums mine;
-        // Every lesson of a file needs no join, unless some of its rows are left out.
-        const bool all = everyLesson && LeftOut(f).empty();
-        const std::string where = filterWhere + LeftOut(f);
-        const std::string keysSql =
-            all ? "SELECT k.key, k.expected, k.missed FROM key_counts k"
-                : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " + where;
-        const std::string missesSql =
-            all ? "SELECT m.key, m.typed, m.count FROM key_misses m"
-                : "SELECT m.key, m.typed, m.count FROM lessons l JOIN key_misses m ON m.lesson_id = l.id WHERE " + where;
-        const std::string lessonsSql =
-            all ? "SELECT count(DISTINCT lesson_id) FROM key_counts"
-                : "SELECT count(*) FROM lessons l WHERE " + where +
-                      " AND EXISTS (SELECT 1 FROM key_counts k WHERE k.lesson_id = l.id)";
+        if (Skips(filter, f)) return;
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             mine = Sums();
-            Statement k(db, keysSql), m(db, missesSql), n(db, lessonsSql);
-            for (const Statement* st : {&k, &m, &n}) BindFilter(*st, filter);
+            const int v = m_versions[f];
+            const std::string& login = m_logins[f];
+            Statement k(db, keysSql.For(v, login)), m(db, missesSql.For(v, login)), n(db, lessonsSql.For(v, login));
+            for (const Statement* st : {&k, &m, &n}) BindFilter(*st, filter, m_logins[f]);
             return k.Each([&](sqlite3_stmt* s) {
                        const auto key = static_cast<unsigned char>(KeyChar(s, 0));
                        mine.expected[key] += Sqlite().columnInt64(s, 1);
@@ -512,7 +785,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
     std::atomic<bool> failed{false};
     std::string failure;
     std::mutex mutex;
-    const std::string where = " FROM lessons l WHERE " + WhereOf(filter);
+    const PerFile where(filter, [&](int v, const std::string& login) { return " FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v) + " ORDER BY l.id"; });
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         if (start[f] == start[f + 1] || failed) return;
         TextSpill::Writer writer(spill);
@@ -524,14 +797,15 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
                 mine = 0;
                 size_t at = start[f];
                 const size_t end = start[f + 1];
-                Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + where + LeftOut(f) + " ORDER BY l.id");
-                BindFilter(st, filter);
+                Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + where.For(m_versions[f], m_logins[f]));
+                BindFilter(st, filter, m_logins[f]);
                 return st.Each([&](sqlite3_stmt* s) {
                     const std::int64_t id = Sqlite().columnInt64(s, 0);
                     while (at < end && (*refs)[byFile[at]].id < id) ++at;
                     if (at >= end || (*refs)[byFile[at]].id != id) return;
                     LessonRow r = LessonRowFrom(s);
                     r.source = static_cast<int>(f);
+                    if (!m_logins[f].empty()) r.login = m_logins[f];
                     writer.Put(byFile[at], [&](std::string& out) { text(r, out); });
                     ++mine;
                 });

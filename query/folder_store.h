@@ -9,6 +9,10 @@
 // the end time and SQL's aggregates answer in place. A page of rows needs the order of
 // every chosen lesson across files; that is kept here as 8 bytes per lesson (file and
 // row) for the last few filters and orders asked, never the lessons themselves.
+//
+// A file of a school's history, "<login>@<host>.sqlite3", counts for the login of its
+// owner (whatever its rows say), and a filter by pupil leaves the files of other logins
+// unopened.
 
 #include <memory>
 #include <mutex>
@@ -45,18 +49,21 @@ public:
     };
 
 private:
+    // Whether the filter can choose no lesson of the file, so that it need not be read.
+    bool Skips(const LessonFilter& filter, size_t file) const;
     std::shared_ptr<const std::vector<Ref>> OrderOf(const LessonFilter& filter, const LessonOrder& order,
                                                     const Cancel& cancel);
     // The rows of `refs`, in their order; `source` is set to the file's index.
     std::vector<LessonRow> RowsOf(std::span<const Ref> refs, const Cancel& cancel);
 
-    // The SQL that leaves the deleted pupils' rows out of file `file` (files of version 1
-    // have no chosen pupils), or empty.
-    const std::string& LeftOut(size_t file) const;
+    // The SQL that leaves the deleted pupils' rows out of a file of that schema version
+    // (files of version 1 have no chosen pupils), or empty.
+    const std::string& LeftOut(int version) const;
 
     std::vector<std::string> m_files;  // before Open: every file; after: those read
+    std::vector<int> m_versions;       // of the files read: schema version
+    std::vector<std::string> m_logins; // and the login the owner tells (empty: the rows')
     std::string m_leftOutSql;          // for files with the pupil columns
-    std::vector<bool> m_pupilColumns;  // as m_files, after Open
     std::int64_t m_lessons = 0;        // in the files read
     std::mutex m_mutex;                // guards m_orders
     struct CachedOrder {

@@ -25,17 +25,35 @@ using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
 // pupil's machine had then.
 using Day = std::int64_t;
 
+// Who typed a lesson, as a store tells it from the lesson alone: its school year, its
+// login (in a school's history, that of the file's owner), the machine for a lesson
+// without a login, and the pupil chosen from the class list on a shared login. The
+// teacher's side works the pupil out from it and the class lists (pupil_attribution.h),
+// and hands the pupils it chose back to the store as these plain values.
+struct PupilKey {
+    int year = 0;           // 年度 of the lesson's local date: it begins in April
+    std::string login;
+    std::string host;       // only for a lesson without a login: the machine is then the pupil
+    int grade = 0;          // the pupil chosen on the lesson; 0: none
+    std::string classText;
+    int number = 0;
+
+    auto operator<=>(const PupilKey&) const = default;
+};
+
 struct LessonFilter {
     std::optional<Day> from;          // on or after
     std::optional<Day> to;            // on or before
     std::optional<std::string> host;  // the machine
     std::optional<std::string> name;  // the pupil's name; empty chooses the lessons without one
     std::optional<int> lesson;        // the lesson number
+    // The lessons of these pupils (sorted); none: everyone's.
+    std::optional<std::vector<PupilKey>> pupils = {};
 
     bool operator==(const LessonFilter&) const = default;
 };
 
-enum class SortColumn { Ended, Host, Name, Lesson, Result, Right, Refused, Answered, Place };
+enum class SortColumn { Ended, Host, Name, Lesson, Result, Right, Refused, Answered, Place, Login };
 
 struct LessonOrder {
     SortColumn column = SortColumn::Ended;
@@ -44,7 +62,7 @@ struct LessonOrder {
 };
 
 // What totals are grouped by: any combination of these.
-enum GroupBy : unsigned { kByDay = 1, kByHost = 2, kByName = 4, kByLesson = 8 };
+enum GroupBy : unsigned { kByDay = 1, kByHost = 2, kByName = 4, kByLesson = 8, kByPupil = 16 };
 
 // The totals of one group; the parts it is not grouped by are left empty.
 struct GroupTotal {
@@ -52,6 +70,9 @@ struct GroupTotal {
     std::string host;
     std::string name;
     int lesson = -1;
+    PupilKey pupil = {};
+    std::string fullName = {};   // by pupil: the account's full name, and the chosen pupil's
+    std::string pupilName = {};  // name, as the group's lessons have them
     std::string unit;  // of the results: "点" or "秒"
     std::int64_t lessons = 0;
     std::int64_t resultSum = 0;

@@ -73,6 +73,12 @@ void BindTypist(Statement& s, const Typist& typist) {
     s.Bind(5, typist.pupil->name);
 }
 
+// A key is one character of the keyboard, as the writer stores it.
+bool ValidKey(sqlite3_stmt* s, int column) {
+    const auto* key = Sqlite().columnText(s, column);
+    return key != nullptr && Sqlite().columnBytes(s, column) == 1 && key[0] != 0;
+}
+
 bool ValidCount(std::int64_t expected, std::int64_t missed) {
     return expected >= 0 && expected <= kMostKeyCount && missed >= 0 && missed <= expected;
 }
@@ -116,12 +122,12 @@ PracticeHistory ReadPracticeHistory(const std::vector<std::string>& files, const
             if (whose.empty()) return true;
             // Every key of the typist's practice, for the offer; the newest lessons' keys,
             // for the choice. Row ids order lessons of one end time in one file.
-            Statement total(db, "SELECT expected, missed FROM key_counts WHERE lesson_id IN "
+            Statement total(db, "SELECT key, expected, missed FROM key_counts WHERE lesson_id IN "
                                 "(SELECT id FROM lessons WHERE " + whose + ")");
             BindTypist(total, typist);
             if (!total.Each([&](sqlite3_stmt* s) {
-                    const std::int64_t e = Sqlite().columnInt64(s, 0), m = Sqlite().columnInt64(s, 1);
-                    if (ValidCount(e, m)) expected += e;
+                    const std::int64_t e = Sqlite().columnInt64(s, 1), m = Sqlite().columnInt64(s, 2);
+                    if (ValidKey(s, 0) && ValidCount(e, m)) expected += e;
                 }))
                 return false;
             Statement newest(db, "SELECT l.id, l.ended_utc, k.key, k.expected, k.missed FROM "
@@ -136,10 +142,9 @@ PracticeHistory ReadPracticeHistory(const std::vector<std::string>& files, const
                     lessons.push_back({Sqlite().columnInt64(s, 1), static_cast<std::int64_t>(f) << 40 | (id & 0xFF'FFFF'FFFF), {}});
                     lastId = id;
                 }
-                const auto* key = Sqlite().columnText(s, 2);
                 const std::int64_t e = Sqlite().columnInt64(s, 3), m = Sqlite().columnInt64(s, 4);
-                if (key != nullptr && Sqlite().columnBytes(s, 2) == 1 && key[0] != 0 && ValidCount(e, m))
-                    lessons.back().keys.push_back({static_cast<char>(key[0]), e, m});
+                if (ValidKey(s, 2) && ValidCount(e, m))
+                    lessons.back().keys.push_back({static_cast<char>(Sqlite().columnText(s, 2)[0]), e, m});
             });
         });
         if (!ok) continue;  // a file that cannot be read says nothing

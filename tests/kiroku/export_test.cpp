@@ -13,6 +13,7 @@
 #include "history/history_writer.h"
 #include "kiroku/command_line.h"
 #include "kiroku/csv_export.h"
+#include "school/class_list.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::test {
@@ -87,7 +88,8 @@ TEST(Export, FolderOfThreeMachinesGivesEveryRowAsUtf8WithJapaneseTitles) {
     ASSERT_EQ(records.size(), static_cast<size_t>(rows) + 1);
     const std::vector<std::string> titles = {"終わった日時", "時差", "コンピューター", "なまえ", "むずかしさ", "モード", "問題",
                                              "結果", "単位", "答えた数（〇か×のついた問題）",
-                                             "正解（〇のついた問題）", "×（×のついた問題）", "順位"};
+                                             "正解（〇のついた問題）", "×（×のついた問題）", "順位",
+                                             "ログイン", "学年", "組", "番号", "名簿のなまえ"};
     EXPECT_EQ(records[0], titles);
     std::set<std::string> hosts, names;
     for (size_t i = 1; i < records.size(); ++i) {
@@ -103,6 +105,47 @@ TEST(Export, FolderOfThreeMachinesGivesEveryRowAsUtf8WithJapaneseTitles) {
     EXPECT_TRUE(names.count("'=1+2"));  // shown by a spreadsheet, never run as a formula
     // The local time of the machine: 1797000030 is 2026/12/11 14:40 UTC, 23:40 in Japan.
     EXPECT_EQ(records[1][0], "2026/12/11 23:40");
+}
+
+TEST(Export, SchoolFolderGivesEachLessonItsLoginAndItsYearsPupilAfterTheFirstColumns) {
+    const std::string school = MakeTempFolder("kotopen-school");
+    mkdir((school + "/history").c_str(), 0755);
+    // The list of the school year 2026; a lesson of March 2026 belongs to 2025, which has none.
+    std::ofstream(school + "/roster-2026.csv")
+        << school::ClassListText({{4, "2", 7, "山田 太郎", "やまだ たろう", "taro"},
+                                  {4, "2", 8, "=鈴木", "すずき", "hanako"}});
+    auto lesson = [](const char* login, const char* fullName, std::int64_t ended) {
+        LessonRow r = Row("pc-01", "", 30);
+        r.login = login;
+        r.fullName = fullName;
+        r.endedUtc = ended;
+        return r;
+    };
+    constexpr std::int64_t kMay2026 = 1'778'000'000, kMarch2026 = 1'773'000'000;
+    HistoryWriter(school + "/history/taro@pc-01.sqlite3").Write(lesson("taro", "", kMay2026), {});
+    HistoryWriter(school + "/history/hanako@pc-01.sqlite3").Write(lesson("hanako", "", kMay2026 + 60), {});
+    HistoryWriter(school + "/history/guest@pc-01.sqlite3").Write(lesson("guest", "見学 さん", kMay2026 + 120), {});
+    HistoryWriter(school + "/history/taro@pc-02.sqlite3").Write(lesson("taro", "Yamada", kMarch2026), {});
+    const std::string csv = MakeTempFolder("kotopen-out") + "/out.csv";
+    ASSERT_EQ(kiroku::RunExport(CommandLine{csv, school}), 0);
+    const auto records = ParseCsv(ReadFile(csv).substr(3));
+    ASSERT_EQ(records.size(), 5u);
+    // Login, grade, class, number and class-list name.
+    const std::vector<std::vector<std::string>> expected = {
+        {"taro", "", "", "", ""},  // March: the year before, without a list
+        {"taro", "4", "2", "7", "山田 太郎"},
+        {"hanako", "4", "2", "8", "'=鈴木"},
+        {"guest", "", "", "", ""},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(records[i + 1].size(), 18u) << i;
+        EXPECT_EQ(std::vector<std::string>(records[i + 1].begin() + 13, records[i + 1].end()), expected[i]) << i;
+        EXPECT_EQ(records[i + 1][2], "pc-01") << "the first columns stay where they were";
+    }
+    // Never into the school folder, whose files the pupils' machines read.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kiroku::RunExport(CommandLine{school + "/kotopen.conf", school}), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("書き出しません"), std::string::npos);
 }
 
 TEST(Export, BadArgumentOrUnreadableSourceEndsWithStatusTwoAndAMessage) {

@@ -49,8 +49,7 @@ TEST(RosterTab, ImportIsPreviewedEditedAndSavedAsTheCommandSavesIt) {
     const std::string school = MakeTempFolder("kotopen-roster-tab");
     const std::string file = school + "-export.csv";
     Write(file, "学年,組,出席番号,氏名,フリガナ,性別\n5,2,1,山田 花子,ヤマダ ハナコ,女\n5,2,x,佐藤,サトウ,男\n5,2,3,鈴木 一郎,スズキ イチロウ,男\n");
-    kiroku::Background background;
-    RosterTab tab(&background);
+    RosterTab tab;
     tab.SetSchoolFolder(school);
     const int year = school::SchoolYearOf(std::time(nullptr));
     ASSERT_TRUE(tab.Import(file)) << Message(tab);
@@ -78,7 +77,7 @@ TEST(RosterTab, ImportIsPreviewedEditedAndSavedAsTheCommandSavesIt) {
         ASSERT_EQ(list->pupils.size(), 2u) << name;
         EXPECT_EQ(list->pupils[1].login, "s" + std::to_string(year) + "203");
     }
-    RosterTab again(&background);
+    RosterTab again;
     again.SetSchoolFolder(school);
     EXPECT_EQ(again.Table()->rowCount(), 2);  // this year's list opens by itself
 }
@@ -97,8 +96,7 @@ TEST(RosterTab, APupilLeavesAndAYearIsArchivedOnlyAfterAYes) {
         r.unit = "点";
         ASSERT_NE(writer.Write(r, LessonTally()), 0);
     }
-    kiroku::Background background;
-    RosterTab tab(&background);
+    RosterTab tab;
     tab.SetSchoolFolder(school);
     tab.Year()->setValue(2026);
     const std::string shared = "class5-2";

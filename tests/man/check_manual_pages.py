@@ -97,6 +97,17 @@ for page in [p for p in pages if os.path.basename(p) == "kotopen-kiroku.1"]:
         if not re.search(rf"^\.B {status}$", body, re.M):
             fail(f"{os.path.relpath(page, SOURCE)}: exit status {status} is not described")
 
+# The history's layout: one file per login and machine in a school folder's history/, one per
+# machine in the user's own folder; never the earlier single file as where it is written.
+for page in pages:
+    shown, _ = render(page, 4000)
+    shown = re.sub(r"\s+", " ", shown)
+    name = os.path.relpath(page, SOURCE)
+    if not re.search(r"/history/ ?<[^>]+> ?@ ?<[^>]+> ?\.sqlite3", shown):
+        fail(f"{name}: the history of a school folder, history/<login>@<host>.sqlite3, is not described")
+    if not re.search(r"~/\.local/share/kotopen/history/ ?<[^>]+> ?\.sqlite3", shown):
+        fail(f"{name}: the own history, ~/.local/share/kotopen/history/<host>.sqlite3, is not described")
+
 for message in failures:
     print("FAIL:", message)
 sys.exit(1 if failures else 0)

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// generate-history FOLDER FILES LESSONS PUPILS [SEED]: the made-up history of a computer
-// room (FOLDER/pc-01.sqlite3 and on) for screen tests, README's pictures and measuring
-// the teacher's view by hand.
+// generate-history [--school] FOLDER FILES LESSONS PUPILS [SEED]: the made-up history of a
+// computer room (FOLDER/pc-01.sqlite3 and on), or with --school a school folder (its
+// history/ of one file per pupil and machine, and a class list for every school year), for
+// screen tests, README's pictures and measuring the teacher's view by hand.
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "tests/support/generated_history.h"
 
+#include <cstring>
+
 int main(int argc, char** argv) {
+    const bool school = argc > 1 && std::strcmp(argv[1], "--school") == 0;
+    if (school) --argc, ++argv;
     if (argc < 5 || argc > 6) {
-        std::fputs("usage: generate-history FOLDER FILES LESSONS PUPILS [SEED]\n", stderr);
+        std::fputs("usage: generate-history [--school] FOLDER FILES LESSONS PUPILS [SEED]\n", stderr);
         return 2;
     }
     kotopen::test::SchoolPlan plan;
@@ -22,5 +27,6 @@ int main(int argc, char** argv) {
         std::fputs("generate-history: FILES and PUPILS are at least 1, LESSONS at least 0\n", stderr);
         return 2;
     }
+    if (school) return kotopen::test::GenerateSchoolFolder(argv[1], plan) ? 0 : 1;
     return kotopen::test::GenerateSchoolHistory(argv[1], plan) ? 0 : 1;
 }

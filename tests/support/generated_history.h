@@ -10,6 +10,7 @@
 // are made by the program's own schema steps, then filled in one transaction each.
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,8 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <set>
+#include <tuple>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "history/lesson_row.h"
 #include "history/lesson_tally.h"
 #include "history/sqlite_library.h"
+#include "school/class_list.h"
 #include "tests/support/school_year.h"
 #include "tests/support/temp_home.h"
 
@@ -115,6 +119,7 @@ struct Pupil {
 struct Generated {
     LessonRow row;
     LessonTally tally;
+    int pupil = 0;  // who typed it: an index in Pupils()
 };
 
 class SchoolHistory {
@@ -166,11 +171,15 @@ public:
                 g.row.place = Place(best, g.row.result, g.row.unit == "秒");
                 if (g.row.place > 0) g.row.name = pupil.name;
                 ++pupil.lessonsTaken;
+                g.pupil = s.pupils[static_cast<size_t>(k) % s.pupils.size()];
                 out[static_cast<size_t>(s.machine)].push_back(std::move(g));
             }
         }
         return out;
     }
+
+    const std::vector<Pupil>& Pupils() const { return m_pupils; }
+    int Classes() const { return m_classes; }
 
     std::string Host(int machine) const {
         const std::string number = std::to_string(machine + 1);
@@ -363,8 +372,8 @@ inline bool WriteHistoryFile(const std::string& path, const std::vector<Generate
     sqlite3_stmt* lesson = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO lessons(ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson,"
-                       " result, unit, answered, right_count, refused, place, name)"
-                       " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       " result, unit, answered, right_count, refused, place, name, login, full_name)"
+                       " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &lesson, nullptr);
     sqlite3_stmt* key = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO key_counts(lesson_id, key, expected, missed) VALUES(?,?,?,?)", -1, &key,
@@ -388,6 +397,8 @@ inline bool WriteHistoryFile(const std::string& path, const std::vector<Generate
         if (r.place > 0) sqlite3_bind_int(lesson, 13, r.place); else sqlite3_bind_null(lesson, 13);
         if (!r.name.empty()) sqlite3_bind_text(lesson, 14, r.name.c_str(), -1, SQLITE_TRANSIENT);
         else sqlite3_bind_null(lesson, 14);
+        sqlite3_bind_text(lesson, 15, r.login.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(lesson, 16, r.fullName.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(lesson);
         sqlite3_reset(lesson);
         const std::int64_t id = sqlite3_last_insert_rowid(db);
@@ -427,6 +438,74 @@ inline bool GenerateSchoolHistory(const std::string& folder, const SchoolPlan& p
     bool ok = true;
     for (size_t f = 0; f < files.size(); ++f)
         ok = generated::WriteHistoryFile(folder + "/" + school.Host(static_cast<int>(f)) + ".sqlite3", files[f]) && ok;
+    return ok;
+}
+
+// The school folder of a school: its history/ with one file per pupil and machine
+// ("<folder>/history/s00001@pc-01.sqlite3"; the pupils' logins are s00001 and on), and the
+// class list of every school year its lessons cover, roster-<年度>.csv. The classes are
+// spread over the six grades; each April every pupil moves up a grade and the classes of a
+// grade are reshuffled. One pupil in fifty is in no list (a pupil who came mid-year), with
+// an account's full name instead.
+inline bool GenerateSchoolFolder(const std::string& folder, const SchoolPlan& plan) {
+    static constexpr const char* kFamilies[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本",
+                                                "中村", "小林", "加藤", "吉田", "山田", "佐々木", "山口",
+                                                "松本", "井上", "木村", "林", "斎藤", "清水"};
+    static constexpr const char* kFamilyReadings[] = {"さとう", "すずき", "たかはし", "たなか", "いとう", "わたなべ",
+                                                      "やまもと", "なかむら", "こばやし", "かとう", "よしだ", "やまだ",
+                                                      "ささき", "やまぐち", "まつもと", "いのうえ", "きむら", "はやし",
+                                                      "さいとう", "しみず"};
+    generated::SchoolHistory school(plan);
+    auto machines = school.Make();
+    const std::string history = folder + "/history";
+    mkdir(folder.c_str(), 0755);
+    mkdir(history.c_str(), 0755);
+    auto login = [](int pupil) {
+        char text[16];
+        std::snprintf(text, sizeof text, "s%05d", pupil + 1);
+        return std::string(text);
+    };
+    auto listed = [](int pupil) { return pupil % 50 != 49; };
+    std::map<std::pair<int, int>, std::vector<generated::Generated>> files;  // (pupil, machine)
+    std::set<int> years;
+    for (size_t m = 0; m < machines.size(); ++m) {
+        for (generated::Generated& g : machines[m]) {
+            g.row.login = login(g.pupil);
+            if (!listed(g.pupil)) g.row.fullName = "転入生 " + std::to_string(g.pupil + 1);
+            years.insert(SchoolYearOf(g.row.endedUtc));
+            files[{g.pupil, static_cast<int>(m)}].push_back(std::move(g));
+        }
+    }
+    bool ok = true;
+    for (const auto& [who, lessons] : files)
+        ok = generated::WriteHistoryFile(history + "/" + login(who.first) + "@" + school.Host(who.second) + ".sqlite3",
+                                         lessons) && ok;
+    const int classes = school.Classes();
+    const int perGrade = std::max(1, (classes + 5) / 6);
+    const int lastYear = years.empty() ? SchoolYearOf(plan.lastEnd) : *years.rbegin();
+    for (const int year : years) {
+        std::vector<school::Pupil> list;
+        for (int i = 0; i < static_cast<int>(school.Pupils().size()); ++i) {
+            if (!listed(i)) continue;
+            const int group = i / 30;
+            const int grade = ((group / perGrade - (lastYear - year)) % 6 + 6) % 6 + 1;
+            const int classNumber = (group % perGrade + year) % perGrade + 1;
+            const int family = (i * 7 + 3) % static_cast<int>(std::size(kFamilies));
+            list.push_back({grade, std::to_string(classNumber), 0,
+                            std::string(kFamilies[family]) + " " + school.Pupils()[static_cast<size_t>(i)].name,
+                            std::string(kFamilyReadings[family]) + " " + school.Pupils()[static_cast<size_t>(i)].name,
+                            login(i)});
+        }
+        std::stable_sort(list.begin(), list.end(), [](const school::Pupil& a, const school::Pupil& b) {
+            return std::tie(a.grade, a.classText) < std::tie(b.grade, b.classText);
+        });
+        std::map<std::pair<int, std::string>, int> numbers;
+        for (school::Pupil& p : list) p.number = ++numbers[{p.grade, p.classText}];
+        std::FILE* out = std::fopen((folder + "/" + school::RosterFileName(year)).c_str(), "wb");
+        const std::string text = school::ClassListText(list);
+        ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size() && ok;
+        if (out != nullptr) std::fclose(out);
+    }
     return ok;
 }
 

@@ -110,6 +110,27 @@ TEST_F(PracticeHistoryTest, TakesTheLatestTwentyAcrossTheMachinesFiles) {
     EXPECT_EQ(h.recent.back().endedUtc, 1'700'000'015);
 }
 
+TEST_F(PracticeHistoryTest, CountsNoLessonCanHaveAreLeftOut) {
+    const std::string path = MakeTempFolder("kotopen-weak-bad") + "/me@pc.sqlite3";
+    std::vector<std::pair<LessonRow, LessonTally>> lessons;
+    for (int i = 0; i < 20; ++i) lessons.push_back({Practice(1'800'000'000 + i, "me"), Typed('R', 20, 5)});
+    Write(path, lessons);
+    // Someone's hand in the file: more misses than keys, negative counts, a key of two letters.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO key_counts VALUES(1, 'Z', 10, 500);"
+                           "INSERT INTO key_counts VALUES(2, 'X', -100, -100);"
+                           "INSERT INTO key_counts VALUES(3, 'QQ', 900, 900);"
+                           "INSERT INTO key_counts VALUES(4, 'V', 90000000, 90000000);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const weak::PracticeHistory h = weak::ReadPracticeHistory({path}, {"me", std::nullopt});
+    EXPECT_EQ(h.expectedAll, 400);
+    EXPECT_EQ(Keys(h), "R");
+}
+
 TEST_F(PracticeHistoryTest, WithoutASchoolFolderReadsThisMachinesOwnHistory) {
     const std::string own = HistoryPath("");
     ASSERT_FALSE(own.empty());
