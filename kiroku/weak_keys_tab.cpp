@@ -115,10 +115,11 @@ void WeakKeysTab::Refresh() {
                                     [this](query::KeyTotals totals) { Show(totals); }));
     // One pupil's keys over time: only with a pupil chosen, since a class's lines would
     // mix everyone's keys.
-    if (!filter.name || filter.name->empty()) {
+    const bool onePupil = (filter.name && !filter.name->empty()) || (filter.pupils && filter.pupils->size() == 1);
+    if (!onePupil) {
         m_pupilJob.Cancel();
         m_pupilChart->hide();
-        m_pupilNote->setText(U("なまえで ひとりにしぼると、その子の にがてなキーの うつりかわりが ここに出ます。"));
+        m_pupilNote->setText(U("ひとりにしぼると、その子の にがてなキーの うつりかわりが ここに出ます。"));
         return;
     }
     m_pupilNote->setText(U("うつりかわりを集計しています…"));

@@ -84,6 +84,16 @@ TEST(WeakKeysTab, ShowsOnePupilsKeysOverTimeAndTheirWeakKeyLessons) {
     EXPECT_EQ(d.marks, 3);
     EXPECT_TRUE(tab.PupilNote()->text().contains(QString::fromUtf8("3 日"))) << tab.PupilNote()->text().toStdString();
 
+    // One pupil chosen from the class list (here the machine's pupil, there being no login).
+    query::LessonFilter seat;
+    seat.pupils = std::vector<query::PupilKey>{{2026, "", "seat", 0, "", 0}};
+    shown = false;
+    tab.SetStore(store, seat);
+    tab.Refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 20'000));
+    EXPECT_TRUE(tab.PupilChart()->isVisibleTo(&tab));
+    EXPECT_FALSE(Draw(tab).lines.empty());
+
     // The whole class: no pupil's line.
     tab.SetStore(store, {});
     tab.Refresh();
