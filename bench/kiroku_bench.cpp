@@ -23,6 +23,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <map>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -124,12 +126,30 @@ void RunUntil(Done done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// The teacher's cache of the files' summaries: emptied for a first look, filled by an
+// untimed look before a second.
+std::string CacheFolder() { return std::string(std::getenv("XDG_CACHE_HOME")) + "/kotopen-kiroku"; }
+
+void FillCache(const std::string& folder) {
+    kiroku::KirokuWindow window(folder);
+    bool loaded = false;
+    QObject::connect(&window, &kiroku::KirokuWindow::Loaded, [&] { loaded = true; });
+    RunUntil([&] { return loaded; });
+}
+
 void BM_TeachersView(benchmark::State& state) {
     const std::string folder = Folder(state.range(0), state.range(1));
+    const bool warm = state.range(2) == 1;
+    std::filesystem::remove_all(CacheFolder());
+    if (warm) FillCache(folder);
     double shown = 0, firstPage = 0, stall = 0, sort = 0, filter = 0;
-    std::vector<double> tabs(6, 0.0);
-    const char* const names[] = {"", "tab_progress_ms", "tab_weak_keys_ms", "tab_best_five_ms", "tab_class_ms",
+    // The tabs measured by name; any later tab is opened in turn too, under its index.
+    std::map<int, double> tabs;
+    const char* const known[] = {"", "tab_progress_ms", "tab_weak_keys_ms", "tab_best_five_ms", "tab_class_ms",
                                  "tab_export_ms"};
+    auto name = [&](int tab) {
+        return tab < static_cast<int>(std::size(known)) ? std::string(known[tab]) : "tab_" + std::to_string(tab) + "_ms";
+    };
     for (auto _ : state) {
         StallWatch watch;
         const auto start = Clock::now();
@@ -154,8 +174,8 @@ void BM_TeachersView(benchmark::State& state) {
             QWidget* current = window.Tabs()->currentWidget();
             if (current == progress || current == weakKeys) RunUntil([&] { return ready; });
             benchmark::DoNotOptimize(window.grab());
-            tabs[static_cast<size_t>(tab)] = Ms(Clock::now() - opened);
-            state.counters[std::string("stall_") + names[tab]] = watch.StepMs();
+            tabs[tab] = Ms(Clock::now() - opened);
+            state.counters["stall_" + name(tab)] = watch.StepMs();
             QObject::disconnect(c1);
             QObject::disconnect(c2);
         }
@@ -172,13 +192,16 @@ void BM_TeachersView(benchmark::State& state) {
         state.counters["stall_sort_ms"] = watch.StepMs();
         lessons = false;
         auto filtered = Clock::now();
+        // The machine picker, whichever generator named the machines.
+        bool picked = false;
         for (QComboBox* c : window.findChildren<QComboBox*>()) {
-            if (c->count() > 2 && c->itemText(1).startsWith("seat-")) {
+            if (c->count() > 2 && (c->itemText(1).startsWith("seat-") || c->itemText(1).startsWith("pc-"))) {
                 c->setCurrentIndex(1);
+                picked = true;
                 break;
             }
         }
-        RunUntil([&] { return lessons; });
+        RunUntil([&] { return lessons || !picked; });
         benchmark::DoNotOptimize(window.grab());
         filter = Ms(Clock::now() - filtered);
         state.counters["stall_filter_ms"] = watch.StepMs();
@@ -187,20 +210,22 @@ void BM_TeachersView(benchmark::State& state) {
     }
     state.counters["shown_ms"] = shown;
     state.counters["first_page_ms"] = firstPage;
-    for (int tab = 1; tab < 6; ++tab) state.counters[names[tab]] = tabs[static_cast<size_t>(tab)];
+    for (const auto& [tab, ms] : tabs) state.counters[name(tab)] = ms;
     state.counters["sort_ms"] = sort;
     state.counters["filter_ms"] = filter;
     state.counters["longest_stall_ms"] = stall;
     state.counters["rss_mb"] = StatusMb("VmRSS");
     state.counters["peak_rss_mb"] = StatusMb("VmHWM");
 }
-BENCHMARK(BM_TeachersView)->ArgNames({"lessons", "files"})
-    ->Args({10'000, 30})->Args({100'000, 30})->Args({1'000'000, 30})
-    ->Args({10'000'000, 300})->Args({1'000'000, 18'000})
+// look:0 is the first look at the files (the cache empty), look:1 a second (unchanged files).
+BENCHMARK(BM_TeachersView)->ArgNames({"lessons", "files", "look"})
+    ->Args({10'000, 30, 0})->Args({100'000, 30, 0})->Args({1'000'000, 30, 0})->Args({1'000'000, 30, 1})
+    ->Args({10'000'000, 300, 0})->Args({10'000'000, 300, 1})->Args({1'000'000, 18'000, 0})->Args({1'000'000, 18'000, 1})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ExportCsv(benchmark::State& state) {
     const std::string folder = Folder(state.range(0), state.range(1));
+    std::filesystem::remove_all(CacheFolder());  // the first export a first look, the others second
     const std::string program = g_programFolder + "/kotopen-kiroku";
     const std::string csv = folder + ".csv";
     double maxRss = 0;
@@ -232,6 +257,7 @@ BENCHMARK(BM_ExportCsv)->ArgNames({"lessons", "files"})
 
 int main(int argc, char** argv) {
     kotopen::bench::UsePrivateFolders();  // before Qt looks at XDG_RUNTIME_DIR
+    setenv("XDG_CACHE_HOME", (std::string(std::getenv("HOME")) + "/cache").c_str(), 1);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string self = argv[0];
     g_programFolder = self.substr(0, self.rfind('/') == std::string::npos ? 0 : self.rfind('/')) + "/..";

@@ -39,10 +39,12 @@ const SqliteLibrary* SqliteLibrary::Open(std::string* whyNot) {
             Bind(library, "sqlite3_bind_int64", s.bindInt64, &why) &&
             Bind(library, "sqlite3_bind_text", s.bindText, &why) &&
             Bind(library, "sqlite3_bind_null", s.bindNull, &why) &&
+            Bind(library, "sqlite3_bind_blob", s.bindBlob, &why) &&
             Bind(library, "sqlite3_column_int", s.columnInt, &why) &&
             Bind(library, "sqlite3_column_int64", s.columnInt64, &why) &&
             Bind(library, "sqlite3_column_text", s.columnText, &why) &&
             Bind(library, "sqlite3_column_bytes", s.columnBytes, &why) &&
+            Bind(library, "sqlite3_column_blob", s.columnBlob, &why) &&
             Bind(library, "sqlite3_column_type", s.columnType, &why) &&
             Bind(library, "sqlite3_db_config", s.dbConfig, &why) && Bind(library, "sqlite3_limit", s.limit, &why);
         if (found) {

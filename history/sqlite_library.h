@@ -28,10 +28,12 @@ struct SqliteLibrary {
     decltype(&sqlite3_bind_int64) bindInt64 = nullptr;
     decltype(&sqlite3_bind_text) bindText = nullptr;
     decltype(&sqlite3_bind_null) bindNull = nullptr;
+    decltype(&sqlite3_bind_blob) bindBlob = nullptr;
     decltype(&sqlite3_column_int) columnInt = nullptr;
     decltype(&sqlite3_column_int64) columnInt64 = nullptr;
     decltype(&sqlite3_column_text) columnText = nullptr;
     decltype(&sqlite3_column_bytes) columnBytes = nullptr;
+    decltype(&sqlite3_column_blob) columnBlob = nullptr;
     decltype(&sqlite3_column_type) columnType = nullptr;
     decltype(&sqlite3_db_config) dbConfig = nullptr;
     decltype(&sqlite3_limit) limit = nullptr;

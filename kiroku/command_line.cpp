@@ -8,7 +8,9 @@
 #include <ctime>
 #include <mutex>
 
+#include "district/server_store.h"
 #include "kiroku/csv_export.h"
+#include "kiroku/district_commands.h"
 #include "kiroku/export_target.h"
 #include "kiroku/goal_commands.h"
 #include "kiroku/history_sources.h"
@@ -46,6 +48,9 @@ constexpr Option kOptions[] = {
     {"--certificates", "認定証のフォルダ", &CommandLine::certificates},
     {"--class", "クラス (\"5 2\" のような学年と組)", &CommandLine::klass},
     {"--since", "日付 (2026-09-01 のような)", &CommandLine::since},
+    {"--init-server", "サーバー", &CommandLine::initServer},
+    {"--upload", "サーバー", &CommandLine::upload},
+    {"--server", "サーバー", &CommandLine::server},
 };
 
 // An option that belongs to some commands only, and those commands.
@@ -56,8 +61,10 @@ struct Companion {
     const char* commandNames;
 };
 const Companion kCompanions[] = {
-    {&CommandLine::school, "--school", {&CommandLine::importRoster, &CommandLine::pupilLeft, &CommandLine::archiveYear},
-     "--import-roster、--pupil-left、--archive-year のどれか"},
+    // On a server, --school chooses one of its schools.
+    {&CommandLine::school, "--school",
+     {&CommandLine::importRoster, &CommandLine::pupilLeft, &CommandLine::archiveYear, &CommandLine::server},
+     "--import-roster、--pupil-left、--archive-year、--server のどれか"},
     {&CommandLine::year, "--year", {&CommandLine::importRoster, &CommandLine::pupilLeft}, "--import-roster か --pupil-left"},
     {&CommandLine::loginPattern, "--login-pattern", {&CommandLine::importRoster}, "--import-roster"},
     {&CommandLine::teachers, "--teachers", {&CommandLine::prepareSchoolFolder}, "--prepare-school-folder"},
@@ -73,10 +80,22 @@ bool IsYear(const std::string& text) {
 bool Consistent(const CommandLine& line, std::string* whyNot) {
     const int commands = !line.exportCsv.empty() + !line.importRoster.empty() + !line.prepareSchoolFolder.empty() +
                          !line.pupilLeft.empty() + !line.archiveYear.empty() + !line.classReport.empty() +
-                         !line.certificates.empty();
+                         !line.certificates.empty() + !line.initServer.empty() + !line.upload.empty();
     if (commands > 1) {
         *whyNot = "--export-csv、--import-roster、--prepare-school-folder、--pupil-left、--archive-year、--class-report、"
-                  "--certificates は一度に一つだけです";
+                  "--certificates、--init-server、--upload は一度に一つだけです";
+        return false;
+    }
+    if (!line.upload.empty() && line.from.empty()) {
+        *whyNot = "--upload には --from 学校のフォルダ がいります";
+        return false;
+    }
+    if (!line.initServer.empty() && !line.from.empty()) {
+        *whyNot = "--from は --init-server といっしょには使いません";
+        return false;
+    }
+    if (!line.server.empty() && (commands - !line.exportCsv.empty() > 0 || !line.from.empty())) {
+        *whyNot = "--server は --export-csv と --school だけといっしょに使います";
         return false;
     }
     const bool pages = !line.classReport.empty() || !line.certificates.empty();
@@ -165,6 +184,9 @@ std::string UsageText() {
            "        kotopen-kiroku --archive-year 年度 --school 学校のフォルダ\n"
            "        kotopen-kiroku --class-report ファイル.pdf --class \"5 2\" [--from フォルダ]\n"
            "        kotopen-kiroku --certificates フォルダ --class \"5 2\" [--from フォルダ] [--since 日付]\n"
+           "        kotopen-kiroku --init-server サーバー\n"
+           "        kotopen-kiroku --upload サーバー --from 学校のフォルダ\n"
+           "        kotopen-kiroku --server サーバー [--school 学校のコード] [--export-csv ファイル]\n"
            "児童の Kotopen の練習の記録を見ます (先生用)。\n"
            "  --from フォルダかファイル  このフォルダのすべての記録 (*.sqlite3)、またはこの記録のファイルを読みます。\n"
            "                             学校のフォルダなら、その history/ の記録を、年度ごとの名簿で児童生徒に分けます。\n"
@@ -183,10 +205,17 @@ std::string UsageText() {
            "  --certificates フォルダ    そのクラスで --since の日 (ないときは今学期のはじめ) から新しい級になった\n"
            "                             児童生徒ひとりに 1 つ、認定証の PDF をそのフォルダに書きます。\n"
            "  --class \"5 2\"             学年と組 (「5年2組」とも書けます)。--from が学校のフォルダなら、その名簿から。\n"
+           "  --init-server サーバー     教育委員会のサーバー (PostgreSQL) のスキーマを作るか新しくします。\n"
+           "                             サーバーは libpq の接続文字列か service=名前 です。\n"
+           "  --upload サーバー          学校のフォルダ (--from) の練習のうち、サーバーにないものを送ります。\n"
+           "  --server サーバー          サーバーの練習を見ます (--export-csv では書き出します)。\n"
+           "                             --school でその学校だけにします。\n"
            "  --help                     この説明を表示して終わります。\n"
            "  --version                  バージョンを表示して終わります。\n"
            "終了ステータス: 0 すべて書き出した、1 読めないファイル (名簿では行) を除いて書き出した、\n"
-           "                2 引数のまちがい、または記録を読めない・CSV や PDF を書けない。\n";
+           "                2 引数のまちがい、または記録を読めない・CSV や PDF を書けない。\n"
+           "                --upload は 0 すべて送った、1 サーバーにつなげない・読めないファイルがある、\n"
+           "                2 引数のまちがい (安全でないサーバーの指定をふくむ)。\n";
 }
 
 std::string VersionText() {
@@ -197,7 +226,32 @@ std::string VersionText() {
            "これはフリーソフトウェアです。自由に変更・再配布できます。法律が許すかぎり、無保証です。\n";
 }
 
+namespace {
+
+// The export of a district server's lessons, as the role sees them.
+int RunServerExport(const CommandLine& line) {
+    std::string why;
+    if (!CheckExportTarget(line.exportCsv, {}, &why)) return Fail("書き出しません: " + why);
+    district::ServerStore store(line.server);
+    const query::Cancel never(false);
+    const auto states = store.Open({}, never);
+    if (!store.Failure().message.empty()) return Fail(store.Failure().message);
+    if (!line.school.empty()) {
+        const auto& schools = store.Schools();
+        if (std::none_of(schools.begin(), schools.end(), [&](const auto& s) { return s.code == line.school; }))
+            return Fail("サーバーにこの学校はありません (または見られません): " + line.school);
+        store.SetSchool(line.school);
+    }
+    std::int64_t rows = 0;
+    if (!WriteLessonsCsv(line.exportCsv, store, {}, {query::SortColumn::Ended, false}, {}, never, &rows, &why))
+        return Fail("CSV を書けません: " + why);
+    return kExitDone;
+}
+
+}  // namespace
+
 int RunExport(const CommandLine& line) {
+    if (!line.server.empty()) return RunServerExport(line);
     HistorySources sources;
     std::string why;
     if (!FindSources(line.from, &sources, &why)) return Fail("記録を読めません: " + why);
@@ -205,7 +259,8 @@ int RunExport(const CommandLine& line) {
     const std::string school = sources.school.empty() ? SchoolFolderOf(sources.folder) : sources.school;
     const auto deleted = LeftOutPupils(school, &why);
     if (!deleted) return Fail("書き出しません（転出した児童生徒の分を除けません）: " + why);
-    query::FolderStore store(sources.files);
+    // Without the summaries: the export reads every row of every file in any case.
+    query::FolderStore store(sources.files, std::string());
     store.LeaveOut(*deleted);
     const query::Cancel never(false);
     size_t leftOut = 0;
@@ -271,6 +326,8 @@ std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, Comman
     if (!line->prepareSchoolFolder.empty()) {
         return PrepareSchoolFolder({line->prepareSchoolFolder, line->teachers, line->pupils});
     }
+    if (!line->initServer.empty()) return RunInitServer(line->initServer);
+    if (!line->upload.empty()) return RunUpload(line->upload, line->from);
     return std::nullopt;
 }
 

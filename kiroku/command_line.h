@@ -9,6 +9,10 @@
 //   kotopen-kiroku --certificates FOLDER --class "5 2" [--from FOLDER] [--since DATE]
 //   kotopen-kiroku --pupil-left 学年,組,番号 --school DIR [--year 年度]
 //   kotopen-kiroku --archive-year 年度 --school DIR
+//   kotopen-kiroku --init-server SERVICE                 the district server's schema
+//   kotopen-kiroku --upload SERVICE --from SCHOOL_FOLDER the school's lessons to it
+//   kotopen-kiroku --server SERVICE [--school CODE] [--export-csv FILE]  the view (or the
+//                                                        export) of the server's lessons
 //   kotopen-kiroku --help | --version
 
 #include <optional>
@@ -46,6 +50,10 @@ struct CommandLine {
     std::string since = {};                   // the certificates' first day, empty: this term's
     std::string pupilLeft = {};               // 学年,組,番号 of a pupil who left (with --school)
     std::string archiveYear = {};             // a school year to archive (with --school)
+    // The district's server (a libpq connection string or service=NAME).
+    std::string initServer = {};              // create or migrate its schema
+    std::string upload = {};                  // send the school folder's (--from) lessons
+    std::string server = {};                  // the view or the export on its lessons
 };
 
 // False with a message for an argument it does not know or a value that is missing.

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "catalogue/lesson_catalogue.h"
+#include "district/server_store.h"
 #include "history/history_location.h"
 #include "kiroku/best_five_tab.h"
 #include "kiroku/class_tab.h"
@@ -63,9 +64,12 @@ struct KirokuWindow::Reading {
     std::string schoolFolder;  // of the files read, for deleted.csv and the school's tabs
     std::string leftOutWhy;    // deleted.csv could not be read
     query::Rosters rosters;    // its class lists
+    std::vector<district::ServerStore::School> schools;  // on a server
+    std::string failure;                                 // why the server could not be read
 };
 
-KirokuWindow::KirokuWindow(const std::string& folder) {
+KirokuWindow::KirokuWindow(const std::string& folder, const std::string& server, const std::string& school)
+    : m_server(server), m_schoolAsked(school) {
     // The title is the program's display name, "Kotopen の記録 (先生用)".
     m_background = new Background(this);
     auto* central = new QWidget;
@@ -94,6 +98,14 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     MakePicker(m_pupilPicker, 18);
     for (QComboBox* c : {m_gradePicker, m_classPicker, m_pupilPicker}) c->addItem(U("すべて"));
     FillLessonPicker(m_lesson, true);
+    // A district's server: the school first, above the class's own choices.
+    m_schoolLabel = new QLabel(U("学校:"));
+    m_school = new QComboBox;
+    MakePicker(m_school, 10);
+    who->addWidget(m_schoolLabel);
+    who->addWidget(m_school);
+    m_schoolLabel->setVisible(!m_server.empty());
+    m_school->setVisible(!m_server.empty());
     who->addWidget(new QLabel(U("期間:")));
     who->addWidget(m_from);
     who->addWidget(new QLabel(U("〜")));
@@ -171,6 +183,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     });
     for (QComboBox* c : {m_name, m_lesson, m_pupilPicker})
         connect(c, &QComboBox::currentIndexChanged, this, &KirokuWindow::ApplyFilter);
+    connect(m_school, &QComboBox::currentIndexChanged, this, &KirokuWindow::ChooseSchool);
     connect(m_gradePicker, &QComboBox::currentIndexChanged, this, [this] {
         if (m_filling) return;
         m_filling = true;
@@ -233,9 +246,21 @@ void KirokuWindow::StartReading(const std::string& folder) {
     auto stop = m_stopReading;
     QPointer<QProgressBar> bar = m_readProgress;
     QPointer<QStatusBar> status = statusBar();
+    const std::string server = m_server;
     m_readJob.Replace(m_background->Run(
-        [folder, stop, bar, status](const query::Cancel& /*cancel: the stop flag is checked instead*/) {
+        [folder, server, stop, bar, status](const query::Cancel& /*cancel: the stop flag is checked instead*/) {
             Reading r;
+            if (!server.empty()) {
+                // The server counts and keeps the lessons: only its schools' figures come here.
+                auto store = std::make_shared<district::ServerStore>(server);
+                r.source = U("教育委員会のサーバー");
+                r.states = store->Open({}, *stop);
+                r.failure = store->Failure().message;
+                r.schools = store->Schools();
+                r.stopped = *stop;
+                r.store = std::move(store);
+                return r;
+            }
             std::vector<std::string> files;
             if (folder.empty()) {
                 const std::string classFolder = ClassHistoryFolder();
@@ -303,7 +328,9 @@ void KirokuWindow::FinishReading(Reading r) {
         else if (s.reached) ++unread;
         else ++skipped;
     }
-    QString message = U("%1 個のファイルから %2 回の授業を読みました").arg(N(readCount), N(lessons));
+    QString message = (m_server.empty() ? U("%1 個のファイルから %2 回の授業を読みました")
+                                        : U("サーバーの %1 校から %2 回の授業を読みました"))
+                          .arg(N(readCount), N(lessons));
     if (skipped > 0) message = U("読みこみを やめました: ") + message + U(" (読んでいないファイル %1 個)").arg(N(skipped));
     if (unread > 0) message += U("。読めないファイルが %1 個あります (「クラス」のタブに理由があります)").arg(N(unread));
     if (!r.missing.empty()) {
@@ -312,8 +339,24 @@ void KirokuWindow::FinishReading(Reading r) {
                               .arg(Q(r.missing)));
         m_banner->show();
         m_class->SetSource(U("記録のフォルダがありません: ") + Q(r.missing));
+    } else if (!r.failure.empty()) {
+        message = U("サーバーの記録を読めません");
+        m_banner->setText(U("サーバーの記録を読めません: %1").arg(Q(r.failure)));
+        m_banner->show();
     } else if (r.states.empty()) {
         message = U("記録のファイルがまだありません: ") + r.source;
+    }
+    if (!m_server.empty()) {
+        m_filling = true;
+        m_school->clear();
+        m_school->addItem(U("すべて"));
+        for (const auto& school : r.schools) AddChoice(m_school, school.name.empty() ? school.code : school.name, school.code);
+        if (const int asked = m_school->findData(Q(m_schoolAsked)); asked > 0) m_school->setCurrentIndex(asked);
+        m_filling = false;
+        if (auto* store = dynamic_cast<district::ServerStore*>(m_store.get())) {
+            const QVariant code = m_school->currentData();
+            store->SetSchool(code.isValid() ? std::optional(code.toString().toStdString()) : std::nullopt);
+        }
     }
     if (!r.leftOutWhy.empty()) {
         m_banner->setText(U("deleted.csv を読めないので、転出した児童生徒の記録も表に出ています: ") + Q(r.leftOutWhy));
@@ -459,6 +502,14 @@ void KirokuWindow::ApplyFilter() {
     m_bestFiveTab->SetStore(m_store, f, m_who);
     m_export->SetFilter(f);
     RefreshCurrentTab();
+}
+
+void KirokuWindow::ChooseSchool() {
+    auto* store = dynamic_cast<district::ServerStore*>(m_store.get());
+    if (m_filling || store == nullptr) return;
+    const QVariant code = m_school->currentData();
+    store->SetSchool(code.isValid() ? std::optional(code.toString().toStdString()) : std::nullopt);
+    ApplyFilter();
 }
 
 void KirokuWindow::RefreshCurrentTab() {

@@ -42,8 +42,9 @@ class WordListsTab;
 class KirokuWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // An empty folder: this machine's own history, or the class folder it writes to.
-    explicit KirokuWindow(const std::string& folder);
+    // An empty folder: this machine's own history, or the class folder it writes to. A
+    // server (a district's, as a libpq service): its lessons instead, `school` chosen.
+    explicit KirokuWindow(const std::string& folder, const std::string& server = {}, const std::string& school = {});
     ~KirokuWindow() override;
 
     // A folder of history files, a single file, or a school folder (its history/, placed
@@ -72,10 +73,13 @@ private:
     query::PupilChoice PupilChoiceNow() const;
     void ApplyFilter();
     void RefreshCurrentTab();
+    void ChooseSchool();
 
     Background* m_background;
     std::shared_ptr<query::LessonStore> m_store;
     std::string m_schoolFolder;  // of the files read, for the school's own tabs
+    std::string m_server;        // a district's server read instead of files
+    std::string m_schoolAsked;   // the school to choose once the server is read
     std::string m_reading;       // what StartReading was given last
     std::shared_ptr<const query::PupilAttribution> m_who;  // by its class lists
     query::SchoolPupils m_pupils;
@@ -92,6 +96,8 @@ private:
     QLabel* m_banner;
     QDateEdit* m_from;
     QDateEdit* m_to;
+    QComboBox* m_school;  // on a server: its schools
+    QLabel* m_schoolLabel;
     QComboBox* m_host;
     QComboBox* m_name;
     QComboBox* m_lesson;

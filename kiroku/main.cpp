@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     QFont font = QApplication::font();
     font.setPointSizeF(std::max(12.0, font.pointSizeF()));
     QApplication::setFont(font);
-    KirokuWindow window(line.from);
+    KirokuWindow window(line.from, line.server, line.school);
     window.show();
     return app.exec();
 }

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <map>
 #include <queue>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -21,6 +22,7 @@
 #include "history/sqlite_library.h"
 #include "query/deleted_rows.h"
 #include "query/parallel.h"
+#include "query/file_summary.h"
 #include "query/read_reason.h"
 #include "query/text_spill.h"
 
@@ -343,7 +345,8 @@ std::string IdList(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& i
 
 }  // namespace
 
-FolderStore::FolderStore(std::vector<std::string> files) : m_files(std::move(files)) {}
+FolderStore::FolderStore(std::vector<std::string> files, std::string cacheFolder)
+    : m_files(std::move(files)), m_cacheFolder(std::move(cacheFolder)) {}
 FolderStore::~FolderStore() = default;
 
 void FolderStore::LeaveOut(std::vector<school::DeletedPupil> pupils) { m_leftOutSql = DeletedRowsSql(pupils); }
@@ -359,12 +362,59 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
     std::atomic<std::int64_t> done{0};
     const auto total = static_cast<std::int64_t>(m_files.size());
     if (progress) progress(0, total);
+    // The summaries of the files unchanged since they were summed up.
+    std::vector<Summed> summed(m_files.size());
+    // The latest lessons of all files (by their index in m_files), the first of the order kept.
+    std::vector<Entry> latest;
+    std::mutex latestMutex;
+    auto keepLatest = [&](size_t i, const std::vector<LatestLesson>& mine) {
+        const std::lock_guard lock(latestMutex);
+        for (const LatestLesson& l : mine) latest.push_back({l.ended, l.ended, static_cast<std::uint32_t>(i), l.id});
+        if (latest.size() <= 2 * SummaryHead::kLatest) return;
+        std::nth_element(latest.begin(), latest.begin() + SummaryHead::kLatest, latest.end(),
+                         [](const Entry& a, const Entry& b) { return Before(b, a); });
+        latest.resize(SummaryHead::kLatest);
+    };
+    std::map<std::string, SummaryHead> heads;
+    if (!m_cacheFolder.empty()) {
+        std::set<std::string> folders;
+        for (const std::string& f : m_files) folders.insert(f.rfind('/') == std::string::npos ? "." : f.substr(0, f.rfind('/')));
+        m_cache = std::make_unique<SummaryCache>(m_cacheFolder, std::vector<std::string>(folders.begin(), folders.end()));
+        if (!m_cache->Ok()) m_cache.reset();
+    }
+    if (m_cache != nullptr) {
+        std::vector<std::optional<FileStamp>> stamps(m_files.size());
+        // A summary is made for the rows left out then: another list of pupils who left
+        // makes every file's anew.
+        const std::uint64_t leftOut = TextHash(m_leftOutSql);
+        ForEachIndex(m_files.size(), cancel, [&](size_t i) {
+            stamps[i] = StampOf(m_files[i]);
+            if (stamps[i]) stamps[i]->leftOut = leftOut;
+        });
+        heads = m_cache->Heads(m_files, stamps);
+        for (size_t i = 0; i < m_files.size(); ++i) summed[i].stamp = stamps[i];
+    }
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
         SourceState& state = states[i];
+        if (const auto found = heads.find(m_files[i]); found != heads.end()) {
+            state = std::move(found->second.state);
+            found->second.state.lessons = state.lessons;
+            found->second.state.firstDay = state.firstDay;
+            found->second.state.lastDay = state.lastDay;
+            summed[i].head = std::move(found->second);
+            keepLatest(i, summed[i].head->latest);
+            std::vector<LatestLesson>().swap(summed[i].head->latest);
+            struct stat st {};
+            if (!FileLogins::Named(m_files[i]).empty() && lstat(m_files[i].c_str(), &st) == 0) owners[i] = st.st_uid;
+            const std::int64_t d = ++done;
+            if (progress) progress(d, total);
+            return;
+        }
         state.path = m_files[i];
         std::string note;
         HistoryFailure failure;
-        const bool ok = ReadHistoryFile(
+        std::optional<FileSummary> summary;
+        const bool ok = ReadFile(
             m_files[i],
             [&](sqlite3* db) {
                 note.clear();
@@ -390,11 +440,32 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
                 Statement last(db, "SELECT " + LessonColumns(state.version) +
                                        " FROM lessons l WHERE 1" + leftOut + " ORDER BY ended_utc DESC, id DESC LIMIT 1");
                 state.last.reset();
-                return last.Each([&](sqlite3_stmt* s) { state.last = LessonRowFrom(s); });
+                if (!last.Each([&](sqlite3_stmt* s) { state.last = LessonRowFrom(s); })) return false;
+                summary.reset();
+                if (m_cache != nullptr && summed[i].stamp) {
+                    SourceState read = state;
+                    read.read = true;
+                    read.note = note;
+                    if (!SummarizeFile(db, read, leftOut, &summary.emplace())) summary.reset();
+                }
+                return true;
             },
             &failure);
         state.read = ok;
         state.note = ok || !note.empty() ? note : ReasonText(failure);
+        if (ok && summary) {
+            m_cache->Put(m_files[i], *summed[i].stamp, *summary);
+            summed[i].head = std::move(summary->head);
+        }
+        if (summed[i].head) {
+            // Only what the questions ask of it is kept: the rest is in the state.
+            SummaryHead& head = *summed[i].head;
+            keepLatest(i, head.latest);
+            std::vector<LatestLesson>().swap(head.latest);
+            head.state.last.reset();
+            std::string().swap(head.state.note);
+            std::string().swap(head.state.path);
+        }
         struct stat st {};
         if (ok && !FileLogins::Named(m_files[i]).empty() && lstat(m_files[i].c_str(), &st) == 0) owners[i] = st.st_uid;
         const std::int64_t d = ++done;
@@ -426,7 +497,40 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
     m_lessons = 0;
     for (const SourceState& s : states)
         if (s.read) m_lessons += s.lessons;
+    if (m_cache != nullptr) m_cache->Flush();
+    // The summaries of the files read, and the first lessons of the default order when
+    // every file has one: the first page then opens only the files it shows.
+    m_summed.clear();
+    m_latest.clear();
+    bool everyFile = m_cache != nullptr;
+    std::vector<std::uint32_t> index(states.size(), 0);  // in m_files, of each file read
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (!states[i].read) continue;
+        index[i] = static_cast<std::uint32_t>(m_summed.size());
+        m_summed.push_back(std::move(summed[i]));
+        everyFile &= m_summed.back().head.has_value();
+    }
+    if (everyFile) {
+        for (Entry& e : latest) e.file = index[e.file];
+        const size_t n = std::min(latest.size(), SummaryHead::kLatest);
+        std::partial_sort(latest.begin(), latest.begin() + static_cast<std::ptrdiff_t>(n), latest.end(),
+                          [](const Entry& a, const Entry& b) { return Before(b, a); });
+        for (size_t i = 0; i < n; ++i) m_latest.push_back({latest[i].file, latest[i].id});
+    }
     return states;
+}
+
+bool FolderStore::ReadFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
+                           HistoryFailure* failure) const {
+    ++m_opened;
+    return ReadHistoryFile(path, read, failure);
+}
+
+const SummaryHead* FolderStore::HeadOf(size_t file) const {
+    if (file >= m_summed.size() || !m_summed[file].head) return nullptr;
+    std::optional<FileStamp> now = StampOf(m_files[file]);
+    if (now) now->leftOut = m_summed[file].stamp->leftOut;  // the rows left out are those of Open
+    return now == m_summed[file].stamp ? &*m_summed[file].head : nullptr;
 }
 
 bool FolderStore::Skips(const LessonFilter& filter, size_t file) const {
@@ -449,7 +553,22 @@ std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
         std::int64_t n = 0;
         if (Skips(filter, i)) return;
-        ReadHistoryFile(m_files[i], [&](sqlite3* db) {
+        if (const SummaryHead* head = HeadOf(i)) {
+            const FileChoice choice = ChoiceOf(filter, *head);
+            SummaryGroups groups;
+            if (choice.kind == FileChoice::None) return;
+            if (choice.kind == FileChoice::All) {
+                total += head->state.lessons;
+                return;
+            }
+            if (choice.kind == FileChoice::Some && m_cache->Groups(m_files[i], *m_summed[i].stamp, *head, &groups)) {
+                for (const SummaryGroup& g : groups.groups)
+                    if (GroupChosen(g, *head, choice.within)) n += g.lessons;
+                total += n;
+                return;
+            }
+        }
+        ReadFile(m_files[i], [&](sqlite3* db) {
             Statement st(db, sql.For(m_versions[i], m_logins[i]));
             BindFilter(st, filter, m_logins[i]);
             return st.Each([&](sqlite3_stmt* s) { n = Sqlite().columnInt64(s, 0); });
@@ -486,7 +605,9 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
         auto& words = texts[f];
         std::unordered_map<std::string, std::int64_t> wordIndex;
         if (Skips(filter, f)) return;
-        ReadHistoryFile(m_files[f], [&](sqlite3* db) {
+        if (const SummaryHead* head = HeadOf(f); head != nullptr && ChoiceOf(filter, *head).kind == FileChoice::None)
+            return;
+        ReadFile(m_files[f], [&](sqlite3* db) {
             entries.clear();
             words.clear();
             wordIndex.clear();
@@ -564,7 +685,7 @@ std::vector<LessonRow> FolderStore::RowsOf(std::span<const Ref> refs, const Canc
     ForEachIndex(work.size(), cancel, [&](size_t w) {
         const std::uint32_t file = work[w].first;
         const auto& ids = *work[w].second;
-        ReadHistoryFile(m_files[file], [&](sqlite3* db) {
+        ReadFile(m_files[file], [&](sqlite3* db) {
             const std::string select = "SELECT " + LessonColumns(SchemaVersionOf(db)) + " FROM lessons WHERE id IN (";
             for (size_t from = 0; from < ids.size(); from += kIdsPerQuery) {
                 const size_t to = std::min(ids.size(), from + kIdsPerQuery);
@@ -589,11 +710,61 @@ std::vector<LessonRow> FolderStore::RowsOf(std::span<const Ref> refs, const Canc
 
 std::vector<LessonRow> FolderStore::Page(const LessonFilter& filter, const LessonOrder& order, std::int64_t first,
                                          int count, const Cancel& cancel) {
+    if (filter == LessonFilter{} && order == LessonOrder{} && first >= 0 && count > 0 && !m_latest.empty() &&
+        (static_cast<size_t>(first + count) <= m_latest.size() || m_latest.size() < SummaryHead::kLatest)) {
+        if (static_cast<size_t>(first) >= m_latest.size()) return {};
+        const size_t n = std::min(m_latest.size() - static_cast<size_t>(first), static_cast<size_t>(count));
+        return RowsOf(std::span<const Ref>(m_latest.data() + first, n), cancel);
+    }
     const auto refs = OrderOf(filter, order, cancel);
     if (refs == nullptr || first < 0 || count <= 0 || static_cast<size_t>(first) >= refs->size()) return {};
     const size_t from = static_cast<size_t>(first);
     const size_t n = std::min(refs->size() - from, static_cast<size_t>(count));
     return RowsOf(std::span<const Ref>(refs->data() + from, n), cancel);
+}
+
+bool FolderStore::SummedTotals(size_t file, const LessonFilter& filter, unsigned by,
+                               std::vector<GroupTotal>* totals) const {
+    const SummaryHead* head = GroupsAnswer(by) ? HeadOf(file) : nullptr;
+    if (head == nullptr) return false;
+    const FileChoice choice = ChoiceOf(filter, *head);
+    if (choice.kind == FileChoice::None) return true;
+    SummaryGroups groups;
+    if (choice.kind == FileChoice::Unknown || !m_cache->Groups(m_files[file], *m_summed[file].stamp, *head, &groups))
+        return false;
+    // The file's groups added up into those asked for, as SQL would group its rows.
+    using Key = std::tuple<std::int32_t, std::uint16_t, std::uint16_t, std::int32_t>;
+    std::map<Key, std::pair<GroupTotal, std::uint16_t>> merged;  // with the greatest unit's index
+    for (const SummaryGroup& g : groups.groups) {
+        if (!GroupChosen(g, *head, choice.within)) continue;
+        const Key key{by & kByDay ? g.day : 0, by & kByHost ? g.host : 0, by & kByName ? g.name : 0,
+                      by & kByLesson ? g.lesson : -1};
+        auto [it, added] = merged.try_emplace(key);
+        GroupTotal& t = it->second.first;
+        if (added) {
+            if (by & kByDay) t.day = g.day;
+            if (by & kByHost) t.host = head->hosts[g.host];
+            if (by & kByName) t.name = head->names[g.name];
+            if (by & kByLesson) t.lesson = g.lesson;
+            t.resultMin = g.resultMin, t.resultMax = g.resultMax;
+            t.firstEnded = g.firstEnded, t.lastEnded = g.lastEnded;
+            it->second.second = g.unit;
+        }
+        t.lessons += g.lessons;
+        t.resultSum += g.resultSum;
+        t.resultSquares += static_cast<double>(g.resultSquares);
+        t.resultMin = std::min(t.resultMin, g.resultMin);
+        t.resultMax = std::max(t.resultMax, g.resultMax);
+        t.firstEnded = std::min(t.firstEnded, g.firstEnded);
+        t.lastEnded = std::max(t.lastEnded, g.lastEnded);
+        it->second.second = std::max(it->second.second, g.unit);  // the units are sorted
+    }
+    totals->clear();
+    for (auto& [key, total] : merged) {
+        total.first.unit = groups.units[total.second];
+        totals->push_back(std::move(total.first));
+    }
+    return true;
 }
 
 std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned by, const Cancel& cancel) {
@@ -630,7 +801,7 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         std::vector<GroupTotal> mine;
         if (Skips(filter, f)) return;
-        ReadHistoryFile(m_files[f], [&](sqlite3* db) {
+        if (!SummedTotals(f, filter, by, &mine)) ReadFile(m_files[f], [&](sqlite3* db) {
             mine.clear();
             Statement st(db, sql.For(m_versions[f], m_logins[f]));
             BindFilter(st, filter, m_logins[f]);
@@ -687,6 +858,23 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
     return out;
 }
 
+bool FolderStore::SummedKeys(size_t file, const LessonFilter& filter,
+                             const std::function<void(const SummaryKeys&, const LessonFilter*)>& add) const {
+    const SummaryHead* head = HeadOf(file);
+    if (head == nullptr) return false;
+    // Without a filter, the file's own totals; with one, those of the days chosen, when
+    // the summary tells which lessons the filter takes by their days alone.
+    const bool all = filter == LessonFilter{};
+    const FileChoice choice = ChoiceOf(filter, *head);
+    const LessonFilter& w = choice.within;
+    if (!all && choice.kind == FileChoice::None) return true;
+    const bool byDays = choice.kind == FileChoice::All || (choice.kind == FileChoice::Some && !w.host && !w.name && !w.lesson);
+    SummaryKeys keys;
+    if (!(all || byDays) || !m_cache->Keys(m_files[file], *m_summed[file].stamp, &keys)) return false;
+    add(keys, all ? nullptr : &w);
+    return true;
+}
+
 KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     // The rows are added up here as they are stepped through: SQLite would sort the
     // hundreds of thousands of rows of a file to group them by a handful of keys.
@@ -716,9 +904,38 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     Sums total;
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
-        Sums mine;
+        if (SummedKeys(f, filter, [&](const SummaryKeys& summed, const LessonFilter* within) {
+                const std::lock_guard lock(mutex);
+                if (within == nullptr) {
+                    for (const KeyTotal& k : summed.all.keys) {
+                        total.expected[static_cast<unsigned char>(k.key)] += k.expected;
+                        total.missed[static_cast<unsigned char>(k.key)] += k.missed;
+                    }
+                    for (const MissTotal& m : summed.all.misses)
+                        total.instead[static_cast<unsigned char>(m.key) * 256u + static_cast<unsigned char>(m.typed)] +=
+                            m.count;
+                    total.lessons += summed.all.lessons;
+                    return;
+                }
+                auto chosen = [&](std::int32_t day) {
+                    return (!within->from || day >= *within->from) && (!within->to || day <= *within->to);
+                };
+                for (const SummaryKeys::DayKey& k : summed.keys)
+                    if (chosen(k.day)) {
+                        total.expected[static_cast<unsigned char>(k.key)] += k.expected;
+                        total.missed[static_cast<unsigned char>(k.key)] += k.missed;
+                    }
+                for (const SummaryKeys::DayMiss& m : summed.misses)
+                    if (chosen(m.day))
+                        total.instead[static_cast<unsigned char>(m.key) * 256u + static_cast<unsigned char>(m.typed)] +=
+                            m.count;
+                for (const SummaryKeys::DayLessons& l : summed.lessons)
+                    if (chosen(l.day)) total.lessons += l.lessons;
+            }))
+            return;
         if (Skips(filter, f)) return;
-        ReadHistoryFile(m_files[f], [&](sqlite3* db) {
+        Sums mine;
+        ReadFile(m_files[f], [&](sqlite3* db) {
             mine = Sums();
             const int v = m_versions[f];
             const std::string& login = m_logins[f];
@@ -791,7 +1008,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
         TextSpill::Writer writer(spill);
         std::int64_t mine = 0;
         HistoryFailure why;
-        const bool ok = ReadHistoryFile(
+        const bool ok = ReadFile(
             m_files[f],
             [&](sqlite3* db) {
                 mine = 0;

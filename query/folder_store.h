@@ -4,28 +4,34 @@
 // opened read-only and never written beside. Every question is SQL run in each file
 // (in parallel), merged here: counts and totals add up, rows merge by their order.
 //
-// Nothing is cached on disk, since nothing may be written beside a pupil's file and a
-// teacher-side copy would have to follow every pupil's writes: the files' own index on
-// the end time and SQL's aggregates answer in place. A page of rows needs the order of
-// every chosen lesson across files; that is kept here as 8 bytes per lesson (file and
-// row) for the last few filters and orders asked, never the lessons themselves.
+// What the tabs ask most (each file's state, totals, key counts and latest lessons) is
+// summed up once per file in the teacher's own cache (summary_cache.h), never beside a
+// pupil's file: a file unchanged since it was summed up is not opened for those, a
+// changed one is read again, and a question the summary cannot answer reads the file.
+// A page of rows needs the order of every chosen lesson across files; that is kept here
+// as 8 bytes per lesson (file and row) for the last few filters and orders asked, never
+// the lessons themselves; the first page of the default order comes from the summaries.
 //
 // A file of a school's history, "<login>@<host>.sqlite3", counts for the login of its
 // owner (whatever its rows say), and a filter by pupil leaves the files of other logins
-// unopened.
+// unopened; the summaries cannot tell pupils apart, so a filter by pupil reads the files.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
 
+#include "history/history_reader.h"
 #include "query/lesson_store.h"
+#include "query/summary_cache.h"
 #include "school/deleted_pupils.h"
 
 namespace kotopen::query {
 
 class FolderStore : public LessonStore {
 public:
-    explicit FolderStore(std::vector<std::string> files);
+    // `cacheFolder` empty: no summaries, every question reads the files.
+    explicit FolderStore(std::vector<std::string> files, std::string cacheFolder = TeacherCacheFolder());
     ~FolderStore() override;
 
     // The pupils of the school folder's deleted.csv, whose lessons every answer leaves
@@ -44,6 +50,9 @@ public:
     std::vector<PupilLesson> PupilLessons(const LessonFilter& filter, const Cancel& cancel) override;
     std::vector<PupilActivity> Activity(const LessonFilter& filter, const Cancel& cancel) override;
 
+    // How many times a file was opened to answer (a file summed up and unchanged is not).
+    std::int64_t FilesOpened() const { return m_opened; }
+
     // A chosen lesson: its file (index in the files read) and its row id there.
     struct Ref {
         std::uint32_t file;
@@ -51,6 +60,17 @@ public:
     };
 
 private:
+    bool ReadFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
+                  HistoryFailure* failure = nullptr) const;
+    // The summary of a file read if it still stands for the file, else null.
+    const SummaryHead* HeadOf(size_t file) const;
+    // The file's totals grouped `by` for the filter, from its summary; false when it has
+    // none that answers them.
+    bool SummedTotals(size_t file, const LessonFilter& filter, unsigned by, std::vector<GroupTotal>* totals) const;
+    // Hands the file's key counts to `add` with the days chosen (null: the whole file's),
+    // from its summary; false when it has none that answers them.
+    bool SummedKeys(size_t file, const LessonFilter& filter,
+                    const std::function<void(const SummaryKeys&, const LessonFilter*)>& add) const;
     // Whether the filter can choose no lesson of the file, so that it need not be read.
     bool Skips(const LessonFilter& filter, size_t file) const;
     std::shared_ptr<const std::vector<Ref>> OrderOf(const LessonFilter& filter, const LessonOrder& order,
@@ -74,6 +94,16 @@ private:
         std::shared_ptr<const std::vector<Ref>> refs;
     };
     std::vector<CachedOrder> m_orders;  // the most recent first
+
+    std::string m_cacheFolder;
+    std::unique_ptr<SummaryCache> m_cache;
+    struct Summed {
+        std::optional<FileStamp> stamp;
+        std::optional<SummaryHead> head;
+    };
+    std::vector<Summed> m_summed;  // as m_files
+    mutable std::atomic<std::int64_t> m_opened{0};
+    std::vector<Ref> m_latest;     // the default order's first lessons, when every file was summed up
 };
 
 }  // namespace kotopen::query

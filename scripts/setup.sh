@@ -11,7 +11,7 @@ PACKAGES="
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins
   libanthy-dev anthy
-  libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libacl1-dev
+  libsqlite3-dev libpq-dev qt6-charts-dev libqt6opengl6-dev libacl1-dev
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop qt6-translations-l10n
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   qt6-wayland
@@ -28,6 +28,7 @@ TEST_PACKAGES="
   libxcb1-dev
   sqlite3
   poppler-utils
+  postgresql
   weston
   groff-base
   at-spi2-core python3-pyatspi

@@ -44,7 +44,8 @@ bar_pixels() {
 
 # Starts the view and waits for its window (in $APP and $WINDOW).
 start_view() {
-  "$KIROKU" --from "$SCHOOL" >/dev/null 2>"$WORK/kiroku.log" &
+  # Each look with a cache of its own: a second look at unchanged files would not read them.
+  XDG_CACHE_HOME="$WORK/cache-$(now_ms)" "$KIROKU" --from "$SCHOOL" >/dev/null 2>"$WORK/kiroku.log" &
   APP=$!
   PIDS="$PIDS $APP"
   WINDOW=$(wait_for_window "$APP") || fail "the view did not open: $(cat "$WORK/kiroku.log")"
