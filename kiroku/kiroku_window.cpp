@@ -33,8 +33,10 @@
 #include "kiroku/school_folder_of.h"
 #include "kiroku/settings_tab.h"
 #include "kiroku/weak_keys_tab.h"
+#include "kiroku/word_lists_tab.h"
 #include "platform/core/profile_disk.h"
 #include "query/folder_store.h"
+#include "words/word_folder.h"
 
 namespace kotopen::kiroku {
 namespace {
@@ -144,6 +146,7 @@ KirokuWindow::KirokuWindow(const std::string& folder, const std::string& server,
     m_tabs->addTab(m_roster = new RosterTab, U("名簿"));
     connect(m_roster, &RosterTab::LessonsLeftOut, this, [this] { StartReading(m_reading); });
     m_tabs->addTab(m_goals = new GoalsTab(m_background), U("目標"));
+    m_tabs->addTab(m_wordLists = new WordListsTab(WordFolderPath({})), U("問題の作成"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
@@ -369,6 +372,7 @@ void KirokuWindow::FinishReading(Reading r) {
         m_schoolFolder = r.schoolFolder;
         m_settings->SetSchoolFolder(m_schoolFolder);
         m_roster->SetSchoolFolder(m_schoolFolder);
+        m_wordLists->SetFolder(WordFolderPath(m_schoolFolder));
     }
 
     m_firstDay.reset();

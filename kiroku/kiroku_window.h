@@ -37,6 +37,7 @@ class ProgressChart;
 class RosterTab;
 class SettingsTab;
 class WeakKeysTab;
+class WordListsTab;
 
 class KirokuWindow : public QMainWindow {
     Q_OBJECT
@@ -113,6 +114,7 @@ private:
     GoalsTab* m_goals;
     SettingsTab* m_settings;
     RosterTab* m_roster;
+    WordListsTab* m_wordLists;
     QProgressBar* m_readProgress;
     QPushButton* m_stop;
 };

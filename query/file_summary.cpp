@@ -41,7 +41,7 @@ char KeyChar(sqlite3_stmt* s, int column) {
 constexpr size_t kMostText = 4096;
 constexpr size_t kMostStrings = 65'535;
 constexpr std::uint32_t kMagic = 0x4b53554d;  // "KSUM", and so the byte order too
-constexpr std::uint32_t kFormat = 1;
+constexpr std::uint32_t kFormat = 2;  // 2: the lesson's word list
 
 // A file the summary cannot stand for: values that SQL compares otherwise than the
 // summary would, or that its numbers could not hold. Counted with the groups.
@@ -155,14 +155,16 @@ private:
 };
 
 // A change in the lesson's fields must reach the cache: this stops the build until it does.
-static_assert(sizeof(LessonRow) == 7 * sizeof(std::string) + 88, "a new lesson field: put it in the summary's codec");
+static_assert(sizeof(LessonRow) == 9 * sizeof(std::string) + 88, "a new lesson field: put it in the summary's codec");
 
 void PutRow(Out& o, const LessonRow& r) {
     o.Put(r.id), o.Put(r.endedUtc);
     for (int v : {r.utcOffsetMinutes, r.difficulty, r.mode, r.problemSet, r.lesson, r.result, r.answered, r.right,
                   r.refused, r.place, r.rightChars, r.pupilGrade, r.pupilNumber, r.source})
         o.Put(static_cast<std::int32_t>(v));
-    for (const std::string* t : {&r.host, &r.unit, &r.name, &r.login, &r.fullName, &r.pupilClass, &r.pupilName}) o.Put(*t);
+    for (const std::string* t : {&r.host, &r.unit, &r.name, &r.login, &r.fullName, &r.pupilClass, &r.pupilName, &r.wordList,
+                                  &r.wordListTitle})
+        o.Put(*t);
     o.Put(static_cast<std::uint8_t>(r.damaged));
 }
 
@@ -174,7 +176,9 @@ bool GetRow(In& in, LessonRow* r) {
         in.Get(&x);
         *v = x;
     }
-    for (std::string* t : {&r->host, &r->unit, &r->name, &r->login, &r->fullName, &r->pupilClass, &r->pupilName}) in.Get(t);
+    for (std::string* t : {&r->host, &r->unit, &r->name, &r->login, &r->fullName, &r->pupilClass, &r->pupilName, &r->wordList,
+                           &r->wordListTitle})
+        in.Get(t);
     return in.GetBool(&r->damaged);
 }
 
