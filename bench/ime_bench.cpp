@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/hint.h"
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "platform/core/encoding.h"
 #include "platform/ime/kana_kanji_converter.h"
 #include "platform/ime/romaji_composer.h"

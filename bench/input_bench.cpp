@@ -12,7 +12,7 @@
 
 #include "app/lesson_app.h"
 #include "engine/hint.h"
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
 #include "platform/core/framework.h"

@@ -6,7 +6,9 @@
 //   count and first page (200 rows, the latest first), a different pupil each time;
 // - BM_FirstPageOfOneClass: the same for one class of about 30 pupils;
 // - the counter pupils_ms: the totals by pupil and their placing by the class lists, which
-//   the pickers are filled from once the files are read.
+//   the pickers are filled from once the files are read;
+// - BM_WindowFirstPageOfOnePupil: the same in the teacher's window (offscreen), from the
+//   choice in the pupil picker to the table's count and first page shown.
 // The files are in the page cache after the first run, as on a teacher's second look.
 // Figures are in milliseconds.
 
@@ -15,11 +17,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+
 #include <chrono>
 #include <fstream>
 
 #include "bench/support/bench_main.h"
 #include "history/history_reader.h"
+#include "kiroku/kiroku_window.h"
 #include "query/folder_store.h"
 #include "query/pupil_attribution.h"
 #include "tests/support/generated_history.h"
@@ -112,6 +119,41 @@ BENCHMARK(BM_FirstPageOfOnePupil)->ArgName("lessons")->Arg(100'000)->Arg(1'000'0
 BENCHMARK(BM_FirstPageOfOneClass)->ArgName("lessons")->Arg(100'000)->Arg(1'000'000)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+void BM_WindowFirstPageOfOnePupil(benchmark::State& state) {
+    const std::string folder = SchoolFolder(state.range(0));
+    kiroku::KirokuWindow window(folder);
+    bool loaded = false, shown = false;
+    QObject::connect(&window, &kiroku::KirokuWindow::Loaded, [&] { loaded = true; });
+    QObject::connect(&window, &kiroku::KirokuWindow::LessonsShown, [&] { shown = true; });
+    window.show();
+    while (!loaded) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QComboBox* pupils = nullptr;
+    for (QLabel* l : window.findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8("児童生徒(&P):")) pupils = qobject_cast<QComboBox*>(l->buddy());
+    if (pupils == nullptr || pupils->count() < 2) {
+        state.SkipWithError("no pupil picker");
+        return;
+    }
+    int next = 0;
+    for (auto _ : state) {
+        next = (next + 37) % (pupils->count() - 1);
+        shown = false;
+        const auto start = Clock::now();
+        pupils->setCurrentIndex(next + 1);
+        while (!shown) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        benchmark::DoNotOptimize(window.grab());
+        state.SetIterationTime(Ms(Clock::now() - start) / 1000.0);
+    }
+}
+BENCHMARK(BM_WindowFirstPageOfOnePupil)->ArgName("lessons")->Arg(100'000)->Arg(1'000'000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
-int main(int argc, char** argv) { return kotopen::bench::RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    kotopen::bench::UsePrivateFolders();  // before Qt looks at XDG_RUNTIME_DIR
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication qt(qtArgc, argv);
+    return kotopen::bench::RunBenchmarks(argc, argv);
+}

@@ -13,7 +13,7 @@
 #include "catalogue/lesson_modes.h"
 #include "engine/hint.h"
 #include "engine/spelling_matcher.h"
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "platform/core/encoding.h"
 
 namespace kotopen {

@@ -11,7 +11,7 @@
 
 #include "bench/support/bench_main.h"
 #include "history/history_location.h"
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "platform/core/encoding.h"
 #include "tests/support/generated_history.h"
 #include "weak/practice_history.h"

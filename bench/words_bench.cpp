@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/support/bench_main.h"
-#include "lesson/word_folder.h"
-#include "lesson/word_list.h"
+#include "words/word_folder.h"
+#include "words/word_list.h"
 
 namespace kotopen {
 namespace {

@@ -45,6 +45,13 @@ constexpr Lesson kLessons[] = {
     // a block of the bank (the block is only the kind's and a fallback's).
     {24, "practice1-weak-keys",       kEasy, kPractice1, kWeakKeySet, 4, P, "れ1,にがて", 2, kOffered, "れんしゅう 1 / にがてキー",
      LessonSource::WeakKeys},
+    // A teacher's word list, one lesson per mode whichever difficulty led to it (the row
+    // says easy): the history names the list beside the number, and each list keeps its
+    // best five in sections of its own (WordListSection), so the section here is only the
+    // mode's part of their names.
+    {25, "words-real",                kEasy, kRealTest,  kWordListSet, 0, P, "テ",  0, kOffered, "先生の問題 / ほんばん テスト",   LessonSource::WordList},
+    {26, "words-practice1",           kEasy, kPractice1, kWordListSet, 0, P, "れ1", 0, kOffered, "先生の問題 / れんしゅう 1",     LessonSource::WordList},
+    {27, "words-practice2",           kEasy, kPractice2, kWordListSet, 0, P, "れ2", 0, kOffered, "先生の問題 / れんしゅう 2",     LessonSource::WordList},
 };
 
 constexpr bool NumberedInOrder() {
@@ -86,6 +93,12 @@ const Lesson* LessonNumbered(int number) {
     return number >= 0 && number < static_cast<int>(std::size(kLessons)) ? &kLessons[number] : nullptr;
 }
 
+const Lesson* FindSourceLesson(LessonSource source, int mode) {
+    for (const Lesson& l : kLessons)
+        if (l.source == source && l.mode == mode) return &l;
+    return nullptr;
+}
+
 const Lesson* LessonNamed(std::string_view name) {
     for (const Lesson& l : kLessons)
         if (l.name == name) return &l;
@@ -98,6 +111,7 @@ const std::array<std::string_view, 8>& ProblemSetLabelText() { return kProblemSe
 
 std::string_view SetLabelOf(const Lesson& lesson) {
     if (lesson.source == LessonSource::WeakKeys) return "にがてキー";
+    if (lesson.source == LessonSource::WordList) return "先生の問題";  // the list's title where it is known
     return kProblemSetLabels[static_cast<size_t>(lesson.setLabel)];
 }
 
@@ -105,6 +119,10 @@ const Lesson& WeakKeyLesson() {
     for (const Lesson& l : kLessons)
         if (l.source == LessonSource::WeakKeys) return l;
     return kLessons[0];
+}
+
+std::string WordListSection(const Lesson& lesson, std::string_view listId) {
+    return "先生の問題," + std::string(listId) + "," + std::string(lesson.section);
 }
 
 std::string_view ProblemSetLabel(int difficulty, int problemSet) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "catalogue/lesson_modes.h"
@@ -40,10 +41,11 @@ struct Lesson {
 };
 
 // One past the highest lesson number: the size of tables indexed by lesson number.
-inline constexpr int kLessonNumbers = 25;
+inline constexpr int kLessonNumbers = 28;
 
-// The problem-set position of the weak-key lesson: the problem-set dialog's second row
-// below the bank's four sets (the teacher's word lists take the first).
+// The problem-set positions of the lessons of other sources than the bank: the
+// problem-set dialog's rows below the bank's four sets, the teacher's word lists first.
+inline constexpr int kWordListSet = 4;
 inline constexpr int kWeakKeySet = 5;
 
 // Every lesson, in number order.
@@ -54,6 +56,12 @@ std::span<const Lesson> Lessons();
 const Lesson* FindLesson(int difficulty, int mode, int problemSet);
 const Lesson* LessonNumbered(int number);
 const Lesson* LessonNamed(std::string_view name);
+// The lesson of a source other than the bank in a mode; nullptr for none.
+const Lesson* FindSourceLesson(LessonSource source, int mode);
+
+// The profile section of a word list's best five in a lesson of that source (UTF-8),
+// e.g. "先生の問題,unit3,れ1": the list's id keeps its records through edits and new titles.
+std::string WordListSection(const Lesson& lesson, std::string_view listId);
 
 // The labels the lesson window, its dialogs and the ranking dialog show (UTF-8).
 const std::array<std::string_view, 2>& DifficultyLabelText();  // by Difficulty

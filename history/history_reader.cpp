@@ -231,17 +231,23 @@ char KeyChar(sqlite3_stmt* s, int column) {
     return t.size() == 1 ? t[0] : 0;
 }
 
-// The lessons of a file of schema version 2 or later, and of one of version 1 (no pupil,
-// no characters).
+// The lessons of a file of schema version 3 or later, of version 2 (no word lists), and
+// of one of version 1 (no pupil, no characters).
 const std::string kLessonsFrom = " FROM lessons ORDER BY id LIMIT " + std::to_string(kMostLessons + 1);
 const std::string kColumns =
     "id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
     " answered, right_count, refused, coalesce(place, 0), coalesce(name, ''), login, full_name, right_chars,"
-    " pupil_grade, pupil_class, pupil_number, pupil_name";
+    " pupil_grade, pupil_class, pupil_number, pupil_name, word_list, word_list_title";
+const std::string kSecondVersionColumns =
+    "id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
+    " answered, right_count, refused, coalesce(place, 0), coalesce(name, ''), login, full_name, right_chars,"
+    " pupil_grade, pupil_class, pupil_number, pupil_name, NULL, NULL";
 const std::string kFirstVersionColumns =
     "id, ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson, result, unit,"
-    " answered, right_count, refused, coalesce(place, 0), coalesce(name, ''), '', '', NULL, NULL, NULL, NULL, NULL";
+    " answered, right_count, refused, coalesce(place, 0), coalesce(name, ''), '', '', NULL, NULL, NULL, NULL, NULL,"
+    " NULL, NULL";
 const std::string kLessonsQuery = "SELECT " + kColumns + kLessonsFrom;
+const std::string kSecondVersionLessonsQuery = "SELECT " + kSecondVersionColumns + kLessonsFrom;
 const std::string kFirstVersionLessonsQuery = "SELECT " + kFirstVersionColumns + kLessonsFrom;
 
 // One value of a row, checked against its range; out of it, `bad` is set and `otherwise`
@@ -267,6 +273,10 @@ std::string CheckedTextOf(sqlite3_stmt* s, int column) {
     return CheckedText(s, column, &bad);
 }
 
+const std::string& LessonsQuery(int version) {
+    return version >= 3 ? kLessonsQuery : version == 2 ? kSecondVersionLessonsQuery : kFirstVersionLessonsQuery;
+}
+
 LessonRow ReadRow(sqlite3_stmt* s) {
     using L = LessonRowLimits;
     LessonRow r;
@@ -282,7 +292,7 @@ LessonRow ReadRow(sqlite3_stmt* s) {
     r.host = CheckedText(s, 3, &bad);
     r.difficulty = Checked(s, 4, 0, 1, &bad);
     r.mode = Checked(s, 5, 0, 2, &bad);
-    r.problemSet = Checked(s, 6, 0, kWeakKeySet, &bad);
+    r.problemSet = Checked(s, 6, 0, std::max(kWordListSet, kWeakKeySet), &bad);
     r.lesson = Checked(s, 7, 0, kLessonNumbers - 1, &bad);
     const Lesson* lesson = FindLesson(r.difficulty, r.mode, r.problemSet);
     if (lesson == nullptr || lesson->number != r.lesson) bad = true;
@@ -306,6 +316,10 @@ LessonRow ReadRow(sqlite3_stmt* s) {
         r.pupilNumber = Checked(s, 20, 0, 999, &bad);
         r.pupilName = CheckedText(s, 21, &bad);
     }
+    r.wordList = CheckedText(s, 22, &bad);
+    r.wordListTitle = CheckedText(s, 23, &bad);
+    // A word list's lesson names its list; no other lesson does.
+    if ((lesson != nullptr && lesson->source == LessonSource::WordList) != !r.wordList.empty()) bad = true;
     r.damaged = bad;
     return r;
 }
@@ -317,7 +331,7 @@ bool ReadLessons(ReadOnlyDatabase& db, int source, std::vector<LessonRow>& into,
     id->clear();
     if (!db.Ok() || !db.Exec("BEGIN")) return false;
     const int version = SchemaVersionOf(db.Handle());
-    const bool ok = db.Query((version >= 2 ? kLessonsQuery : kFirstVersionLessonsQuery).c_str(),
+    const bool ok = db.Query(LessonsQuery(version).c_str(),
                              [&](sqlite3_stmt* s) {
                                  LessonRow r = ReadRow(s);
                                  r.source = source;
@@ -517,7 +531,9 @@ std::vector<MissTotal> HistoryReader::MissTotals(const std::vector<bool>& chosen
     return out;
 }
 
-const std::string& LessonColumns(int version) { return version >= 2 ? kColumns : kFirstVersionColumns; }
+const std::string& LessonColumns(int version) {
+    return version >= 3 ? kColumns : version == 2 ? kSecondVersionColumns : kFirstVersionColumns;
+}
 
 LessonRow LessonRowFrom(sqlite3_stmt* s) { return ReadRow(s); }
 

@@ -45,6 +45,10 @@ constexpr const char* kMigrations[] = {
     "ALTER TABLE lessons ADD COLUMN pupil_name TEXT;"
     "CREATE TABLE file_info(file_id TEXT NOT NULL);"
     "INSERT INTO file_info VALUES(lower(hex(randomblob(16))));",
+    // 2 -> 3: the teacher's word list of a lesson of one, by its id (the file name, which
+    // stays when the list is edited or retitled) and its title then; NULL for the bank.
+    "ALTER TABLE lessons ADD COLUMN word_list TEXT;"
+    "ALTER TABLE lessons ADD COLUMN word_list_title TEXT;",
 };
 
 constexpr int kCurrentVersion = static_cast<int>(std::size(kMigrations));

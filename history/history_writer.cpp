@@ -314,8 +314,8 @@ HistoryWriter::Core::Outcome HistoryWriter::Core::Try(Job& job, int busyMs) {
         Statement lesson(db,
                          "INSERT INTO lessons(ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson,"
                          " result, unit, answered, right_count, refused, place, name, login, full_name,"
-                         " right_chars, pupil_grade, pupil_class, pupil_number, pupil_name)"
-                         " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                         " right_chars, pupil_grade, pupil_class, pupil_number, pupil_name, word_list, word_list_title)"
+                         " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         lesson.Bind(1, row.endedUtc).Bind(2, row.utcOffsetMinutes).Bind(3, row.host).Bind(4, row.difficulty);
         lesson.Bind(5, row.mode).Bind(6, row.problemSet).Bind(7, row.lesson).Bind(8, row.result).Bind(9, row.unit);
         lesson.Bind(10, row.answered).Bind(11, row.right).Bind(12, row.refused);
@@ -327,6 +327,11 @@ HistoryWriter::Core::Outcome HistoryWriter::Core::Try(Job& job, int busyMs) {
             lesson.Bind(18, row.pupilGrade).Bind(19, row.pupilClass).Bind(20, row.pupilNumber).Bind(21, row.pupilName);
         } else {
             for (int i = 18; i <= 21; ++i) lesson.BindNull(i);
+        }
+        if (!row.wordList.empty()) {
+            lesson.Bind(22, row.wordList).Bind(23, row.wordListTitle);
+        } else {
+            lesson.BindNull(22).BindNull(23);
         }
         lesson.Run();
         const std::int64_t id = Sqlite().lastInsertRowid(db);

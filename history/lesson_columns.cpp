@@ -9,12 +9,13 @@
 namespace kotopen {
 namespace {
 
-// The table's own column names: those of every version, then those of version 2 on.
+// The table's own column names: those of every version, then those of versions 2 and 3 on.
 constexpr const char* kNames[] = {"id",     "ended_utc",   "utc_offset_min", "host",   "difficulty",
                                   "mode",   "problem_set", "lesson",         "result", "unit",
                                   "answered", "right_count", "refused",      "place",  "name"};
 constexpr const char* kSecondVersionNames[] = {"login",       "full_name",    "right_chars", "pupil_grade",
                                                "pupil_class", "pupil_number", "pupil_name"};
+constexpr const char* kThirdVersionNames[] = {"word_list", "word_list_title"};
 
 }  // namespace
 
@@ -36,7 +37,8 @@ bool HasLessonColumns(sqlite3* db, int version, std::string* missing) {
         return false;
     };
     return std::all_of(std::begin(kNames), std::end(kNames), has) &&
-           (version < 2 || std::all_of(std::begin(kSecondVersionNames), std::end(kSecondVersionNames), has));
+           (version < 2 || std::all_of(std::begin(kSecondVersionNames), std::end(kSecondVersionNames), has)) &&
+           (version < 3 || std::all_of(std::begin(kThirdVersionNames), std::end(kThirdVersionNames), has));
 }
 
 }  // namespace kotopen

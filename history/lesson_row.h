@@ -33,6 +33,10 @@ struct LessonRow {
     std::string pupilClass;
     int pupilNumber = 0;
     std::string pupilName;
+    // A lesson of a teacher's word list: the list's id (its file name) and its title then;
+    // both empty for a lesson of the bank.
+    std::string wordList;
+    std::string wordListTitle;
     int source = 0;               // the teacher's view: which of the files read it came from
     bool damaged = false;         // read with a value no lesson can have (set to 0 or cut)
 };

@@ -31,8 +31,10 @@
 #include "kiroku/school_folder_of.h"
 #include "kiroku/settings_tab.h"
 #include "kiroku/weak_keys_tab.h"
+#include "kiroku/word_lists_tab.h"
 #include "platform/core/profile_disk.h"
 #include "query/folder_store.h"
+#include "words/word_folder.h"
 
 namespace kotopen::kiroku {
 namespace {
@@ -130,6 +132,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
     m_tabs->addTab(m_roster = new RosterTab, U("名簿"));
     connect(m_roster, &RosterTab::LessonsLeftOut, this, [this] { StartReading(m_reading); });
+    m_tabs->addTab(m_wordLists = new WordListsTab(WordFolderPath({})), U("問題の作成"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);
@@ -322,6 +325,7 @@ void KirokuWindow::FinishReading(Reading r) {
         m_schoolFolder = r.schoolFolder;
         m_settings->SetSchoolFolder(m_schoolFolder);
         m_roster->SetSchoolFolder(m_schoolFolder);
+        m_wordLists->SetFolder(WordFolderPath(m_schoolFolder));
     }
 
     m_firstDay.reset();

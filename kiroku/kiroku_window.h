@@ -36,6 +36,7 @@ class ProgressChart;
 class RosterTab;
 class SettingsTab;
 class WeakKeysTab;
+class WordListsTab;
 
 class KirokuWindow : public QMainWindow {
     Q_OBJECT
@@ -105,6 +106,7 @@ private:
     ExportTab* m_export;
     SettingsTab* m_settings;
     RosterTab* m_roster;
+    WordListsTab* m_wordLists;
     QProgressBar* m_readProgress;
     QPushButton* m_stop;
 };

@@ -19,6 +19,8 @@ std::string Label(const Labels& labels, int i) {
 std::string DifficultyText(const LessonRow& r) { return Label(DifficultyLabelText(), r.difficulty); }
 std::string ModeText(const LessonRow& r) { return Label(ModeLabelText(), r.mode); }
 std::string ProblemSetText(const LessonRow& r) {
+    // A word list's lesson is called by the list's title as the pupil saw it.
+    if (!r.wordList.empty()) return "先生の問題「" + (r.wordListTitle.empty() ? r.wordList : r.wordListTitle) + "」";
     const Lesson* numbered = LessonNumbered(r.lesson);
     if (numbered != nullptr && numbered->source != LessonSource::Bank) return std::string(SetLabelOf(*numbered));
     const std::string_view label = ProblemSetLabel(r.difficulty, r.problemSet);
@@ -32,6 +34,11 @@ std::string LessonText(int lesson) {
     return std::string(DifficultyLabelText()[static_cast<size_t>(l->difficulty)]) + " / " +
            std::string(ModeLabelText()[static_cast<size_t>(l->mode)]) + " / " +
            std::string(SetLabelOf(*l));
+}
+
+std::string LessonText(const LessonRow& r) {
+    if (r.wordList.empty()) return LessonText(r.lesson);
+    return ProblemSetText(r) + " / " + ModeText(r);
 }
 
 std::string DamagedText() { return "（こわれた記録）"; }

@@ -15,6 +15,8 @@ std::string ProblemSetText(const LessonRow& r);
 // "やさしい もんだい / れんしゅう 1 / あいうえお": a lesson of the catalogue, by its number,
 // in the labels the ranking dialog shows.
 std::string LessonText(int lesson);
+// A row's lesson; a word list's by the list's title, e.g. 先生の問題「3年の漢字」 / れんしゅう 1.
+std::string LessonText(const LessonRow& r);
 // What a damaged row shows: "（こわれた記録）".
 std::string DamagedText();
 // The end of the lesson in the local time of its machine, "2026/12/20 13:05"; a damaged

@@ -78,7 +78,7 @@ QVariant LessonsModel::data(const QModelIndex& index, int role) const {
         if (index.column() == kHost) return Q(r->host);
         if (index.column() == kPupil) return Q(query::PupilLabel(m_who->Of(*r)) + (r->login.empty() ? "" : " (" + r->login + ")"));
         if (index.column() == kName) return Q(r->name);
-        if (index.column() == kLesson) return Q(LessonText(r->lesson));
+        if (index.column() == kLesson) return Q(LessonText(*r));
         return {};
     }
     switch (index.column()) {
@@ -86,7 +86,7 @@ QVariant LessonsModel::data(const QModelIndex& index, int role) const {
         case kPupil: return Q(query::PupilLabel(m_who->Of(*r)));
         case kHost: return Q(r->host);
         case kName: return Q(r->name);
-        case kLesson: return Q(LessonText(r->lesson));
+        case kLesson: return Q(LessonText(*r));
         case kResult: return Q(ResultText(*r));
         case kRight: return Q(GroupedNumber(r->right));
         case kRefused: return Q(GroupedNumber(r->refused));

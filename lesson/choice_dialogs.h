@@ -6,8 +6,10 @@
 // choice with no lesson the school offers under it is hidden, and its key does nothing.
 
 #include <span>
+#include <vector>
 
 #include "lesson/choice_keys.h"
+#include "lesson/problem_set_rows.h"
 #include "lesson/lessons_offered.h"
 #include "platform/core/dialog.h"
 
@@ -70,13 +72,24 @@ public:
     CString m_strDifficultyLabel;
     CString m_strModeLabel;
 
+    // The rows to show below the sets (at most kMostSetRows), once the difficulty, the
+    // mode and the lessons offered are set and before DoModal: the dialog grows to fit
+    // them. A row's choice is its position after the four sets.
+    void ShowRows(std::vector<ProblemSetRow> rows);
+    // The row chosen, or nullptr when the choice is a set of the bank.
+    const ProblemSetRow* ChosenRow() const;
+
 protected:
-    std::span<const ChoiceKey> Keys() const override;
-    bool Offered(int set) const override { return m_offered.Offers(m_nDifficulty, m_nMode, set); }
+    std::span<const ChoiceKey> Keys() const override { return m_keys; }
+    bool Offered(int choice) const override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     const MessageMap* GetMessageMap() const override;
+
+private:
+    std::vector<ProblemSetRow> m_rows;
+    std::vector<ChoiceKey> m_keys;
 };
 
 }  // namespace kotopen

@@ -46,14 +46,25 @@ void CLessonDlg::SelectLesson() {
                 lessonLine = Sjis("（") + m_strModeLabels[m_nMode];
                 step = Step::ProblemSet;
                 break;
-            case Step::ProblemSet:
+            case Step::ProblemSet: {
+                // Rows below the sets only for lessons this pupil has in this mode.
+                problemSetDlg.ShowRows(ProblemSetRowsOffered(m_nMode));
                 if (problemSetDlg.DoModal() != IDOK || problemSetDlg.m_nChoice < 0) {
                     step = Step::Mode;
                     break;
                 }
-                m_nProblemSet = problemSetDlg.m_nChoice;
+                const ProblemSetRow* row = problemSetDlg.ChosenRow();
+                if (row != nullptr) {
+                    // Backing out of what the row asks next shows the problem sets again.
+                    if (!TakeSourceChoice(*row)) break;
+                    m_nProblemSet = FindSourceLesson(row->source, m_nMode)->problemSet;
+                } else {
+                    m_nProblemSet = problemSetDlg.m_nChoice;
+                }
+                m_wordOrder.clear();
+                m_nWordQuestion = 0;
                 m_nBlock = ChosenLesson().block;
-                lessonLine += Sjis("）（") + Sjis(SetLabelOf(ChosenLesson())) + Sjis("）");
+                lessonLine += Sjis("）（") + ProblemSetLine() + Sjis("）");
                 GetDlgItem(IDC_TITLE_LINE)->SetWindowText(titleLine);
                 GetDlgItem(IDC_LESSON_LINE)->SetWindowText(lessonLine);
                 ResetLessonDisplay();
@@ -62,6 +73,7 @@ void CLessonDlg::SelectLesson() {
                 m_btnStart.SetFocus();
                 GetDlgItem(IDC_NEXT)->EnableWindow(FALSE);  // until Start
                 return;
+            }
         }
     }
 }

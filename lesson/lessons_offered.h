@@ -25,6 +25,9 @@ public:
     bool Offers(int difficulty, int mode, int problemSet) const;
     bool OffersDifficulty(int difficulty) const;
     bool OffersMode(int difficulty, int mode) const;
+    bool OffersLesson(int number) const {
+        return number >= 0 && number < kLessonNumbers && m_offered[static_cast<size_t>(number)];
+    }
 
 private:
     std::array<bool, kLessonNumbers> m_offered{};

@@ -34,6 +34,10 @@ bool DrawSeedOverridden(unsigned* seed) {
 }
 
 void CLessonDlg::DrawQuestion() {
+    if (WordLesson()) {
+        DrawWord();
+        return;
+    }
     if (WeakKeyLessonChosen() && m_weakWords && !m_weakWords->Empty()) {
         m_nQuestion = m_weakWords->Next();
         return;

@@ -13,6 +13,7 @@ namespace kotopen {
 void CLessonDlg::TakeSchoolSetup() {
     m_school = m_schoolLoad.Take();
     for (const std::string& line : m_school.complaints) std::fprintf(stderr, "kotopen: %s\n", line.c_str());
+    TakeWordLists();
     const std::string login = school::CurrentLogin();
     const std::optional<school::PupilClass> loginClass = m_school.ClassOfLogin(login);
     ApplySettings(m_school.SettingsFor(loginClass.value_or(school::PupilClass{})));
@@ -44,6 +45,7 @@ void CLessonDlg::ApplySettings(const school::Settings& settings) {
     const std::string& levelTest = settings.Text("level-test");
     if (settings.YesNo("show-level") && LessonNamed(levelTest) == nullptr)
         std::fprintf(stderr, "kotopen: level-test = %s: そういう名前のレッスンはありません\n", levelTest.c_str());
+    OfferWordLists();
 }
 
 }  // namespace kotopen

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "history/history_location.h"
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "lesson/question_draw.h"
-#include "lesson/word_folder.h"
+#include "words/word_folder.h"
 #include "platform/core/encoding.h"
 #include "res/resource_ids.h"
 #include "window/lesson_dlg.h"

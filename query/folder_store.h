@@ -9,6 +9,10 @@
 // the end time and SQL's aggregates answer in place. A page of rows needs the order of
 // every chosen lesson across files; that is kept here as 8 bytes per lesson (file and
 // row) for the last few filters and orders asked, never the lessons themselves.
+//
+// A file of a school's history, "<login>@<host>.sqlite3", counts for the login of its
+// owner (whatever its rows say), and a filter by pupil leaves the files of other logins
+// unopened.
 
 #include <memory>
 #include <mutex>

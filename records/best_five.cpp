@@ -12,6 +12,20 @@ namespace {
 
 constexpr UINT kSaveRetryMs = 250;  // each try is one attempt at the lock, never a wait
 
+ProfileText ProfileOf(CWinApp& app) {
+    return [&app](const CString& section, const CString& key) { return app.GetProfileString(section, key, CString()); };
+}
+
+void WriteSections(CWinApp& app, BestFiveTables tables, const std::vector<RecordSection>& sections) {
+    for (const RecordSection& section : sections) {
+        for (int k = 0; k < kPlaces; ++k) {
+            const PlaceKeys& keys = RecordKeys()[static_cast<size_t>(k)];
+            app.WriteProfileString(section.name, keys.name, tables.name[section.lesson][k]);
+            app.WriteProfileInt(section.name, keys.value, tables.value[section.lesson][k]);
+        }
+    }
+}
+
 }  // namespace
 
 bool CLessonDlg::HoldsRecords(const RecordSection& section) const {
@@ -21,26 +35,20 @@ bool CLessonDlg::HoldsRecords(const RecordSection& section) const {
     return false;
 }
 
-namespace {
-
-}  // namespace
-
 int CLessonDlg::InsertRecord(int lesson, LessonKind kind, int value) {
-    return InsertRunRecord(BestFive(), m_runRecords, lesson, kind, value);
+    return InsertRunRecord(BestFive(), RunRecords(), lesson, kind, value);
 }
 
 void CLessonDlg::LoadBestFive() {
     CWinApp& app = *AfxGetApp();
-    const bool allTaken = ReadBestFive(
-        [&app](const CString& section, const CString& key) { return app.GetProfileString(section, key, CString()); },
-        BestFive());
+    const bool allTaken = ReadBestFive(ProfileOf(app), BankBestFive());
     if (!allTaken) app.KeepProfileAsideAtNextSave();
 }
 
 void CLessonDlg::NameLastRecord(const CString& name) {
     // A save meanwhile (one left for later, say) may have moved the record.
-    if (!m_runRecords.empty() && m_runRecords.back().place >= 0)
-        m_strBestName[m_runRecords.back().lesson][m_runRecords.back().place] = name;
+    const std::vector<RunRecord>& run = RunRecords();
+    if (!run.empty() && run.back().place >= 0) BestFive().name[run.back().lesson][run.back().place] = name;
 }
 
 void CLessonDlg::SaveBestFive(CWinApp::LockWait wait) {
@@ -52,18 +60,24 @@ void CLessonDlg::SaveBestFive(CWinApp::LockWait wait) {
     // the file holds them now, so neither copy's records are lost, and records taken
     // out of the file by hand stay out.
     const CWinApp::SaveResult result = app.UpdateProfile([this, &app] {
-        const std::vector<CString> names = RunRecordNames(BestFive(), m_runRecords);
+        const std::vector<CString> names = RunRecordNames(BankBestFive(), m_runRecords);
         LoadBestFive();
-        MergeRunRecords(BestFive(), m_runRecords, names);
-        for (const RecordSection& section : RecordSections()) {
-            // A lesson that only a setting offers adds its section once it holds a record,
-            // so that without the setting the file is as it always was.
-            if (LessonNumbered(section.lesson)->source != LessonSource::Bank && !HoldsRecords(section)) continue;
-            for (int k = 0; k < kPlaces; ++k) {
-                const PlaceKeys& keys = RecordKeys()[static_cast<size_t>(k)];
-                app.WriteProfileString(section.name, keys.name, m_strBestName[section.lesson][k]);
-                app.WriteProfileInt(section.name, keys.value, m_nBestValue[section.lesson][k]);
-            }
+        MergeRunRecords(BankBestFive(), m_runRecords, names);
+        // A lesson that only a setting offers adds its section once it holds a record, so
+        // that without the setting the file is as it always was.
+        std::vector<RecordSection> sections;
+        for (const RecordSection& section : RecordSections())
+            if (LessonNumbered(section.lesson)->source == LessonSource::Bank || HoldsRecords(section)) sections.push_back(section);
+        WriteSections(app, BankBestFive(), sections);
+        // A word list's sections are written once it has a record of this run.
+        for (size_t i = 0; i < m_wordRecords.size(); ++i) {
+            WordListRecords& records = m_wordRecords[i];
+            if (records.run.empty()) continue;
+            const std::vector<RecordSection> listSections = WordListRecordSections(m_wordLists[i].id);
+            const std::vector<CString> listNames = RunRecordNames(records.store.Tables(), records.run);
+            if (!ReadBestFive(ProfileOf(app), records.store.Tables(), listSections)) app.KeepProfileAsideAtNextSave();
+            MergeRunRecords(records.store.Tables(), records.run, listNames);
+            WriteSections(app, records.store.Tables(), listSections);
         }
     }, wait);
     // Another copy is saving: the pupil goes on, and the records follow once it is done.
@@ -75,7 +89,8 @@ void CLessonDlg::SaveBestFive(CWinApp::LockWait wait) {
     // A failed save is told on standard error; the program goes on with its records,
     // and the next save tries them again.
     if (result == CWinApp::SaveResult::Failed) return;
-    MarkRunRecordsSaved(BestFive(), m_runRecords);
+    MarkRunRecordsSaved(BankBestFive(), m_runRecords);
+    for (WordListRecords& records : m_wordRecords) MarkRunRecordsSaved(records.store.Tables(), records.run);
 }
 
 void CLessonDlg::OnCancel() {

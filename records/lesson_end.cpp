@@ -49,7 +49,7 @@ void CLessonDlg::FinishTest() {
         // Saved before any dialog opens: if the display is lost while they are up, only
         // the name being typed is lost. The file as it is now decides the place.
         SaveBestFive(CWinApp::LockWait::Brief);
-        place = m_runRecords.back().place;
+        place = RunRecords().back().place;
     }
     if (place >= 0) {
         rankingDlg.m_nNewRank = place;
@@ -63,9 +63,9 @@ void CLessonDlg::FinishTest() {
     scoreDlg.DoModal();
 
     for (int i = 0; i < 5; ++i) {
-        rankingDlg.m_strValue[i].Format("%d", m_nBestValue[lesson][i]);
+        rankingDlg.m_strValue[i].Format("%d", BestFive().value[lesson][i]);
         rankingDlg.m_strValue[i] += unit;
-        rankingDlg.m_strName[i] = m_strBestName[lesson][i];
+        rankingDlg.m_strName[i] = BestFive().name[lesson][i];
     }
 
     SetInputMethod(TRUE);
@@ -73,7 +73,7 @@ void CLessonDlg::FinishTest() {
 
     rankingDlg.m_strDifficultyLabel = m_strDifficultyLabels[m_nDifficulty];
     rankingDlg.m_strModeLabel = m_strModeLabels[m_nMode];
-    rankingDlg.m_strProblemSetLabel = Sjis(SetLabelOf(ChosenLesson()));
+    rankingDlg.m_strProblemSetLabel = ProblemSetLine();
 
     const int result = rankingDlg.DoModal();
 

@@ -36,6 +36,10 @@ void CLessonDlg::WriteHistory(int place) {
         row.pupilNumber = m_pupil->number;
         row.pupilName = m_pupil->name;
     }
+    if (WordLesson()) {
+        row.wordList = ChosenWordList().id;
+        row.wordListTitle = ChosenWordList().title;
+    }
     row.place = place >= 0 ? place + 1 : 0;
     if (m_history.Path().empty()) m_history.UseSchoolFolder(m_school.schoolFolder);
     m_nHistoryRow = m_history.Write(row, m_tally);

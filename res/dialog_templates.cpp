@@ -72,6 +72,42 @@ constexpr std::array kProblemSetControls = {
     ControlTemplate{IDC_MODE_LABEL, K::Static, V | G | SS_CENTER, "れんしゅう １", 91, 7, 82, 8},
 };
 
+// The problem-set dialog with rows below the sets, each on the sets' pitch: the group box,
+// the back button and the dialog grow by each row that finds no place. The first row goes
+// below the fourth set, or in its place (`inFourthSet`) where practice hides that set. The
+// rows follow the sets in the radio group, so a row's choice is its position after them.
+constexpr int kSetPitch = 18;
+constexpr int kProblemSetHeight = 129;
+
+constexpr int GrowthOf(size_t rows, bool inFourthSet) {
+    return kSetPitch * (static_cast<int>(rows) - (inFourthSet ? 1 : 0));
+}
+
+template <size_t Rows, bool InFourthSet>
+constexpr auto ProblemSetWithRows() {
+    constexpr int kGrowth = GrowthOf(Rows, InFourthSet);
+    constexpr int kFirstRow = InFourthSet ? 0 : 1;  // pitches below the fourth set
+    std::array<ControlTemplate, kProblemSetControls.size() + Rows> out{};
+    size_t n = 0;
+    for (const ControlTemplate& c : kProblemSetControls) {
+        out[n] = c;
+        if (c.id == IDCANCEL) out[n].y += kGrowth;
+        if (c.kind == K::GroupBox) out[n].cy += kGrowth;
+        ++n;
+        if (c.id != IDC_SET3) continue;
+        for (size_t r = 0; r < Rows; ++r) {
+            out[n++] = ControlTemplate{IDC_SET_ROW0 + static_cast<int>(r), K::Button, kPushLikeRadio, "",
+                                       c.x, c.y + kSetPitch * (static_cast<int>(r) + kFirstRow), c.cx, c.cy};
+        }
+    }
+    return out;
+}
+constexpr auto kProblemSetRows1Controls = ProblemSetWithRows<1, false>();
+constexpr auto kProblemSetRows2Controls = ProblemSetWithRows<2, false>();
+constexpr auto kProblemSetRows1InKControls = ProblemSetWithRows<1, true>();
+constexpr auto kProblemSetRows2InKControls = ProblemSetWithRows<2, true>();
+static_assert(kMostSetRows == 2, "templates for each number of rows");
+
 // The choice dialogs' look, with a page of five rows; the back button shows only on the
 // pupils' page after a class was chosen.
 constexpr std::array kWhoControls = {
@@ -85,6 +121,19 @@ constexpr std::array kWhoControls = {
     ControlTemplate{IDC_STATIC, K::Static, V | SS_CENTER, "だれが うちますか？", 7, 7, 166, 8},
     ControlTemplate{IDC_WHO_LABEL, K::Static, V | SS_CENTER, "", 7, 17, 166, 8},
     ControlTemplate{IDC_WHO_GROUP, K::GroupBox, V | G | BS_GROUPBOX, "", 7, 27, 166, 93},
+};
+
+// The same look for the teacher's word lists: a page of five rows and the back button.
+constexpr std::array kWordListControls = {
+    ControlTemplate{IDC_LIST_ROW0, K::Button, kPushLikeRadio | G | T, "", 21, 37, 139, 14},
+    ControlTemplate{IDC_LIST_ROW0 + 1, K::Button, kPushLikeRadio, "", 21, 53, 139, 14},
+    ControlTemplate{IDC_LIST_ROW0 + 2, K::Button, kPushLikeRadio, "", 21, 69, 139, 14},
+    ControlTemplate{IDC_LIST_ROW0 + 3, K::Button, kPushLikeRadio, "", 21, 85, 139, 14},
+    ControlTemplate{IDC_LIST_ROW0 + 4, K::Button, kPushLikeRadio, "", 21, 101, 139, 14},
+    ControlTemplate{IDCANCEL, K::Button, V | T | G | BS_PUSHBUTTON, "もどる(Esc)", 21, 126, 139, 14},
+    ControlTemplate{IDC_STATIC, K::Static, V | SS_CENTER, "どの問題にしますか？", 7, 7, 166, 8},
+    ControlTemplate{IDC_LIST_LABEL, K::Static, V | SS_CENTER, "", 7, 17, 166, 8},
+    ControlTemplate{IDC_STATIC, K::GroupBox, V | G | BS_GROUPBOX, "先生の問題", 7, 27, 166, 93},
 };
 
 constexpr std::array kScoreControls = {
@@ -155,7 +204,18 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_DIFFICULTY, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kDifficultyControls,
                    "どのレッスンをしますか？"},
     DialogTemplate{IDD_MODE, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kModeControls, "どれをしますか"},
-    DialogTemplate{IDD_PROBLEM_SET, kPopupNoTitle, 0, "", 180, 129, "ＭＳ Ｐゴシック", 20, kProblemSetControls, "もんだい"},
+    DialogTemplate{IDD_PROBLEM_SET, kPopupNoTitle, 0, "", 180, kProblemSetHeight, "ＭＳ Ｐゴシック", 20, kProblemSetControls,
+                   "もんだい"},
+    DialogTemplate{IDD_PROBLEM_SET_ROWS1, kPopupNoTitle, 0, "", 180, kProblemSetHeight + GrowthOf(1, false),
+                   "ＭＳ Ｐゴシック", 20, kProblemSetRows1Controls, "もんだい"},
+    DialogTemplate{IDD_PROBLEM_SET_ROWS2, kPopupNoTitle, 0, "", 180, kProblemSetHeight + GrowthOf(2, false),
+                   "ＭＳ Ｐゴシック", 20, kProblemSetRows2Controls, "もんだい"},
+    DialogTemplate{IDD_PROBLEM_SET_ROWS1_IN_K, kPopupNoTitle, 0, "", 180, kProblemSetHeight + GrowthOf(1, true),
+                   "ＭＳ Ｐゴシック", 20, kProblemSetRows1InKControls, "もんだい"},
+    DialogTemplate{IDD_PROBLEM_SET_ROWS2_IN_K, kPopupNoTitle, 0, "", 180, kProblemSetHeight + GrowthOf(2, true),
+                   "ＭＳ Ｐゴシック", 20, kProblemSetRows2InKControls, "もんだい"},
+    DialogTemplate{IDD_WORD_LIST, kPopupNoTitle, 0, "", 180, 147, "ＭＳ Ｐゴシック", 20, kWordListControls,
+                   "どの問題にしますか？"},
     DialogTemplate{IDD_WHO, kPopupNoTitle, 0, "", 180, 165, "ＭＳ Ｐゴシック", 20, kWhoControls, "だれが うちますか？"},
     DialogTemplate{IDD_SCORE, kPopupNoTitle, 0, "", 144, 114, "ＭＳ Ｐゴシック", 20, kScoreControls, "せいせき"},
     DialogTemplate{IDD_SCORE_LEVEL, kPopupNoTitle, 0, "", 260, 132, "ＭＳ Ｐゴシック", 20, kScoreLevelControls,

@@ -15,6 +15,13 @@ constexpr int IDD_RANKING = 211;
 constexpr int IDD_MODE = 212;
 constexpr int IDD_PROBLEM_SET = 213;
 constexpr int IDD_WHO = 214;
+// The problem-set dialog with one and with two rows below the bank's four sets, and the
+// same where the fourth set is hidden (practice) and the first row takes its place.
+constexpr int IDD_PROBLEM_SET_ROWS1 = 216;
+constexpr int IDD_PROBLEM_SET_ROWS2 = 217;
+constexpr int IDD_PROBLEM_SET_ROWS1_IN_K = 219;
+constexpr int IDD_PROBLEM_SET_ROWS2_IN_K = 220;
+constexpr int IDD_WORD_LIST = 218;  // which of the teacher's word lists
 
 // Icon, strings, menu, commands.
 constexpr int IDR_MAINFRAME = 128;
@@ -47,6 +54,8 @@ constexpr int IDC_SET0 = 1009;
 constexpr int IDC_SET1 = 1010;
 constexpr int IDC_SET2 = 1011;
 constexpr int IDC_SET3 = 1012;
+constexpr int IDC_SET_ROW0 = 1072;  // the rows below the sets: to IDC_SET_ROW0 + kMostSetRows - 1
+constexpr int kMostSetRows = 2;
 constexpr int IDC_DIFFICULTY_LABEL = 1038;
 constexpr int IDC_MODE_LABEL = 1039;
 
@@ -56,6 +65,11 @@ constexpr int IDC_WHO_GROUP = 1051;
 constexpr int IDC_WHO_ROW0 = 1052;  // to IDC_WHO_ROW0 + kWhoRows - 1
 constexpr int kWhoRows = 5;
 constexpr int IDC_WHO_NONE = 1060;
+
+// The word-list dialog: a page of rows, each a list.
+constexpr int IDC_LIST_LABEL = 1080;
+constexpr int IDC_LIST_ROW0 = 1081;  // to IDC_LIST_ROW0 + kListRows - 1
+constexpr int kListRows = 5;
 
 // Score and ranking dialogs.
 constexpr int IDC_RESULT = 1005;

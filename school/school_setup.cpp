@@ -58,6 +58,12 @@ std::optional<PupilClass> SchoolSetup::ClassOfLogin(const std::string& login) co
     return std::nullopt;
 }
 
+std::string NamedSchoolFolder() {
+    std::vector<std::string> ignored;  // the settings' reading tells its own complaints
+    const std::optional<SettingsFile> machine = ReadSettings(MachineSettingsPath(), ignored);
+    return SchoolFolder(machine ? Settings(&*machine, nullptr, {}).Text("school-folder") : std::string());
+}
+
 SchoolSetup ReadSchoolSetup() {
     SchoolSetup setup;
     setup.machine = ReadSettings(MachineSettingsPath(), setup.complaints);

@@ -40,6 +40,10 @@ PupilClass ClassOf(const Pupil& pupil);
 // Reads everything, waiting as long as the files take.
 SchoolSetup ReadSchoolSetup();
 
+// The school folder the machine's settings (or KOTOPEN_SCHOOL_DIR) name, empty for none,
+// reading nothing of the folder itself.
+std::string NamedSchoolFolder();
+
 // The start of the program: the reading runs on a thread from Start() on; Take() waits
 // for it at most until `limit` after Start().
 class SchoolSetupLoad {

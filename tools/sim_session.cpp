@@ -99,7 +99,8 @@ bool SimSession::Run(std::string_view line, std::string* error) {
     if (command == "type-question") {
         const CLessonDlg* dlg = LessonWindow();
         if (dlg == nullptr) return true;
-        CString letters = HintLetters(MakeHint(dlg->m_strQuestion, kPractice1));
+        // A word list's question is typed by its reading.
+        CString letters = HintLetters(MakeHint(dlg->HintSource(), kPractice1));
         std::string lower = letters.Bytes();
         for (char& c : lower)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

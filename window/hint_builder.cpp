@@ -11,11 +11,13 @@ void CLessonDlg::BuildHint() {
     if (m_nMode != kRealTest) {
         const bool hepburn = m_settings.Text("hint-style") == "hepburn";
 
-        m_strHint = hepburn ? MakeHepburnHint(m_strQuestion, m_nMode) : MakeHint(m_strQuestion, m_nMode);
+        // A word list's hint comes from the reading.
+        const CString& source = HintSource();
+        m_strHint = hepburn ? MakeHepburnHint(source, m_nMode) : MakeHint(source, m_nMode);
         if (!m_strHint.IsEmpty()) m_chNextKey = m_strHint[0];
         m_spellings.reset();
         if (m_nMode == kPractice1 && m_settings.Text("spellings") == "any") {
-            m_spellings.emplace(m_strQuestion, m_strHint);
+            m_spellings.emplace(source, m_strHint);  // what is typed: a word list's reading
             if (!m_spellings->Usable()) m_spellings.reset();
         }
         InvalidateRect(nullptr, FALSE);

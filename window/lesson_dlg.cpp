@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "lesson/question_draw.h"
 #include "lesson/question_readings.h"
 #include "platform/core/encoding.h"
@@ -19,6 +19,7 @@ CLessonDlg::CLessonDlg(CWnd* pParent) : CDialog(IDD_LESSON, pParent) {
     m_strMark.Empty();
     m_strPoints.Empty();
     m_schoolLoad.Start();  // while the window is made; taken before the first dialog
+    m_wordsLoad.Start();
     m_hIcon = LoadIconResource(IDR_MAINFRAME);
     for (int i = 0; i < 2; ++i) m_strDifficultyLabels[i] = Sjis(DifficultyLabelText()[static_cast<size_t>(i)]);
     for (int i = 0; i < 3; ++i) m_strModeLabels[i] = Sjis(ModeLabelText()[static_cast<size_t>(i)]);

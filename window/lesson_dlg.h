@@ -13,6 +13,7 @@
 #include "history/history_writer.h"
 #include "history/lesson_tally.h"
 #include "lesson/lessons_offered.h"
+#include "lesson/problem_set_rows.h"
 #include "lesson/weak_key_lesson.h"
 #include "platform/core/app.h"
 #include "platform/core/dialog.h"
@@ -21,6 +22,7 @@
 #include "records/tables/profile_sections.h"
 #include "school/school_setup.h"
 #include "window/answer_edit.h"
+#include "words/word_folder.h"
 
 namespace kotopen {
 
@@ -75,7 +77,8 @@ public:
     HICON m_hIcon = nullptr;
 
     // Lesson content (lesson/lesson_selection.cpp, lesson/question_draw.cpp).
-    LessonKind Kind() const { return KindOf(m_nMode, m_nBlock); }
+    // A lesson of another source than the bank is of its catalogue row's kind.
+    LessonKind Kind() const { return WordLesson() ? ChosenLesson().kind : KindOf(m_nMode, m_nBlock); }
     // The catalogue's row of the three choices.
     const Lesson& ChosenLesson() const;
     int LessonNumber() const { return ChosenLesson().number; }
@@ -105,6 +108,40 @@ public:
     bool ShowsLevel() const;
     std::optional<int> HighestLevelSoFar(const std::string& login);
     void TakeLevel(CScoreDlg& scoreDlg);
+
+    // The teacher's word lists (lesson/word_lessons.cpp, on words/): read off the window's
+    // thread beside the settings, narrowed to this pupil's `words` setting. Without a list
+    // nothing of the dialogs changes.
+    WordFolderLoad m_wordsLoad;
+    std::vector<WordList> m_wordListsRead;  // every list of this machine
+    std::vector<WordList> m_wordLists;      // those this pupil is offered
+    int m_nWordList = -1;                   // the chosen list in m_wordLists; -1: none chosen
+    std::vector<int> m_wordOrder;           // the list's questions in this round's shuffle
+    size_t m_nWordNext = 0;                 // the next of m_wordOrder to draw
+    int m_nWordQuestion = 0;                // the question shown, its index in the list
+    struct WordListRecords {
+        BestFiveStore store;           // the list's best five, in its lessons' rows
+        std::vector<RunRecord> run;    // this run's records of the list
+    };
+    std::vector<WordListRecords> m_wordRecords;  // by list, as m_wordLists
+    void TakeWordLists();
+    void OfferWordLists();
+    bool WordLesson() const { return m_nWordList >= 0 && ChosenLesson().source == LessonSource::WordList; }
+    const WordList& ChosenWordList() const { return m_wordLists[static_cast<size_t>(m_nWordList)]; }
+    const WordQuestion& CurrentWord() const {
+        return ChosenWordList().questions[static_cast<size_t>(m_nWordQuestion)];
+    }
+    void DrawWord();
+    // What the pupil types and is judged against: the reading in practice 1, else the question.
+    const CString& TypedQuestion() const;
+    // The text the hint is built from: the reading in a word-list lesson.
+    const CString& HintSource() const;
+    // The rows under the problem sets that have a lesson in `mode`, and their follow-up.
+    std::vector<ProblemSetRow> ProblemSetRowsOffered(int mode);
+    bool OffersSource(LessonSource source, int mode);  // may take a reading that is done
+    bool TakeSourceChoice(const ProblemSetRow& row);
+    CString ProblemSetLine() const;  // the set's part of the lesson line and the ranking dialog
+    void LoadWordListBestFive();
 
     // The weak-key lesson (lesson/weak_key_lesson.cpp, on weak/): with weak-keys = yes the
     // pupil's practice-1 history and the teacher's words are read off the window's thread
@@ -140,12 +177,9 @@ public:
     std::optional<SpellingMatcher> m_spellings;
 
     // Question cycle (window/question_cycle.cpp).
-    // The question m_nQuestion of the lesson's block in the bank.
-    // The weak-key lesson's questions come from its own draw.
-    const CString& CurrentQuestion() const {
-        if (WeakKeyLessonChosen() && m_weakWords && !m_weakWords->Empty()) return m_weakWords->Word(m_nQuestion).question;
-        return m_strQuestions[m_nQuestion + 10 * m_nBlock];
-    }
+    // The question m_nQuestion of the lesson's block in the bank, as the question box
+    // shows it; in a word-list lesson the list's question drawn.
+    CString CurrentQuestion() const;
     void OnStart();
     void OnNext();
     void NextQuestion();
@@ -159,6 +193,7 @@ public:
     // Practice 1's echo of the typed kana, emptied.
     void ClearEcho();
     void SetInputMethod(BOOL on);
+    void SetConversionMode();  // the open input method's mode for the question (set, word)
     void ApplyModeInputMethod();
 
     // Keyboard guide (window/keyboard_guide.cpp).
@@ -178,7 +213,12 @@ public:
     int InsertRecord(int lesson, LessonKind kind, int value);
     // This run's records, merged into the file at every save (records/tables/).
     std::vector<RunRecord> m_runRecords;
-    BestFiveTables BestFive() { return {m_nBestValue, m_strBestName}; }
+    BestFiveTables BankBestFive() { return {m_nBestValue, m_strBestName}; }
+    // The tables and run records of the chosen lesson: a word list's own, else the bank's.
+    BestFiveTables BestFive() { return WordLesson() ? m_wordRecords[static_cast<size_t>(m_nWordList)].store.Tables() : BankBestFive(); }
+    std::vector<RunRecord>& RunRecords() {
+        return WordLesson() ? m_wordRecords[static_cast<size_t>(m_nWordList)].run : m_runRecords;
+    }
     void OnCancel() override;
 
     // The lesson history (records/lesson_history.cpp, on history/): counted in memory

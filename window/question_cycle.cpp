@@ -66,9 +66,20 @@ int CharactersOf(const CString& text) {
 
 }  // namespace
 
+CString CLessonDlg::CurrentQuestion() const {
+    // The weak-key lesson's questions come from its own draw.
+    if (WeakKeyLessonChosen() && m_weakWords && !m_weakWords->Empty()) return m_weakWords->Word(m_nQuestion).question;
+    if (!WordLesson()) return m_strQuestions[m_nQuestion + 10 * m_nBlock];
+    // Practice 1 types a kanji question's reading, so the reading shows beside it.
+    const WordQuestion& word = CurrentWord();
+    if (m_nMode == kPractice1 && !word.allKana) return word.question + Sjis("（") + word.reading + Sjis("）");
+    return word.question;
+}
+
 void CLessonDlg::OnStart() {
     m_nQuestion = 0;
     m_nDrawCount = 0;
+    m_wordOrder.clear();  // each lesson of a list begins a new shuffle
     if (WeakKeyLessonChosen()) StartWeakKeyWords();
     if (Kind() == LessonKind::Points) DrawQuestion();
     m_strQuestion = CurrentQuestion();
@@ -134,16 +145,20 @@ void CLessonDlg::NextQuestion() {
     m_editAnswer.SetWindowText(CString());
     m_strMark.Empty();
     BuildHint();
+    // A list mixes kana and kanji questions: conversion follows each one.
+    if (WordLesson() && m_nMode != kPractice1) SetConversionMode();
 }
 
 BOOL CLessonDlg::JudgeAnswer(CString answer) {
     if (!m_strMark.IsEmpty() && m_strMark != WrongMark()) return TRUE;  // already accepted
 
+    // Practice 1 of a word list judges the reading typed, not the kanji shown.
+    const CString& question = TypedQuestion();
     answer.Trim();
     answer.Replace(Sjis("　"), "");
-    if (m_strQuestion.IsEmpty() || answer != m_strQuestion) {
+    if (question.IsEmpty() || answer != question) {
         // The box's own text decides: in practice 1 it holds the letters, not the kana.
-        if (m_editAnswer.GetWindowTextLength() >= m_strQuestion.GetLength()) {
+        if (m_editAnswer.GetWindowTextLength() >= question.GetLength()) {
             if (m_strMark.IsEmpty()) m_tally.Refused();
             m_strMark = WrongMark();
         }
@@ -152,8 +167,8 @@ BOOL CLessonDlg::JudgeAnswer(CString answer) {
     }
 
     m_strMark = RightMark();
-    m_tally.Right(CharactersOf(m_strQuestion));
-    m_nPoints += PointsOf(m_strQuestion);
+    m_tally.Right(CharactersOf(question));
+    m_nPoints += PointsOf(question);
     m_strPoints.Format("%d", m_nPoints);
     EnableWindow(FALSE);  // keeps its look; only input is held off during the pause
     SetTimer(kPauseTimer, kPauseMs, nullptr);

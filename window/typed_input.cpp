@@ -186,10 +186,19 @@ void CLessonDlg::SetInputMethod(BOOL on) {
     } else {
         ImmAssociateContext(answer, m_hIMC);
         ImmSetOpenStatus(m_hIMC, TRUE);
-        const InputMethodModes& modes = kModesByProblemSet[static_cast<size_t>(m_nProblemSet)];
-        ImmSetConversionStatus(m_hIMC, modes.conversion, modes.sentence);
+        SetConversionMode();
     }
     ImmReleaseContext(answer, m_hIMC);
+}
+
+void CLessonDlg::SetConversionMode() {
+    // A word list's question converts to kanji unless it is all kana, as the bank's word
+    // set does and its kana sets do not.
+    constexpr size_t kKanaSet = 2, kWordSet = 3;
+    const size_t set = WordLesson() ? (m_bRunning && CurrentWord().allKana ? kKanaSet : kWordSet)
+                                    : std::min(static_cast<size_t>(m_nProblemSet), kWordSet);
+    const InputMethodModes& modes = kModesByProblemSet[set];
+    ImmSetConversionStatus(m_hIMC, modes.conversion, modes.sentence);
 }
 
 void CLessonDlg::ApplyModeInputMethod() { SetInputMethod(m_nMode != kPractice1 ? TRUE : FALSE); }

@@ -42,9 +42,11 @@ CString ReadName(const CString& name, bool& allTaken) {
 
 }  // namespace
 
-bool ReadBestFive(const ProfileText& text, BestFiveTables tables) {
+bool ReadBestFive(const ProfileText& text, BestFiveTables tables) { return ReadBestFive(text, tables, RecordSections()); }
+
+bool ReadBestFive(const ProfileText& text, BestFiveTables tables, const std::vector<RecordSection>& sections) {
     bool allTaken = true;
-    for (const RecordSection& section : RecordSections()) {
+    for (const RecordSection& section : sections) {
         for (int k = 0; k < kPlaces; ++k) {
             const PlaceKeys& keys = RecordKeys()[static_cast<size_t>(k)];
             tables.name[section.lesson][k] = ReadName(text(section.name, keys.name), allTaken);

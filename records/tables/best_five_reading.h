@@ -8,6 +8,7 @@
 
 #include "platform/core/c_string.h"
 #include "records/tables/best_five_tables.h"
+#include "records/tables/profile_sections.h"
 
 namespace kotopen {
 
@@ -18,5 +19,7 @@ using ProfileText = std::function<CString(const CString& section, const CString&
 // but cannot be taken reads as an empty place; the result is then false, and the save
 // that replaces it should keep the file as it was beside it.
 bool ReadBestFive(const ProfileText& text, BestFiveTables tables);
+// The same for the lessons of these sections only (a word list's own).
+bool ReadBestFive(const ProfileText& text, BestFiveTables tables, const std::vector<RecordSection>& sections);
 
 }  // namespace kotopen

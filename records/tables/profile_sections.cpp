@@ -28,13 +28,24 @@ const std::vector<RecordSection>& RecordSections() {
         std::vector<RecordSection> out;
         // The catalogue's lessons that keep records, in number order, as the file has them.
         for (const Lesson& lesson : Lessons()) {
-            if (lesson.section.empty()) continue;
+            // A word list's lessons keep theirs in sections of each list's own.
+            if (lesson.section.empty() || lesson.source == LessonSource::WordList) continue;
             out.push_back({Sjis(lesson.section), lesson.number,
                            lesson.kind == LessonKind::Timed ? kNoSeconds : kNoPoints, lesson.kind});
         }
         return out;
     }();
     return sections;
+}
+
+std::vector<RecordSection> WordListRecordSections(std::string_view listId) {
+    std::vector<RecordSection> out;
+    for (const Lesson& lesson : Lessons()) {
+        if (lesson.source != LessonSource::WordList) continue;
+        out.push_back({Sjis(WordListSection(lesson, listId)), lesson.number,
+                       lesson.kind == LessonKind::Timed ? kNoSeconds : kNoPoints, lesson.kind});
+    }
+    return out;
 }
 
 const std::array<PlaceKeys, 5>& RecordKeys() {

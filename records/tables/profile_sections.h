@@ -4,6 +4,7 @@
 // lesson, ten keys per section, in the order in which they are read and written.
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/lesson_modes.h"
@@ -20,6 +21,10 @@ struct RecordSection {
 
 // The sections of the catalogue's lessons that keep records (22), in lesson order.
 const std::vector<RecordSection>& RecordSections();
+
+// The sections of a word list's best five, one per lesson of a word list, named by the
+// list's id (WordListSection); a Windows copy of the program passes them by.
+std::vector<RecordSection> WordListRecordSections(std::string_view listId);
 
 struct PlaceKeys {
     CString name;   // "name1" ... "name5"

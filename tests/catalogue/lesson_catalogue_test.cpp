@@ -43,7 +43,7 @@ TEST(LessonCatalogue, FindsEachLessonByItsChoicesItsNumberAndItsName) {
 TEST(LessonCatalogue, FindsNothingForChoicesNumbersOrNamesItDoesNotHold) {
     EXPECT_EQ(FindLesson(2, kRealTest, 0), nullptr);
     EXPECT_EQ(FindLesson(kEasy, 3, 0), nullptr);
-    EXPECT_EQ(FindLesson(kEasy, kRealTest, 4), nullptr);
+    EXPECT_EQ(FindLesson(kEasy, kRealTest, kWordListSet + 2), nullptr);
     EXPECT_EQ(FindLesson(kHard, kPractice1, -1), nullptr);
     for (const int number : {-1, kLessonNumbers, 100}) EXPECT_EQ(LessonNumbered(number), nullptr) << number;
     for (const char* name : {"", "easy-real-hiragana ", "Easy-Real-Hiragana", "easy-real"})
@@ -69,6 +69,24 @@ TEST(LessonCatalogue, OffersTheRealTestsSetsZeroTwoThreeAndPracticesSetsZeroOneT
         offered += l.offered ? 1 : 0;
     }
     EXPECT_EQ(offered, 18);
+}
+
+TEST(LessonCatalogue, FindsAWordListsLessonOfEachModeWhicheverTheDifficulty) {
+    struct Case {
+        int mode;
+        std::string_view name;
+    };
+    const Case cases[] = {{kRealTest, "words-real"}, {kPractice1, "words-practice1"}, {kPractice2, "words-practice2"}};
+    for (const Case& c : cases) {
+        const Lesson* lesson = FindSourceLesson(LessonSource::WordList, c.mode);
+        ASSERT_NE(lesson, nullptr) << c.name;
+        EXPECT_EQ(lesson->name, c.name);
+        EXPECT_EQ(lesson->kind, LessonKind::Points) << c.name;
+        EXPECT_TRUE(lesson->offered) << c.name;
+        for (const int difficulty : {kEasy, kHard}) EXPECT_EQ(FindLesson(difficulty, c.mode, kWordListSet), lesson) << c.name;
+    }
+    // Each list's sections are its own, and no bank lesson's.
+    EXPECT_EQ(WordListSection(*FindSourceLesson(LessonSource::WordList, kPractice1), "unit-3"), "先生の問題,unit-3,れ1");
 }
 
 TEST(LessonCatalogue, LabelsTheProblemSetsAsTheLessonLineShowsThem) {

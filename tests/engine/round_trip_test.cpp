@@ -6,7 +6,7 @@
 
 #include "engine/hint.h"
 #include "engine/kana_conversion.h"
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "platform/core/encoding.h"
 
 namespace kotopen {

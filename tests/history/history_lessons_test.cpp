@@ -177,6 +177,34 @@ TEST_F(HistoryLessons, EveryLessonThatReachesItsResultAddsARow) {
     EXPECT_EQ(rows[2].result, 0);
 }
 
+TEST_F(HistoryLessons, WordListLessonNamesItsListBesideItsNumberAndABankLessonNone) {
+    // A list of this machine's own, read at the start beside the settings.
+    const std::string words = std::string(std::getenv("XDG_DATA_HOME")) + "/kotopen/words";
+    ASSERT_EQ(system(("mkdir -p '" + words + "'").c_str()), 0);
+    std::ofstream(words + "/unit-3.txt") << "# タイトル：3年の ことば\n学校\tがっこう\n";
+    HeadlessProgram p;
+    std::vector<Step> steps = ChooseLesson("YST");  // easy, practice 2, 先生の問題 (one list: no list dialog)
+    steps.push_back(FinishWith(p, 12));
+    Append(steps, CloseScore());
+    Append(steps, {LatinInput(p), "type x", "key Enter"});
+    Append(steps, ChooseLesson("MMHA"));  // 問題をえらぶ, then hard, real test, あいうえお
+    steps.push_back(FinishWith(p, 3));
+    Append(steps, CloseScore());
+    steps.push_back("key Esc");
+    p.Run(steps);
+    const std::vector<LessonRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].lesson, FindSourceLesson(LessonSource::WordList, kPractice2)->number);
+    EXPECT_EQ(rows[0].problemSet, kWordListSet);
+    EXPECT_EQ(rows[0].wordList, "unit-3");
+    EXPECT_EQ(rows[0].wordListTitle, "3年の ことば");
+    EXPECT_FALSE(rows[0].damaged);
+    EXPECT_EQ(rows[1].lesson, 12);
+    EXPECT_EQ(rows[1].wordList, "");
+    EXPECT_EQ(rows[1].wordListTitle, "");
+    EXPECT_FALSE(rows[1].damaged);
+}
+
 TEST_F(HistoryLessons, UnwritableOrDamagedHistoryLeavesTheLessonAsItIs) {
     struct Case {
         const char* what;

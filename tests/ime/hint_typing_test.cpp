@@ -7,7 +7,7 @@
 
 #include "engine/hepburn_hint.h"
 #include "engine/hint.h"
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "platform/core/encoding.h"
 #include "platform/ime/romaji_composer.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "lesson/question_readings.h"
 #include "platform/core/encoding.h"
 

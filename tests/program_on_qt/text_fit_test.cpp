@@ -17,10 +17,12 @@
 #include <string>
 
 #include "app/lesson_app.h"
+#include "catalogue/question_bank.h"
 #include "engine/hint.h"
 #include "engine/spelling_matcher.h"
-#include "lesson/question_bank.h"
+#include "lesson/choice_dialogs.h"
 #include "lesson/who_dlg.h"
+#include "lesson/word_list_dlg.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/encoding.h"
 #include "records/ranking_dlg.h"
@@ -281,6 +283,29 @@ TEST(TextFit, LongNamesFitTheWhoIsTypingDialog) {
     test::WhileOpen(classes, [&] { EXPECT_EQ(Overflows(classes.GetSafeHwnd()), ""); });
     CWhoDlg names(pupils, school::PupilClass{9, "ひまわり"});
     test::WhileOpen(names, [&] { EXPECT_EQ(Overflows(names.GetSafeHwnd()), ""); });
+}
+
+TEST(TextFit, RowsBelowTheSetsAndTheWordListsFitTheirDialogs) {
+    // Two rows below the sets, in each mode's look of the dialog: in practice the first
+    // takes the place of the hidden fourth set.
+    for (const auto& [mode, grown] : {std::pair{kRealTest, IDD_PROBLEM_SET_ROWS2}, std::pair{kPractice1, IDD_PROBLEM_SET_ROWS2_IN_K}}) {
+        CProblemSetDlg sets;
+        sets.m_nMode = mode;
+        sets.ShowRows({{"先生の問題(T)", 'T', LessonSource::WordList}, {"にがてキー(N)", 'N', LessonSource::WeakKeys}});
+        test::WhileOpen(sets, [&] {
+            EXPECT_EQ(sets.GetSafeHwnd()->templateId, grown);
+            EXPECT_EQ(Overflows(sets.GetSafeHwnd()), "") << "mode " << mode;
+        });
+    }
+    // Titles as long as a row shows them (twenty cells), on a second page too.
+    std::vector<CString> titles;
+    for (const char* title : {"３年２組の漢字のまと…", "社会科ＡＢＣＤＥＦＧＨＩ", "ことば", "いきもの", "どうぶつ", "ＷＷＷＷＷＷＷＷＷ…"})
+        titles.push_back(Sjis(title));
+    for (const int chosen : {0, 5}) {
+        CWordListDlg lists(titles);
+        lists.m_nChosen = chosen;
+        test::WhileOpen(lists, [&] { EXPECT_EQ(Overflows(lists.GetSafeHwnd()), "") << "page of list " << chosen; });
+    }
 }
 
 }  // namespace

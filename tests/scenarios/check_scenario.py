@@ -21,6 +21,7 @@ def main() -> int:
     machine_conf = []  # the machine's kotopen.conf, if any
     school = {}  # file name in the school folder -> bytes; a value None makes a FIFO
     stderr_texts = []  # texts standard error must hold
+    local_words = {}  # this machine's own word lists: file name -> bytes
     history = None  # (lessons, seed) of a made-up history, if any
     history_hangs = False  # the pupil's history file in the school folder waits for good
     local_lessons = None  # the lessons the machine's own history must hold
@@ -49,6 +50,14 @@ def main() -> int:
                 # {login} is the login the run has, for a class's shared login.
                 text = line[len("#names "):].replace("{login}", pwd.getpwuid(os.getuid()).pw_name)
                 school["names.csv"] = school.get("names.csv", b"") + (text + "\r\n").encode()
+            elif line.startswith("#words "):
+                name, text = line[len("#words "):].split(" ", 1)
+                key = "words/" + name + ".txt"
+                school[key] = school.get(key, b"") + (text.replace("\\t", "\t") + "\n").encode()
+            elif line.startswith("#local-words "):
+                name, text = line[len("#local-words "):].split(" ", 1)
+                key = name + ".txt"
+                local_words[key] = local_words.get(key, b"") + (text.replace("\\t", "\t") + "\n").encode()
             elif line.startswith("#history "):
                 # LESSONS SEED: a made-up history of one pupil in this machine's own history folder.
                 history = line.split()[1:3]
@@ -84,6 +93,7 @@ def main() -> int:
         os.makedirs(folder)
         env["KOTOPEN_SCHOOL_DIR"] = folder
         for name, data in school.items():
+            os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
             if data is None:
                 os.mkfifo(os.path.join(folder, name))
             else:
@@ -107,6 +117,12 @@ def main() -> int:
         os.makedirs(folder)
         generate = os.path.join(os.path.dirname(sim), "tests", "generate-history")
         subprocess.run([generate, folder, "1", history[0], "1", history[1]], check=True, timeout=60)
+    if local_words:
+        words = os.path.join(home, "data", "kotopen", "words")
+        os.makedirs(words)
+        for name, data in local_words.items():
+            with open(os.path.join(words, name), "wb") as f:
+                f.write(data)
     profile = os.path.join(home, "config", "kotopen", "Kotopen.INI")
     if profile_lines:
         os.makedirs(os.path.dirname(profile))

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "platform/core/encoding.h"
 #include "weak/weak_keys.h"
 #include "weak/weak_words.h"

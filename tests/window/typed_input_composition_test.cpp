@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "platform/core/app.h"
 #include "platform/core/dispatch.h"
 #include "res/resource_ids.h"

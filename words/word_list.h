@@ -55,6 +55,11 @@ bool IsWordListId(std::string_view id);
 // The list in `bytes`: UTF-8 with or without its signature, else code page 932.
 WordList ParseWordList(std::string id, std::string_view bytes);
 
+// The file's text in UTF-8, as ParseWordList reads it (signature dropped, code page 932 converted).
+std::string WordListText(std::string_view bytes);
+// Whether `line` names the list ("# タイトル: …", either colon); its title then.
+bool WordListTitleLine(std::string_view line, std::string* title);
+
 // The room of the question box, in half-width cells: the widest question of the bank.
 // A full-width character takes two cells.
 int QuestionCells(const CString& question);

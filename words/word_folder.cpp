@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The word lists of a folder: each a small file, read without trusting it.
-#include "lesson/word_folder.h"
+#include "words/word_folder.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "school/file_io.h"
+#include "school/school_setup.h"
 
 namespace kotopen {
 namespace {
@@ -81,6 +83,43 @@ std::string WordFolderReport(const WordFolder& folder) {
         }
     }
     return report;
+}
+
+std::vector<WordList> OfferedWordLists(const std::vector<WordList>& lists, const std::vector<std::string>& offered,
+                                       std::vector<std::string>* unknown) {
+    std::vector<WordList> out;
+    for (const WordList& list : lists)
+        if (Offered(offered, list.id)) out.push_back(list);
+    if (unknown != nullptr) {
+        for (const std::string& id : offered) {
+            if (std::none_of(lists.begin(), lists.end(), [&](const WordList& l) { return l.id == id; }))
+                unknown->push_back(id);
+        }
+    }
+    return out;
+}
+
+WordFolder ReadStartWordFolder() {
+    const std::string school = school::NamedSchoolFolder();
+    if (!school.empty()) {
+        struct stat st {};
+        if (stat(school.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    }
+    return ReadWordFolder(WordFolderPath(school), {});
+}
+
+void WordFolderLoad::Start(std::chrono::milliseconds limit) {
+    m_limit = limit;
+    m_deadline = school::BackgroundWork<WordFolder>::Clock::now() + limit;
+    m_work.Start(&ReadStartWordFolder);
+}
+
+WordFolder WordFolderLoad::Take(std::string* complaint) {
+    if (!m_work.Started()) return ReadStartWordFolder();
+    if (std::optional<WordFolder> folder = m_work.TakeBy(m_deadline)) return std::move(*folder);
+    if (complaint != nullptr)
+        *complaint = "先生の問題が " + std::to_string(m_limit.count()) + " ミリ秒のうちに読めませんでした（先生の問題なしで進めます）";
+    return {};
 }
 
 }  // namespace kotopen

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "lesson/word_folder.h"
-#include "lesson/word_list.h"
+#include "words/word_folder.h"
+#include "words/word_list.h"
 #include "platform/core/encoding.h"
 
 namespace kotopen {

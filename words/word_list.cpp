@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's word list: reading, checking, and the reasons a line is kept out.
-#include "lesson/word_list.h"
+#include "words/word_list.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include "engine/hint.h"
 #include "engine/kana_conversion.h"
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 #include "platform/core/encoding.h"
 
 namespace kotopen {
@@ -243,18 +243,19 @@ int QuestionRoomCells() {
     return room;
 }
 
+std::string WordListText(std::string_view bytes) {
+    static constexpr std::string_view kSignature = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kSignature)) return std::string(bytes.substr(kSignature.size()));
+    if (IsUtf8(bytes)) return std::string(bytes);
+    return ToUtf8(CString::FromBytes(bytes));
+}
+
+bool WordListTitleLine(std::string_view line, std::string* title) { return TitleOf(Trimmed(line), title); }
+
 WordList ParseWordList(std::string id, std::string_view bytes) {
     WordList list;
     list.id = std::move(id);
-    static constexpr std::string_view kSignature = "\xEF\xBB\xBF";
-    std::string text;
-    if (bytes.starts_with(kSignature)) {
-        text = bytes.substr(kSignature.size());
-    } else if (IsUtf8(bytes)) {
-        text = bytes;
-    } else {
-        text = ToUtf8(CString::FromBytes(bytes));
-    }
+    const std::string text = WordListText(bytes);
     std::set<CString> seen;
     int number = 0;
     for (size_t start = 0; start <= text.size();) {

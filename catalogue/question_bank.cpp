@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The question bank: 200 questions, ten to a row, in slot order.
 // The current question is slot question index + 10 x block.
-#include "lesson/question_bank.h"
+#include "catalogue/question_bank.h"
 
 namespace kotopen {
 

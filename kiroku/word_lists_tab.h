@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// 問題の作成: the teacher's word lists of the school folder (or of this machine without
+// one). The lists of the folder; a table of the chosen list's lines with the hint each
+// gives and whether the pupils' program takes it, and why not, checked as the pupils'
+// program checks them; a line added by typing its question and reading, or many from a
+// CSV or text file after a preview; saved whole or not at all, never over a list that
+// was changed since it was read.
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "words/word_list_draft.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+namespace kotopen::kiroku {
+
+class WordListsTab : public QWidget {
+    Q_OBJECT
+public:
+    enum Column { kQuestion, kReading, kHint, kPasses, kWhy, kColumns };
+
+    // `folder`: the words folder, made at the first save if it is not there.
+    explicit WordListsTab(std::string folder, QWidget* parent = nullptr);
+
+    // Reads the folder's lists again; the list open stays open.
+    void ReadFolder();
+    // Another words folder (the school folder of the files read): its lists, none open.
+    void SetFolder(std::string folder);
+    // Opens the list of that id (a new, empty one when there is no such file).
+    void OpenList(const std::string& id);
+    // Adds a line at the end; false (with the reason shown) when the question is empty.
+    bool AddLine(const std::string& question, const std::string& reading);
+    // Adds the lines of a CSV (question, reading) or list file after asking with a preview.
+    void ImportFile(const std::string& path);
+    // Saves the open list; false with the reason shown.
+    bool Save();
+
+    const std::string& Folder() const { return m_folder; }
+    const std::string& OpenId() const { return m_id; }
+    QListWidget* Lists() const { return m_lists; }
+    QTableWidget* Table() const { return m_table; }
+    QLineEdit* Title() const { return m_title; }
+    QLabel* Message() const { return m_message; }
+    // The lines the import would add, as its preview shows them.
+    static WordListDraft ImportedLines(const std::string& path, std::string* why);
+
+private:
+    void ShowDraft();
+    void Recheck();
+    void TakeEdits();
+    void Say(const QString& text, bool fault);
+    void NewList();
+    void ChooseImport();
+
+    std::string m_folder;
+    std::string m_id;
+    WordListDraft m_draft;
+    std::optional<std::string> m_readBytes;  // the file as it was read; nullopt: a new list
+    bool m_showing = false;
+    QLabel* m_folderLabel;
+    QListWidget* m_lists;
+    QLineEdit* m_title;
+    QTableWidget* m_table;
+    QLineEdit* m_newQuestion;
+    QLineEdit* m_newReading;
+    QPushButton* m_save;
+    QLabel* m_message;
+};
+
+}  // namespace kotopen::kiroku
