@@ -15,7 +15,13 @@ constexpr std::array<int, 3> kJuniorGoals = {45, 50, 60};
 
 std::optional<int> GoalFor(const school::Settings& settings, int grade) {
     const std::string& set = settings.Text("goal");
-    if (!set.empty()) return std::stoi(set);  // a number: the settings reader checked it
+    if (!set.empty()) {
+        // A number: the settings reader checked it. 0 is how a grade or class turns off
+        // the school's goal; a goal of nothing would put every pupil at it.
+        const int goal = std::stoi(set);
+        if (goal == 0) return std::nullopt;
+        return goal;
+    }
 
     const std::string& type = settings.Text("school-type");
     int goal = 0;

@@ -2,7 +2,7 @@
 #pragma once
 // The goal in characters per minute a class is held against: the `goal` of its grade's
 // or class's section (or the school's), else the school type's goal for the grade.
-// Grades 1 and 2 have none unless the school sets one.
+// Grades 1 and 2 have none unless the school sets one; `goal = 0` is no goal.
 
 #include <optional>
 

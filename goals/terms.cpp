@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "goals/calendar.h"
 #include "school/setting_keys.h"
 #include "school/text_values.h"
 
@@ -83,6 +84,25 @@ int Terms::TermOfMonth(int month) const {
         }
     }
     return 0;
+}
+
+DaySpan Terms::SpanOf(std::int64_t day) const {
+    const Date date = DateOfDay(day);
+    const Term& term = m_terms[static_cast<size_t>(TermOfMonth(date.month))];
+    // Back to the term's first month, then on to the next term's.
+    Date first{date.year, term.first, 1};
+    if (term.first > date.month) first.year -= 1;
+    // The next term is the one that begins soonest after this one, in whatever order
+    // the settings list them.
+    int nextFirst = term.first;
+    for (int ahead = 1; ahead <= 12 && nextFirst == term.first; ++ahead) {
+        const int m = (term.first - 1 + ahead) % 12 + 1;
+        for (const Term& t : m_terms)
+            if (t.first == m) nextFirst = m;
+    }
+    Date next{first.year, nextFirst, 1};
+    if (nextFirst <= term.first) next.year += 1;
+    return {DayOf(first), DayOf(next) - 1};
 }
 
 Terms TermsOf(const school::Settings& settings, std::string* why) {

@@ -4,6 +4,7 @@
 // `4-9, 10-3` for 前期 and 後期). A month in no term (the summer holiday) belongs to the
 // term before it. Terms that do not read give way to the default, with the reason.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,14 @@
 #include "school/settings.h"
 
 namespace kotopen::goals {
+
+// Days as calendar.h counts them, both ends included.
+struct DaySpan {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool Has(std::int64_t day) const { return day >= first && day <= last; }
+    bool operator==(const DaySpan&) const = default;
+};
 
 struct Term {
     int first;  // month 1 to 12
@@ -26,6 +35,11 @@ public:
     const std::vector<Term>& List() const { return m_terms; }
     // The index of the term a month (1 to 12) belongs to.
     int TermOfMonth(int month) const;
+    // The days of the term a day belongs to, from its first month's first day to the day
+    // before the next term begins (the holiday after a term is its own).
+    DaySpan SpanOf(std::int64_t day) const;
+    // The term before that one.
+    DaySpan SpanBefore(std::int64_t day) const { return SpanOf(SpanOf(day).first - 1); }
 
 private:
     std::vector<Term> m_terms;

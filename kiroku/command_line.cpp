@@ -10,6 +10,7 @@
 
 #include "kiroku/csv_export.h"
 #include "kiroku/export_target.h"
+#include "kiroku/goal_commands.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/pupil_leaving.h"
 #include "kiroku/roster_import.h"
@@ -41,6 +42,10 @@ constexpr Option kOptions[] = {
     {"--pupils", "児童生徒のグループ", &CommandLine::pupils},
     {"--pupil-left", "学年,組,番号", &CommandLine::pupilLeft},
     {"--archive-year", "年度", &CommandLine::archiveYear},
+    {"--class-report", "PDF のファイル", &CommandLine::classReport},
+    {"--certificates", "認定証のフォルダ", &CommandLine::certificates},
+    {"--class", "クラス (\"5 2\" のような学年と組)", &CommandLine::klass},
+    {"--since", "日付 (2026-09-01 のような)", &CommandLine::since},
 };
 
 // An option that belongs to some commands only, and those commands.
@@ -57,6 +62,7 @@ const Companion kCompanions[] = {
     {&CommandLine::loginPattern, "--login-pattern", {&CommandLine::importRoster}, "--import-roster"},
     {&CommandLine::teachers, "--teachers", {&CommandLine::prepareSchoolFolder}, "--prepare-school-folder"},
     {&CommandLine::pupils, "--pupils", {&CommandLine::prepareSchoolFolder}, "--prepare-school-folder"},
+    {&CommandLine::since, "--since", {&CommandLine::certificates}, "--certificates"},
 };
 
 bool IsYear(const std::string& text) {
@@ -66,9 +72,21 @@ bool IsYear(const std::string& text) {
 // Whether the command line's parts go together; the reason otherwise.
 bool Consistent(const CommandLine& line, std::string* whyNot) {
     const int commands = !line.exportCsv.empty() + !line.importRoster.empty() + !line.prepareSchoolFolder.empty() +
-                         !line.pupilLeft.empty() + !line.archiveYear.empty();
+                         !line.pupilLeft.empty() + !line.archiveYear.empty() + !line.classReport.empty() +
+                         !line.certificates.empty();
     if (commands > 1) {
-        *whyNot = "--export-csv、--import-roster、--prepare-school-folder、--pupil-left、--archive-year は一度に一つだけです";
+        *whyNot = "--export-csv、--import-roster、--prepare-school-folder、--pupil-left、--archive-year、--class-report、"
+                  "--certificates は一度に一つだけです";
+        return false;
+    }
+    const bool pages = !line.classReport.empty() || !line.certificates.empty();
+    if (!line.klass.empty() && !pages) {
+        *whyNot = "--class は --class-report か --certificates といっしょに使います";
+        return false;
+    }
+    if (pages && line.klass.empty()) {
+        *whyNot = std::string(line.classReport.empty() ? "--certificates" : "--class-report") +
+                  " には --class \"5 2\" のようなクラスがいります";
         return false;
     }
     for (const Companion& c : kCompanions) {
@@ -145,6 +163,8 @@ std::string UsageText() {
            "        kotopen-kiroku --prepare-school-folder 学校のフォルダ --teachers グループ [--pupils グループ]\n"
            "        kotopen-kiroku --pupil-left 学年,組,番号 --school 学校のフォルダ [--year 年度]\n"
            "        kotopen-kiroku --archive-year 年度 --school 学校のフォルダ\n"
+           "        kotopen-kiroku --class-report ファイル.pdf --class \"5 2\" [--from フォルダ]\n"
+           "        kotopen-kiroku --certificates フォルダ --class \"5 2\" [--from フォルダ] [--since 日付]\n"
            "児童の Kotopen の練習の記録を見ます (先生用)。\n"
            "  --from フォルダかファイル  このフォルダのすべての記録 (*.sqlite3)、またはこの記録のファイルを読みます。\n"
            "                             学校のフォルダなら、その history/ の記録を、年度ごとの名簿で児童生徒に分けます。\n"
@@ -158,10 +178,15 @@ std::string UsageText() {
            "  --pupil-left 学年,組,番号  転出した児童生徒の記録を消します。自分のログインなら記録のファイルを消し、\n"
            "                             共有のログインなら deleted.csv に書いて、どの表にも出さなくします。\n"
            "  --archive-year 年度        その年度の練習を、学校のフォルダの archive/ に先生のファイルとして保存します。\n"
+           "  --class-report ファイル.pdf\n"
+           "                             そのクラスの目標の報告 (表とグラフ、A4 で 1 ページ) を PDF に書きます。\n"
+           "  --certificates フォルダ    そのクラスで --since の日 (ないときは今学期のはじめ) から新しい級になった\n"
+           "                             児童生徒ひとりに 1 つ、認定証の PDF をそのフォルダに書きます。\n"
+           "  --class \"5 2\"             学年と組 (「5年2組」とも書けます)。--from が学校のフォルダなら、その名簿から。\n"
            "  --help                     この説明を表示して終わります。\n"
            "  --version                  バージョンを表示して終わります。\n"
            "終了ステータス: 0 すべて書き出した、1 読めないファイル (名簿では行) を除いて書き出した、\n"
-           "                2 引数のまちがい、または記録を読めない・CSV を書けない。\n";
+           "                2 引数のまちがい、または記録を読めない・CSV や PDF を書けない。\n";
 }
 
 std::string VersionText() {
@@ -241,6 +266,8 @@ std::optional<int> RunWithoutWindow(const std::vector<std::string>& args, Comman
     if (!line->pupilLeft.empty())
         return RunPupilLeft(line->pupilLeft, line->school, line->year.empty() ? 0 : std::stoi(line->year));
     if (!line->archiveYear.empty()) return RunArchiveYear(line->school, std::stoi(line->archiveYear));
+    if (!line->classReport.empty()) return RunClassReport(*line);
+    if (!line->certificates.empty()) return RunCertificates(*line);
     if (!line->prepareSchoolFolder.empty()) {
         return PrepareSchoolFolder({line->prepareSchoolFolder, line->teachers, line->pupils});
     }

@@ -5,6 +5,8 @@
 //   kotopen-kiroku --export-csv FILE [--from FOLDER|FILE] the lessons as CSV, no window
 //   kotopen-kiroku --import-roster FILE --school DIR [--year 年度] [--login-pattern P]
 //   kotopen-kiroku --prepare-school-folder DIR --teachers GROUP [--pupils GROUP]
+//   kotopen-kiroku --class-report FILE.pdf --class "5 2" [--from FOLDER]
+//   kotopen-kiroku --certificates FOLDER --class "5 2" [--from FOLDER] [--since DATE]
 //   kotopen-kiroku --pupil-left 学年,組,番号 --school DIR [--year 年度]
 //   kotopen-kiroku --archive-year 年度 --school DIR
 //   kotopen-kiroku --help | --version
@@ -37,6 +39,11 @@ struct CommandLine {
     std::string prepareSchoolFolder = {};     // the folder to prepare
     std::string teachers = {};                // its teachers' group
     std::string pupils = {};                  // its pupils' group, empty: every user
+    // The goals' pages as PDF, no window either.
+    std::string classReport = {};             // the class report's file
+    std::string certificates = {};            // the folder the certificates go to
+    std::string klass = {};                   // "5 2": the class of either
+    std::string since = {};                   // the certificates' first day, empty: this term's
     std::string pupilLeft = {};               // 学年,組,番号 of a pupil who left (with --school)
     std::string archiveYear = {};             // a school year to archive (with --school)
 };

@@ -21,6 +21,7 @@
 #include "kiroku/class_tab.h"
 #include "kiroku/date_entry.h"
 #include "kiroku/export_tab.h"
+#include "kiroku/goals_tab.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/lessons_model.h"
 #include "kiroku/lessons_tab.h"
@@ -132,6 +133,7 @@ KirokuWindow::KirokuWindow(const std::string& folder) {
     m_tabs->addTab(m_settings = new SettingsTab, U("設定"));
     m_tabs->addTab(m_roster = new RosterTab, U("名簿"));
     connect(m_roster, &RosterTab::LessonsLeftOut, this, [this] { StartReading(m_reading); });
+    m_tabs->addTab(m_goals = new GoalsTab(m_background), U("目標"));
     m_tabs->addTab(m_wordLists = new WordListsTab(WordFolderPath({})), U("問題の作成"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
@@ -215,6 +217,7 @@ void KirokuWindow::StartReading(const std::string& folder) {
     m_progress->SetStore(nullptr, {});
     m_weakKeys->SetStore(nullptr, {});
     m_bestFiveTab->SetStore(nullptr, {}, nullptr);
+    m_goals->SetStore(nullptr, {});
     m_export->SetStore(nullptr, {});
     m_class->Reset({});
     m_count->clear();
@@ -293,6 +296,7 @@ void KirokuWindow::FinishReading(Reading r) {
                                               : U("\n名簿: %1 年度分").arg(r.rosters.byYear.size());
     for (const std::string& problem : r.rosters.problems) rosterNote += U("\n名簿を読めません: ") + Q(problem);
     m_class->SetSource(U("いま見ている記録: ") + r.source + rosterNote);
+    m_goals->SetStore(m_store, r.folder);
     std::int64_t lessons = 0, readCount = 0, unread = 0, skipped = 0;
     for (const query::SourceState& s : r.states) {
         if (s.read) ++readCount, lessons += s.lessons;
@@ -462,6 +466,7 @@ void KirokuWindow::RefreshCurrentTab() {
     if (m_tabs->currentWidget() == m_progress) m_progress->Refresh();
     if (m_tabs->currentWidget() == m_weakKeys) m_weakKeys->Refresh();
     if (m_tabs->currentWidget() == m_bestFiveTab) m_bestFiveTab->Refresh();
+    if (m_tabs->currentWidget() == m_goals) m_goals->Refresh();
 }
 
 }  // namespace kotopen::kiroku

@@ -31,6 +31,7 @@ namespace kotopen::kiroku {
 class BestFiveTab;
 class ClassTab;
 class ExportTab;
+class GoalsTab;
 class LessonsTab;
 class ProgressChart;
 class RosterTab;
@@ -104,6 +105,7 @@ private:
     BestFiveTab* m_bestFiveTab;
     ClassTab* m_class;
     ExportTab* m_export;
+    GoalsTab* m_goals;
     SettingsTab* m_settings;
     RosterTab* m_roster;
     WordListsTab* m_wordLists;

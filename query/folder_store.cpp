@@ -841,4 +841,89 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
     return true;
 }
 
+namespace {
+
+// Who a lesson is of, as columns: a file of the first schema knows no login or pupil.
+std::string PupilColumns(int version) {
+    return version >= 2 ? "l.login, coalesce(l.pupil_grade, 0), coalesce(l.pupil_class, ''), coalesce(l.pupil_number, 0)"
+                        : "'', 0, '', 0";
+}
+
+// The pupil in the statement's first four columns; false for values no row can have.
+bool PupilFrom(sqlite3_stmt* s, LessonPupil* who) {
+    who->login = Text(s, 0);
+    who->grade = Sqlite().columnInt(s, 1);
+    who->classText = Text(s, 2);
+    who->number = Sqlite().columnInt(s, 3);
+    constexpr size_t kMost = LessonRowLimits::kMostTextBytes;
+    return who->login.size() <= kMost && who->classText.size() <= kMost && who->grade >= 0 && who->grade <= 99 &&
+           who->number >= 0 && who->number <= 9999;
+}
+
+}  // namespace
+
+std::vector<PupilLesson> FolderStore::PupilLessons(const LessonFilter& filter, const Cancel& cancel) {
+    std::vector<std::vector<PupilLesson>> perFile(m_files.size());
+    ForEachIndex(m_files.size(), cancel, [&](size_t f) {
+        auto& mine = perFile[f];
+        if (Skips(filter, f)) return;
+        const int v = m_versions[f];
+        const std::string& login = m_logins[f];
+        ReadHistoryFile(m_files[f], [&](sqlite3* db) {
+            mine.clear();
+            // The rows' own reader and its checks: a row no lesson can have gives no speed.
+            Statement st(db, "SELECT " + LessonColumns(SchemaVersionOf(db)) + " FROM lessons l WHERE " +
+                                 WhereOf(filter, v, login) + LeftOut(v) + " ORDER BY l.id");
+            BindFilter(st, filter, login);
+            return st.Each([&](sqlite3_stmt* s) {
+                const LessonRow r = LessonRowFrom(s);
+                if (r.damaged) return;
+                mine.push_back(PupilLessonOf(r));
+                // A file's lessons are its owner's login's, as every other answer counts them.
+                if (!login.empty()) mine.back().who.login = login;
+            });
+        });
+    });
+    std::vector<PupilLesson> out;
+    for (auto& mine : perFile) out.insert(out.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
+    std::stable_sort(out.begin(), out.end(), [](const PupilLesson& a, const PupilLesson& b) { return a.endedUtc < b.endedUtc; });
+    return out;
+}
+
+std::vector<PupilActivity> FolderStore::Activity(const LessonFilter& filter, const Cancel& cancel) {
+    std::map<LessonPupil, PupilActivity> merged;
+    std::mutex mutex;
+    ForEachIndex(m_files.size(), cancel, [&](size_t f) {
+        std::vector<PupilActivity> mine;
+        if (Skips(filter, f)) return;
+        const int v = m_versions[f];
+        const std::string& login = m_logins[f];
+        ReadHistoryFile(m_files[f], [&](sqlite3* db) {
+            mine.clear();
+            Statement st(db, "SELECT " + PupilColumns(SchemaVersionOf(db)) +
+                                 ", count(*), max((l.ended_utc + 60 * l.utc_offset_min) / 86400) FROM lessons l WHERE " +
+                                 WhereOf(filter, v, login) + LeftOut(v) + " GROUP BY 1, 2, 3, 4");
+            BindFilter(st, filter, login);
+            return st.Each([&](sqlite3_stmt* s) {
+                PupilActivity a;
+                if (!PupilFrom(s, &a.who)) return;
+                if (!login.empty()) a.who.login = login;
+                a.lessons = Sqlite().columnInt64(s, 4);
+                a.lastDay = Sqlite().columnInt64(s, 5);
+                if (a.lessons > 0) mine.push_back(std::move(a));
+            });
+        });
+        const std::lock_guard lock(mutex);
+        for (PupilActivity& a : mine) {
+            auto [it, added] = merged.try_emplace(a.who, a);
+            if (added) continue;
+            it->second.lessons += a.lessons;
+            it->second.lastDay = std::max(it->second.lastDay, a.lastDay);
+        }
+    });
+    std::vector<PupilActivity> out;
+    for (auto& [who, a] : merged) out.push_back(std::move(a));
+    return out;
+}
+
 }  // namespace kotopen::query

@@ -41,6 +41,8 @@ public:
     bool Stream(const LessonFilter& filter, const LessonOrder& order, const RowText& text,
                 const std::function<bool(std::string_view)>& take, const Progress& progress, const Cancel& cancel,
                 std::int64_t* rows, std::string* whyNot) override;
+    std::vector<PupilLesson> PupilLessons(const LessonFilter& filter, const Cancel& cancel) override;
+    std::vector<PupilActivity> Activity(const LessonFilter& filter, const Cancel& cancel) override;
 
     // A chosen lesson: its file (index in the files read) and its row id there.
     struct Ref {

@@ -9,6 +9,7 @@
 
 #include "history/lesson_row.h"
 #include "query/lesson_query.h"
+#include "query/pupil_lessons.h"
 #include "query/source_state.h"
 
 namespace kotopen::query {
@@ -42,6 +43,15 @@ public:
     virtual bool Stream(const LessonFilter& filter, const LessonOrder& order, const RowText& text,
                         const std::function<bool(std::string_view)>& take, const Progress& progress,
                         const Cancel& cancel, std::int64_t* rows, std::string* whyNot) = 0;
+
+    // The chosen lessons reduced to who, when and the parts of their speed, oldest first.
+    // The level tests of a class over a year or two are a few thousand. By default made
+    // of Count and Page; a store may answer it directly.
+    virtual std::vector<PupilLesson> PupilLessons(const LessonFilter& filter, const Cancel& cancel);
+
+    // Per pupil who has a chosen lesson: how many and the last one's day. By default made
+    // of Count and Page; a store may answer it directly (a small GROUP BY).
+    virtual std::vector<PupilActivity> Activity(const LessonFilter& filter, const Cancel& cancel);
 };
 
 }  // namespace kotopen::query

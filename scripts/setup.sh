@@ -13,7 +13,7 @@ PACKAGES="
   libanthy-dev anthy
   libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libacl1-dev
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop qt6-translations-l10n
-  fonts-ipafont-gothic fonts-noto-cjk
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   qt6-wayland
 "
 
@@ -27,6 +27,7 @@ TEST_PACKAGES="
   dpkg-dev debhelper lintian desktop-file-utils appstream
   libxcb1-dev
   sqlite3
+  poppler-utils
   weston
   groff-base
   at-spi2-core python3-pyatspi

@@ -34,6 +34,8 @@ const GoalCase kGoals[] = {
     {"a grade's section", "[grade 5]\ngoal = 35\n", {5, "2"}, 35},
     {"a class's section over its grade", "[grade 5]\ngoal = 35\n[class 5 2組]\ngoal = 38\n", {5, "2"}, 38},
     {"grade 2 given a goal", "[grade 2]\ngoal = 5\n", {2, "1"}, 5},
+    {"goal 0 is no goal", "goal = 0\n", {5, "2"}, 0},
+    {"a grade's 0 turns off the school's goal", "goal = 30\n[grade 4]\ngoal = 0\n", {4, "1"}, 0},
 };
 
 TEST(GoalTest, GoalComesFromSectionsElseSchoolTypeAndGrade) {
@@ -43,6 +45,7 @@ TEST(GoalTest, GoalComesFromSectionsElseSchoolTypeAndGrade) {
         ASSERT_TRUE(file.has_value()) << c.what << why;
         const std::optional<int> goal = GoalFor(school::Settings(nullptr, &*file, c.pupil), c.pupil.grade);
         EXPECT_EQ(goal.value_or(0), c.goal) << c.what;
+        EXPECT_EQ(goal.has_value(), c.goal != 0) << c.what;
     }
 }
 

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// 目標: per class of the class list, each pupil's best level test this term and last term
+// and their latest, against the class's goal, the pupils below the `below` speed first;
+// the class's chart; the chosen pupil's speed over time on the level bands; who has had
+// no lesson in the last days. The class report and the certificates as PDF, and the
+// report on a printer.
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kiroku/background.h"
+#include "kiroku/goal_data.h"
+#include "kiroku/goal_pdf.h"
+#include "query/lesson_store.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace kotopen::kiroku {
+
+class GoalsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit GoalsTab(Background* background, QWidget* parent = nullptr);
+
+    // The store read, and the folder its files were found in (its school folder's class
+    // list and settings are read with it).
+    void SetStore(std::shared_ptr<query::LessonStore> store, const std::string& folder);
+    // Asks for the goals unless those shown are current.
+    void Refresh();
+    // The day taken as today (local date); by default the machine's.
+    void SetToday(std::int64_t day);
+
+    QComboBox* Classes() const { return m_classes; }
+    QTableWidget* Table() const { return m_table; }
+    QLabel* IdleList() const { return m_idle; }
+    QLabel* Summary() const { return m_summary; }
+    const GoalAnswer& Answer() const { return m_answer; }
+    // The class shown, if any.
+    const ClassGoals* Current() const;
+
+signals:
+    void Shown();
+
+private:
+    void Ask();
+    void ShowClass();
+    void ShowPupil();
+    void SaveReport();
+    void PrintReport();
+    void SaveCertificates();
+    PageTexts Texts() const;
+
+    Background* m_background;
+    JobSlot m_job;
+    std::shared_ptr<query::LessonStore> m_store;
+    std::string m_folder;
+    std::optional<std::int64_t> m_today;
+    bool m_stale = true;
+    SchoolContext m_school;
+    GoalAnswer m_answer;
+
+    QComboBox* m_classes;
+    QSpinBox* m_idleDays;
+    QDateEdit* m_since;
+    QLabel* m_summary;
+    QTableWidget* m_table;
+    QWidget* m_classChart;
+    QWidget* m_pupilChart;
+    QLabel* m_idle;
+    QLabel* m_state;
+    QPushButton* m_report;
+    QPushButton* m_print;
+    QPushButton* m_certificates;
+};
+
+}  // namespace kotopen::kiroku

@@ -1,0 +1,59 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The teacher's 目標 tab on a screen: a generated school folder (four classes of 30, a
+# school year of lessons up to today) opens, and the tab shows a class's table, its chart
+# and who has not practised. With KOTOPEN_SCREENSHOTS set to a folder, the tab's picture
+# is left there as kiroku-goals.png (the README's picture).
+set -u
+KOTOPEN=$1
+BUILD=$(dirname "$KOTOPEN")
+KIROKU="$BUILD/kotopen-kiroku"
+GENERATE="$BUILD/tests/generate-school-folder"
+. "$(dirname "$0")/screen_lib.inc"
+command -v openbox >/dev/null || exit 77
+command -v import >/dev/null || exit 77
+[ -x "$KIROKU" ] && [ -x "$GENERATE" ] || fail "kotopen-kiroku or generate-school-folder is not built"
+
+SCHOOL="$WORK/school"
+"$GENERATE" "$SCHOOL" 30000 || fail "generate-school-folder failed"
+
+start_display
+openbox >/dev/null 2>&1 &
+PIDS="$PIDS $!"
+sleep 0.5
+
+"$KIROKU" --from "$SCHOOL/history" 2>"$WORK/kiroku.log" &
+APP=$!
+PIDS="$PIDS $APP"
+WINDOW=$(wait_for_window "$APP") || fail "the view did not open: $(cat "$WORK/kiroku.log")"
+sleep 1.5
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+# The last tab, from the first.
+xdotool key --window "$WINDOW" ctrl+Prior
+sleep 3
+OUT=${KOTOPEN_SCREENSHOTS:-$WORK}
+import -window "$WINDOW" "$WORK/first-class.png" 2>/dev/null || fail "no screenshot of the goals tab"
+# The last class of the list (6年1組), whose goal of 40 leaves some pupils below half of it.
+xdotool mousemove --window "$WINDOW" 140 97 click 1
+sleep 0.5
+xdotool key End Return
+sleep 1
+shot="$OUT/kiroku-goals.png"
+import -window "$WINDOW" "$shot" 2>/dev/null || fail "no screenshot of the goals tab"
+difference=$(compare -metric AE "$WORK/first-class.png" "$shot" null: 2>&1 || true)
+[ "${difference%%[!0-9]*}" -gt 20000 ] 2>/dev/null || fail "another class looks like the first ($difference)"
+# The chart's goal line and the rows below the threshold are red; the tab is not blank.
+colours=$(convert "$shot" -format %k info: 2>/dev/null || echo 0)
+[ "${colours:-0}" -gt 200 ] || fail "the goals tab looks empty ($colours colours)"
+kill -0 "$APP" 2>/dev/null || fail "the view ended: $(cat "$WORK/kiroku.log")"
+# README's certificate: a third-grader's, with the reading above the name.
+if [ -n "${KOTOPEN_SCREENSHOTS:-}" ] && command -v pdftoppm >/dev/null; then
+  mkdir -p "$WORK/certificates"
+  first=$("$KIROKU" --certificates "$WORK/certificates" --class "3 1" --from "$SCHOOL" 2>/dev/null | head -n 1)
+  [ -n "$first" ] || fail "no certificate for the third grade"
+  pdftoppm -png -r 60 -singlefile "$first" "$OUT/certificate" || fail "pdftoppm failed"
+fi
+if grep -v '^$' "$WORK/kiroku.log" | grep -qv 'QStandardPaths\|propagateSizeHints'; then
+  fail "the view wrote: $(cat "$WORK/kiroku.log")"
+fi
+echo "PASS"
