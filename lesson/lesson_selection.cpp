@@ -65,6 +65,8 @@ void CLessonDlg::SelectLesson() {
                 m_nWordQuestion = 0;
                 m_nBlock = ChosenLesson().block;
                 lessonLine += Sjis("）（") + ProblemSetLine() + Sjis("）");
+                // The weak-key lesson names its keys until its first question.
+                if (WeakKeyLessonChosen()) lessonLine = WeakKeyLine();
                 GetDlgItem(IDC_TITLE_LINE)->SetWindowText(titleLine);
                 GetDlgItem(IDC_LESSON_LINE)->SetWindowText(lessonLine);
                 ResetLessonDisplay();

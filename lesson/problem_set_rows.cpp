@@ -7,6 +7,7 @@ namespace {
 constexpr ProblemSetRow kRows[] = {
     // text              key  source
     {"先生の問題(T)",    'T', LessonSource::WordList},
+    {"にがてキー(N)",    'N', LessonSource::WeakKeys},
 };
 
 }  // namespace

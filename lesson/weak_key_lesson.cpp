@@ -12,34 +12,23 @@
 #include "history/history_location.h"
 #include "catalogue/question_bank.h"
 #include "lesson/question_draw.h"
-#include "words/word_folder.h"
 #include "platform/core/encoding.h"
 #include "res/resource_ids.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {
 
-void WeakKeyRead::Start(const std::string& schoolFolder, const weak::Typist& typist,
-                        const std::vector<std::string>& offered) {
+void WeakKeyRead::Start(const std::string& schoolFolder, const weak::Typist& typist) {
     m_shared = std::make_shared<Shared>();
     // Left to finish on its own should the program end first (a hanging network folder).
-    std::thread([shared = m_shared, schoolFolder, typist, offered] {
+    std::thread([shared = m_shared, schoolFolder, typist] {
         WeakKeyMaterial material;
         material.history = weak::ReadPracticeHistory(weak::PracticeFiles(schoolFolder, typist.login), typist);
-        for (const WordList& list : ReadWordFolder(WordFolderPath(schoolFolder), offered).lists)
-            for (const WordQuestion& q : list.questions)
-                if (q.question == q.reading) material.teacherWords.push_back({q.question, q.reading});
         std::lock_guard lock(shared->mutex);
         shared->result = std::move(material);
         shared->finished = true;
         shared->done.notify_all();
     }).detach();
-}
-
-void WeakKeyRead::WaitFor(std::chrono::milliseconds limit) {
-    if (!m_shared) return;
-    std::unique_lock lock(m_shared->mutex);
-    m_shared->done.wait_for(lock, limit, [&] { return m_shared->finished; });
 }
 
 std::optional<WeakKeyMaterial> WeakKeyRead::TryTake() {
@@ -51,9 +40,15 @@ std::optional<WeakKeyMaterial> WeakKeyRead::TryTake() {
     return taken;
 }
 
+void WeakKeyRead::WaitFor(std::chrono::milliseconds limit) {
+    if (!m_shared) return;
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->done.wait_for(lock, limit, [&] { return m_shared->finished; });
+}
+
 void CLessonDlg::StartWeakKeyRead() {
     if (!m_settings.YesNo("weak-keys")) return;
-    m_weakKeyRead.Start(m_school.schoolFolder, {LoginName(), m_pupil}, m_settings.List("words"));
+    m_weakKeyRead.Start(m_school.schoolFolder, {LoginName(), m_pupil});
 }
 
 const std::vector<weak::KeyTally>& CLessonDlg::WeakKeysNow() {
@@ -91,8 +86,11 @@ void CLessonDlg::StartWeakKeyWords() {
     // The bank's practice-1 words of the chosen difficulty, then the teacher's.
     const int first = m_nDifficulty == kEasy ? 40 : 120;
     for (int slot = first; slot < first + 40; ++slot) words.push_back({m_strQuestions[slot], m_strQuestions[slot]});
-    if (m_weakMaterial)
-        words.insert(words.end(), m_weakMaterial->teacherWords.begin(), m_weakMaterial->teacherWords.end());
+    // The teacher's lists this pupil is offered: their hiragana questions, which practice 1
+    // types as they stand.
+    for (const WordList& list : m_wordLists)
+        for (const WordQuestion& q : list.questions)
+            if (q.question == q.reading) words.push_back({q.question, q.reading});
     std::string keys;
     for (const weak::KeyTally& k : m_weakKeys) keys += k.key;
     unsigned seed = static_cast<unsigned>(std::time(nullptr));

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the weak-key lesson needs from the start of the program on: the pupil's practice-1
-// history and the teacher's words, read together on a thread of their own so that a slow
-// school folder never holds a dialog. The window asks whether they are there yet and
-// never waits for them.
+// history, read on a thread of its own so that a slow school folder never holds a dialog.
+// The window asks whether it is there yet and never waits for it.
 
 #include <chrono>
 #include <condition_variable>
@@ -20,14 +19,12 @@ namespace kotopen {
 
 struct WeakKeyMaterial {
     weak::PracticeHistory history;
-    std::vector<weak::WeakWord> teacherWords;  // the lists' hiragana questions
 };
 
 class WeakKeyRead {
 public:
-    // Starts reading `typist`'s history (the school's files of the login, else this
-    // machine's) and the word lists `offered` of the word folder.
-    void Start(const std::string& schoolFolder, const weak::Typist& typist, const std::vector<std::string>& offered);
+    // Starts reading `typist`'s history (the school's files of the login, else this machine's).
+    void Start(const std::string& schoolFolder, const weak::Typist& typist);
     bool Started() const { return m_shared != nullptr; }
     // The material once it is read, else nothing; never waits.
     std::optional<WeakKeyMaterial> TryTake();

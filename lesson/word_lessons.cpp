@@ -76,8 +76,9 @@ bool CLessonDlg::OffersSource(LessonSource source, int mode) {
     switch (source) {
         case LessonSource::WordList:
             return !m_wordLists.empty();
-        case LessonSource::Bank:
         case LessonSource::WeakKeys:
+            return OffersWeakKeys();
+        case LessonSource::Bank:
             break;
     }
     return false;
@@ -91,6 +92,10 @@ std::vector<ProblemSetRow> CLessonDlg::ProblemSetRowsOffered(int mode) {
 }
 
 bool CLessonDlg::TakeSourceChoice(const ProblemSetRow& row) {
+    if (row.source == LessonSource::WeakKeys) {
+        ChooseWeakKeyLesson();
+        return true;
+    }
     if (row.source != LessonSource::WordList) return true;
     if (m_wordLists.size() == 1) {
         m_nWordList = 0;

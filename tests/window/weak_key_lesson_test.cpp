@@ -67,17 +67,6 @@ Step AwaitWeakKeyRead(HeadlessProgram& p) {
     });
 }
 
-// What choosing "にがてキー(N)" in the problem-set dialog does.
-Step ChooseWeakKeys(HeadlessProgram& p) {
-    return std::function<void()>([&p] {
-        CLessonDlg& d = p.Lesson();
-        ASSERT_TRUE(d.OffersWeakKeys());
-        d.ChooseWeakKeyLesson();
-        d.GetDlgItem(IDC_LESSON_LINE)->SetWindowText(d.WeakKeyLine());
-        d.ResetLessonDisplay();
-    });
-}
-
 std::string LessonLine(HeadlessProgram& p) { return ToUtf8(p.Lesson().GetDlgItem(IDC_LESSON_LINE)->GetWindowText()); }
 
 // The rings of the last paint, as the top-left corners of their top sides.
@@ -100,7 +89,7 @@ TEST_F(WeakKeyLesson, NamesRingsAndDrawsForTheKeysTheHistoryMissesMost) {
     OwnHistory(20);
     HeadlessProgram p;
     std::vector<std::string> questions;
-    std::vector<Step> steps = {"key y", "key f", AwaitWeakKeyRead(p), "key h", ChooseWeakKeys(p),
+    std::vector<Step> steps = {"key y", "key f", AwaitWeakKeyRead(p), "key n",
                                std::function<void()>([&] {
                                    EXPECT_EQ(LessonLine(p), "にがてキー: R K");
                                    EXPECT_EQ(p.Lesson().ChosenLesson().name, "practice1-weak-keys");
