@@ -55,7 +55,15 @@ start_view() {
 started=$(now_ms)
 start_view
 shown=$(($(now_ms) - started))
-[ "$(bar_pixels "$WINDOW")" -gt 500 ] || fail "no progress bar while the files are read"
+# The window may be mapped a moment before its status bar is painted.
+bar_shows() {
+  for _ in $(seq 30); do
+    [ "$(bar_pixels "$WINDOW")" -gt 500 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+bar_shows || fail "no progress bar while the files are read"
 mkdir "$WORK/polls"
 for _ in $(seq 600); do
   [ "$(bar_pixels "$WINDOW")" -gt 500 ] || break
