@@ -47,8 +47,7 @@ constexpr const char* kMigrations[] = {
     "INSERT INTO file_info VALUES(lower(hex(randomblob(16))));",
     // 2 -> 3: the teacher's word list of a lesson of one, by its id (the file name, which
     // stays when the list is edited or retitled) and its title then; NULL for the bank.
-    "ALTER TABLE lessons ADD COLUMN word_list TEXT;"
-    "ALTER TABLE lessons ADD COLUMN word_list_title TEXT;",
+    "ALTER TABLE lessons ADD COLUMN word_list TEXT; ALTER TABLE lessons ADD COLUMN word_list_title TEXT;",
 };
 
 constexpr int kCurrentVersion = static_cast<int>(std::size(kMigrations));

@@ -288,7 +288,10 @@ TEST(TextFit, LongNamesFitTheWhoIsTypingDialog) {
 TEST(TextFit, RowsBelowTheSetsAndTheWordListsFitTheirDialogs) {
     // Two rows below the sets, in each mode's look of the dialog: in practice the first
     // takes the place of the hidden fourth set.
-    for (const auto& [mode, grown] : {std::pair{kRealTest, IDD_PROBLEM_SET_ROWS2}, std::pair{kPractice1, IDD_PROBLEM_SET_ROWS2_IN_K}}) {
+    for (const auto& look : {std::pair{kRealTest, IDD_PROBLEM_SET_ROWS2}, std::pair{kPractice1, IDD_PROBLEM_SET_ROWS2_IN_K}}) {
+        // Plain copies, since clang 14 lets no lambda capture a structured binding.
+        const auto mode = look.first;
+        const auto grown = look.second;
         CProblemSetDlg sets;
         sets.m_nMode = mode;
         sets.ShowRows({{"先生の問題(T)", 'T', LessonSource::WordList}, {"にがてキー(N)", 'N', LessonSource::WeakKeys}});
