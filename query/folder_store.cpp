@@ -20,6 +20,7 @@
 #include "history/history_schema.h"
 #include "history/lesson_columns.h"
 #include "history/sqlite_library.h"
+#include "history/sqlite_statement.h"
 #include "query/deleted_rows.h"
 #include "query/parallel.h"
 #include "query/file_summary.h"
@@ -35,32 +36,7 @@ constexpr std::int64_t kDaySeconds = 86'400;
 constexpr std::int64_t kOffsetMargin = 2 * kDaySeconds;
 constexpr size_t kKeptOrders = 3;
 
-// One prepared statement on a file's connection.
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql) {
-        if (Sqlite().prepareV2(db, sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK) m_stmt = nullptr;
-    }
-    ~Statement() {
-        if (m_stmt != nullptr) Sqlite().finalize(m_stmt);
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ok() const { return m_stmt != nullptr; }
-    sqlite3_stmt* Get() const { return m_stmt; }
-    // Steps through the rows; false when the statement failed.
-    template <typename Row>
-    bool Each(Row row) {
-        if (m_stmt == nullptr) return false;
-        int step;
-        while ((step = Sqlite().step(m_stmt)) == SQLITE_ROW) row(m_stmt);
-        return step == SQLITE_DONE;
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
+using Statement = SqliteStatement;
 
 std::string Text(sqlite3_stmt* s, int column) {
     const auto* text = reinterpret_cast<const char*>(Sqlite().columnText(s, column));

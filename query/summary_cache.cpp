@@ -13,6 +13,7 @@
 #include <set>
 
 #include "history/sqlite_library.h"
+#include "history/sqlite_statement.h"
 
 namespace kotopen::query {
 namespace {
@@ -48,23 +49,7 @@ void MakeFolders(const std::string& path) {
 }
 
 // One statement, finalized when it goes.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        if (Sqlite().prepareV2(db, sql, -1, &m_s, nullptr) != SQLITE_OK) m_s = nullptr;
-    }
-    ~Statement() {
-        if (m_s != nullptr) Sqlite().finalize(m_s);
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* Get() const { return m_s; }
-    bool Ok() const { return m_s != nullptr; }
-    int Step() { return m_s != nullptr ? Sqlite().step(m_s) : SQLITE_ERROR; }
-
-private:
-    sqlite3_stmt* m_s = nullptr;
-};
+using Statement = SqliteStatement;
 
 std::string_view BlobOf(sqlite3_stmt* s, int column) {
     const void* data = Sqlite().columnBlob(s, column);

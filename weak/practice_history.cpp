@@ -10,6 +10,7 @@
 #include "history/history_reader.h"
 #include "history/history_schema.h"
 #include "history/sqlite_library.h"
+#include "history/sqlite_statement.h"
 
 namespace kotopen::weak {
 namespace {
@@ -17,34 +18,7 @@ namespace {
 // Counts no lesson makes are left out rather than trusted.
 constexpr std::int64_t kMostKeyCount = 1'000'000;
 
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql) {
-        if (Sqlite().prepareV2(db, sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK) m_stmt = nullptr;
-    }
-    ~Statement() {
-        if (m_stmt != nullptr) Sqlite().finalize(m_stmt);
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void Bind(int at, const std::string& text) {
-        if (m_stmt != nullptr) Sqlite().bindText(m_stmt, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    void Bind(int at, std::int64_t value) {
-        if (m_stmt != nullptr) Sqlite().bindInt64(m_stmt, at, value);
-    }
-    template <typename Row>
-    bool Each(Row row) {
-        if (m_stmt == nullptr) return false;
-        int step;
-        while ((step = Sqlite().step(m_stmt)) == SQLITE_ROW) row(m_stmt);
-        return step == SQLITE_DONE;
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
+using Statement = SqliteStatement;
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
