@@ -83,12 +83,16 @@ TEST_F(DistrictServer, KilledUploadLeavesWholeBatchesAndTheNextRunSendsTheRest) 
         kill(child, SIGKILL);
         killed += WaitKiroku(child, errors).status == -SIGKILL;
         ExpectWholeBatches(teacher, folder);
+        // The pupils' totals are of exactly the lessons that are there.
+        EXPECT_EQ(TotalsDifferingFromLessons(teacher), "0") << "round " << round;
         if (HasFailure()) break;
     }
     EXPECT_GT(killed, 0);
     const Ran last = Upload("a_upload", folder);
     EXPECT_EQ(last.status, 0) << last.errors;
     ExpectWholeBatches(teacher, folder);
+    EXPECT_EQ(TotalsDifferingFromLessons(teacher), "0");
+    EXPECT_NE(Ask(teacher, "SELECT count(*) FROM kotopen.pupil_totals"), "0");
     EXPECT_EQ(Number(Ask(teacher, "SELECT count(*) FROM kotopen.lessons")), Lessons(folder));
 }
 
