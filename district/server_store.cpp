@@ -398,7 +398,10 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
     if (by & query::kByPupil) {
         for (size_t i = 0; i < 6; ++i) {
             const bool text = i == 1 || i == 2 || i == 4;
-            parts.push_back({who[i], who[i], who[i] + (text ? c : "")});
+            // The board's pupil is its number alone: the rest are constants, which
+            // GROUP BY and ORDER BY would take for column positions.
+            if (m_pseudonymous && i >= 2) parts.push_back({"", who[i], ""});
+            else parts.push_back({who[i], who[i], text ? "(" + who[i] + ")" + c : who[i]});
         }
     }
     std::string shown, group, order;

@@ -46,10 +46,13 @@ std::vector<std::string> Answers(district::ServerStore& store, const std::vector
                                  const std::vector<unsigned>& bys) {
     std::vector<std::string> out;
     for (const query::LessonFilter& f : filters) {
-        out.push_back("count " + std::to_string(store.Count(f, kNever)));
+        const std::int64_t count = store.Count(f, kNever);
+        out.push_back("count " + std::to_string(count));
         for (const unsigned by : bys) {
             std::string text = "by " + std::to_string(by) + ":";
-            for (const query::GroupTotal& t : store.Totals(f, by, kNever)) {
+            const std::vector<query::GroupTotal> totals = store.Totals(f, by, kNever);
+            EXPECT_EQ(totals.empty(), count == 0) << "by " << by;  // an answer of nothing would hide a failed question
+            for (const query::GroupTotal& t : totals) {
                 char squares[64];
                 std::snprintf(squares, sizeof squares, "%.17g", t.resultSquares);
                 text += " [" + t.name + "|" + std::to_string(t.lesson) + "|" + std::to_string(t.pupil.year) + "|" +
