@@ -214,7 +214,8 @@ std::string ServerStore::Where(const query::LessonFilter& f, std::vector<std::st
     return sql;
 }
 
-std::optional<std::string> ServerStore::TotalsWhere(const query::LessonFilter& f, std::vector<std::string>& values) const {
+std::optional<std::string> ServerStore::TotalsWhere(const query::LessonFilter& f, std::vector<std::string>& values,
+                                                    bool byYear) const {
     if (!m_hasTotals || f.host || f.name || f.pupils) return std::nullopt;
     std::optional<std::string> school;
     {
@@ -226,7 +227,8 @@ std::optional<std::string> ServerStore::TotalsWhere(const query::LessonFilter& f
     std::optional<int> from, to;
     if (f.from && !(from = YearBeginningOn(*f.from))) return std::nullopt;
     if (f.to && !(to = YearEndingOn(*f.to))) return std::nullopt;
-    std::string sql = "TRUE";
+    // Every year together in the rows of year 0, unless the answer is by school year.
+    std::string sql = from || to || byYear ? "t.year > 0" : "t.year = 0";
     if (school) sql += " AND t.school = " + Param(values, *school);
     if (from) sql += " AND t.year >= " + Param(values, std::to_string(*from)) + "::smallint";
     if (to) sql += " AND t.year <= " + Param(values, std::to_string(*to)) + "::smallint";
@@ -442,7 +444,8 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
     // whole school years; any other from the lessons themselves.
     std::vector<std::string> values;
     const unsigned fromTotals = query::kByLesson | (m_pseudonymous ? query::kByName | query::kByPupil : 0u);
-    const std::optional<std::string> totals = (by & ~fromTotals) == 0 ? TotalsWhere(filter, values) : std::nullopt;
+    const std::optional<std::string> totals =
+        (by & ~fromTotals) == 0 ? TotalsWhere(filter, values, (by & query::kByPupil) != 0) : std::nullopt;
     const std::string a = totals ? "t" : "l";
     if (by & query::kByDay) parts.push_back({"l.local_day", "l.local_day", "l.local_day"});
     if (by & query::kByHost) parts.push_back(m_pseudonymous ? Part{"", "''", ""} : Part{"l.host", "l.host", "l.host" + c});

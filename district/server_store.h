@@ -79,7 +79,9 @@ private:
     std::string OrderBy(const query::LessonOrder& order) const;
     // The filter as SQL on the pupils' totals "t", when they can answer it: whole school
     // years, a lesson, a school, and no school of the answer still pending; else nullopt.
-    std::optional<std::string> TotalsWhere(const query::LessonFilter& filter, std::vector<std::string>& values) const;
+    // `byYear`: an answer by school year, from the rows of each year.
+    std::optional<std::string> TotalsWhere(const query::LessonFilter& filter, std::vector<std::string>& values,
+                                           bool byYear = false) const;
     // Who typed a lesson as the goals tell pupils apart (login, grade, class, number), as
     // SQL on "l" or "t" and "p".
     std::vector<std::string> LessonPupilParts(const char* table) const;
