@@ -474,7 +474,16 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
     }
     if (by & query::kByPupil) shown += "max(" + who[6] + "), max(" + who[7] + "), ";
     std::string sql = "SELECT " + shown;
-    if (totals) {
+    // The board's totals by pupil and lesson over every year are rows of year 0 as they
+    // stand: one a group (a pupil's number is the district's), nothing to add up.
+    const bool rowsAreGroups = totals && m_pseudonymous && !filter.from && !filter.to &&
+                               (by & (query::kByName | query::kByLesson | query::kByPupil)) ==
+                                   (query::kByName | query::kByLesson);
+    if (rowsAreGroups) {
+        sql += "t.lessons, t.result_sum, t.result_squares, t.result_min, t.result_max, t.first_ended, t.last_ended,"
+               " t.unit FROM kotopen.pupil_totals t WHERE " + *totals + " ORDER BY " + order;
+        group.clear();
+    } else if (totals) {
         sql += "sum(t.lessons), sum(t.result_sum), sum(t.result_squares), min(t.result_min), max(t.result_max),"
                " min(t.first_ended), max(t.last_ended), max(t.unit) FROM kotopen.pupil_totals t WHERE " + *totals;
     } else {
