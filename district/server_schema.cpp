@@ -198,18 +198,28 @@ CREATE TABLE kotopen.pupil_totals(
   PRIMARY KEY (school, pupil_id, year, lesson),
   FOREIGN KEY (school, pupil_id) REFERENCES kotopen.pupils(school, pupil_id) ON DELETE CASCADE);
 CREATE INDEX pupil_totals_by_year ON kotopen.pupil_totals(year, lesson);
-CREATE INDEX pupil_totals_by_school ON kotopen.pupil_totals(school, year, lesson);
 
 -- The schools whose totals are not yet made from their lessons.
 CREATE TABLE kotopen.totals_pending(school text PRIMARY KEY REFERENCES kotopen.schools ON UPDATE CASCADE ON DELETE CASCADE);
 INSERT INTO kotopen.totals_pending SELECT school FROM kotopen.schools;
 
--- The owner, inside its functions, reads the lessons of the school whose role called them.
-CREATE POLICY lessons_owner ON kotopen.lessons FOR SELECT TO CURRENT_USER USING (school = kotopen.my_school());
+-- The role's school once a statement rather than once a row (a sub-select is asked once):
+-- the policies' own cost was most of an upload's and of a school's large questions.
+ALTER POLICY schools_own ON kotopen.schools USING (school = (SELECT kotopen.my_school()));
+ALTER POLICY pupils_teacher ON kotopen.pupils USING (school = (SELECT kotopen.my_school()));
+ALTER POLICY pupils_owner ON kotopen.pupils USING (school = (SELECT kotopen.my_school()))
+  WITH CHECK (school = (SELECT kotopen.my_school()));
+ALTER POLICY lessons_own ON kotopen.lessons USING (school = (SELECT kotopen.my_school()));
+ALTER POLICY lessons_insert_own ON kotopen.lessons WITH CHECK (school = (SELECT kotopen.my_school()));
 
--- A lesson's school year, as the totals and the pupils keep it.
+-- The owner, inside its functions, reads the lessons of the school whose role called them.
+CREATE POLICY lessons_owner ON kotopen.lessons FOR SELECT TO CURRENT_USER
+  USING (school = (SELECT kotopen.my_school()));
+
+-- A lesson's school year, as the totals and the pupils keep it. Built-ins only, and no
+-- settings of its own, so that it is written into the statement that calls it.
 CREATE FUNCTION kotopen.school_year(p_local_day integer) RETURNS smallint
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
   AS $f$ SELECT (EXTRACT(YEAR FROM (DATE '1970-01-01' + p_local_day) - INTERVAL '3 months'))::smallint $f$;
 
 -- The lessons inserted by one statement, added to their pupils' totals. Held shared, so
@@ -269,7 +279,7 @@ BEGIN
   RETURN n;
 END $f$;
 CREATE POLICY lessons_owner_name ON kotopen.lessons FOR UPDATE TO CURRENT_USER
-  USING (school = kotopen.my_school()) WITH CHECK (school = kotopen.my_school());
+  USING (school = (SELECT kotopen.my_school())) WITH CHECK (school = (SELECT kotopen.my_school()));
 
 -- Forgets the pupils with a login of their own whose history files are all gone from
 -- the school folder (a pupil who left has their files deleted): none of their lessons is
@@ -303,14 +313,14 @@ GRANT SELECT ON kotopen.pupil_totals, kotopen.totals_pending TO kotopen_teacher,
 ALTER TABLE kotopen.pupil_totals ENABLE ROW LEVEL SECURITY;
 ALTER TABLE kotopen.pupil_totals FORCE ROW LEVEL SECURITY;
 CREATE POLICY pupil_totals_teacher ON kotopen.pupil_totals FOR SELECT TO kotopen_teacher
-  USING (school = kotopen.my_school());
+  USING (school = (SELECT kotopen.my_school()));
 CREATE POLICY pupil_totals_board ON kotopen.pupil_totals FOR SELECT TO kotopen_board USING (true);
 CREATE POLICY pupil_totals_owner ON kotopen.pupil_totals FOR ALL TO CURRENT_USER
-  USING (school = kotopen.my_school()) WITH CHECK (school = kotopen.my_school());
+  USING (school = (SELECT kotopen.my_school())) WITH CHECK (school = (SELECT kotopen.my_school()));
 ALTER TABLE kotopen.totals_pending ENABLE ROW LEVEL SECURITY;
 ALTER TABLE kotopen.totals_pending FORCE ROW LEVEL SECURITY;
 CREATE POLICY totals_pending_teacher ON kotopen.totals_pending FOR SELECT TO kotopen_teacher
-  USING (school = kotopen.my_school());
+  USING (school = (SELECT kotopen.my_school()));
 CREATE POLICY totals_pending_board ON kotopen.totals_pending FOR SELECT TO kotopen_board USING (true);
 CREATE POLICY totals_pending_owner ON kotopen.totals_pending FOR ALL TO CURRENT_USER USING (true) WITH CHECK (true);
 )sql",
