@@ -353,8 +353,13 @@ bool ReadState(sqlite3* db, const std::string& leftOutSql, SourceState* state, s
     latest->clear();
     state->version = SchemaVersionOf(db);
     if (state->version < 0) return false;  // SQLite's own reason tells why
+    const std::string leftOut = state->version >= 2 ? leftOutSql : std::string();
+    // The last lesson's columns are those the version must have: the statement is made
+    // only when they are all there, which is asked of the table itself only when not.
+    Statement last(db, "SELECT " + LessonColumns(state->version) + " FROM lessons l WHERE 1" + leftOut +
+                           " ORDER BY ended_utc DESC, id DESC LIMIT 1");
     std::string missing;
-    if (!HasLessonColumns(db, std::min(state->version, CurrentSchemaVersion()), &missing)) {
+    if (!last.Ok() && !HasLessonColumns(db, std::min(state->version, CurrentSchemaVersion()), &missing)) {
         *note = state->version > CurrentSchemaVersion()
                     ? "新しい版 (" + std::to_string(state->version) + ") のファイルで、読める列がありません"
                     : "練習の記録のファイルではありません";
@@ -362,7 +367,6 @@ bool ReadState(sqlite3* db, const std::string& leftOutSql, SourceState* state, s
     }
     if (state->version > CurrentSchemaVersion())
         *note = "新しい版 (" + std::to_string(state->version) + ") のファイルです。この版が知っている列だけを読みました";
-    const std::string leftOut = state->version >= 2 ? leftOutSql : std::string();
     Statement count(db, "SELECT count(*), min((ended_utc + 60 * utc_offset_min) / 86400),"
                         " max((ended_utc + 60 * utc_offset_min) / 86400) FROM lessons l WHERE 1" + leftOut);
     state->firstDay.reset();
@@ -372,8 +376,6 @@ bool ReadState(sqlite3* db, const std::string& leftOutSql, SourceState* state, s
             if (state->lessons > 0) state->firstDay = Sqlite().columnInt64(s, 1), state->lastDay = Sqlite().columnInt64(s, 2);
         }))
         return false;
-    Statement last(db, "SELECT " + LessonColumns(state->version) + " FROM lessons l WHERE 1" + leftOut +
-                           " ORDER BY ended_utc DESC, id DESC LIMIT 1");
     state->last.reset();
     if (!last.Each([&](sqlite3_stmt* s) { state->last = LessonRowFrom(s); })) return false;
     Statement first(db, "SELECT ended_utc, id FROM lessons l WHERE id BETWEEN 1 AND 4294967295" + leftOut +
@@ -413,7 +415,6 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
                          [](const Entry& a, const Entry& b) { return Before(b, a); });
         latest.resize(SummaryHead::kLatest);
     };
-    std::map<std::string, SummaryHead> heads;
     std::vector<std::string> folders;
     if (!m_cacheFolder.empty()) {
         std::set<std::string> in;
@@ -432,27 +433,30 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
             stamps[i] = StampOf(m_files[i]);
             if (stamps[i]) stamps[i]->leftOut = leftOut;
         });
-        heads = m_cache->Heads(m_files, stamps);
+        // Each head as it is read: only the first lessons of the order are kept of the
+        // latest lessons it lists.
+        m_cache->Heads(m_files, stamps, [&](size_t i, SummaryHead&& head) {
+            keepLatest(i, head.latest);
+            states[i] = std::move(head.state);
+            head.state.lessons = states[i].lessons;
+            head.state.firstDay = states[i].firstDay;
+            head.state.lastDay = states[i].lastDay;
+            summed[i]->Publish(std::make_unique<SummaryHead>(std::move(head)));
+        });
         std::vector<std::string> listed = m_files;
         std::sort(listed.begin(), listed.end());
         m_cache->DropGone(folders, listed);
         std::int64_t unsummed = 0;
         for (size_t i = 0; i < m_files.size(); ++i) {
             summed[i]->stamp = stamps[i];
-            if (stamps[i] && heads.count(m_files[i]) == 0) unsummed += stamps[i]->size;
+            if (stamps[i] && summed[i]->Head() == nullptr) unsummed += stamps[i]->size;
         }
         summedAtOnce = unsummed <= kSummedAtOnceBytes;
     }
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
         SourceState& state = states[i];
         Summed& mine = *summed[i];
-        if (const auto found = heads.find(m_files[i]); found != heads.end()) {
-            state = std::move(found->second.state);
-            found->second.state.lessons = state.lessons;
-            found->second.state.firstDay = state.firstDay;
-            found->second.state.lastDay = state.lastDay;
-            keepLatest(i, found->second.latest);
-            mine.Publish(std::make_unique<SummaryHead>(std::move(found->second)));
+        if (mine.Head() != nullptr) {  // from the cache
             struct stat st {};
             if (!FileLogins::Named(m_files[i]).empty() && lstat(m_files[i].c_str(), &st) == 0) owners[i] = st.st_uid;
             const std::int64_t d = ++done;

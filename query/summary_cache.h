@@ -9,6 +9,7 @@
 // they are read; one damaged or not of this program is put aside and made anew.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -55,9 +56,10 @@ public:
 
     bool Ok() const { return m_db != nullptr; }
 
-    // The heads of those of `paths` the cache has for their stamps.
-    std::map<std::string, SummaryHead> Heads(const std::vector<std::string>& paths,
-                                             const std::vector<std::optional<FileStamp>>& stamps);
+    // Hands `take` the head of each of `paths` the cache has for its stamp, with its
+    // index in `paths`, one at a time.
+    void Heads(const std::vector<std::string>& paths, const std::vector<std::optional<FileStamp>>& stamps,
+               const std::function<void(size_t index, SummaryHead&& head)>& take);
     // Drops the summaries of files in `folders` that are gone: those not `listed` (sorted)
     // and no longer there.
     void DropGone(const std::vector<std::string>& folders, const std::vector<std::string>& listed);
