@@ -387,8 +387,15 @@ std::vector<LessonRow> ServerStore::Page(const query::LessonFilter& filter, cons
         std::optional<PageEnd> from;
         {
             const std::lock_guard lock(m_mutex);
-            for (const PageEnd& e : m_pageEnds)
-                if (e.question == question && e.row < first && (!from || e.row > from->row)) from = e;
+            auto best = m_pageEnds.end();
+            for (auto e = m_pageEnds.begin(); e != m_pageEnds.end(); ++e)
+                if (e->question == question && e->row < first && (best == m_pageEnds.end() || e->row > best->row)) best = e;
+            if (best != m_pageEnds.end()) {
+                // The end used is kept as the newest too.
+                from = std::move(*best);
+                m_pageEnds.erase(best);
+                m_pageEnds.push_back(*from);
+            }
         }
         if (from) {
             const char* than = order.descending ? " < " : " > ";
@@ -419,7 +426,10 @@ std::vector<LessonRow> ServerStore::Page(const query::LessonFilter& filter, cons
         PageEnd end{question, first + r.Rows() - 1, {}};
         const int last = r.Rows() - 1, base = kSelectColumns;
         for (size_t i = 0; i < keys.size(); ++i) end.key.push_back(r.Text(last, base + static_cast<int>(i)));
+        // Kept as the newest; a page read again replaces its own end, so that a view
+        // asking the same page over and over does not push out the others.
         const std::lock_guard lock(m_mutex);
+        std::erase_if(m_pageEnds, [&](const PageEnd& e) { return e.row == end.row && e.question == end.question; });
         m_pageEnds.push_back(std::move(end));
         if (m_pageEnds.size() > kPageEnds) m_pageEnds.pop_front();
     }
