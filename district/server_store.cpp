@@ -458,22 +458,24 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
         (by & ~fromTotals) == 0 ? TotalsWhere(filter, values, (by & query::kByPupil) != 0) : std::nullopt;
     const std::string a = totals ? "t" : "l";
     if (by & query::kByDay) parts.push_back({"l.local_day", "l.local_day", "l.local_day"});
-    if (by & query::kByHost) parts.push_back(m_pseudonymous ? Part{"", "''", ""} : Part{"l.host", "l.host", "l.host" + c});
-    if (by & query::kByName) {
-        parts.push_back(m_pseudonymous ? Part{a + ".pupil_id", "'児童 ' || " + a + ".pupil_id",
-                                              "('児童 ' || " + a + ".pupil_id)" + c}
-                                       : Part{"l.name", "l.name", "l.name" + c});
-    }
+    // A text is grouped by the same expression it is ordered by, so that one sort does
+    // for both.
+    auto text = [&](const std::string& sql) {
+        const std::string collated = "(" + sql + ")" + c;
+        return Part{collated, collated, collated};
+    };
+    if (by & query::kByHost) parts.push_back(m_pseudonymous ? Part{"", "''", ""} : text("l.host"));
+    if (by & query::kByName) parts.push_back(text(m_pseudonymous ? "'児童 ' || " + a + ".pupil_id" : "l.name"));
     if (by & query::kByLesson) parts.push_back({a + ".lesson", a + ".lesson", a + ".lesson"});
     std::vector<std::string> who = WhoParts();
     if (totals) who[0] = "t.year::integer", who[1] = "'児童 ' || t.pupil_id";
     if (by & query::kByPupil) {
         for (size_t i = 0; i < 6; ++i) {
-            const bool text = i == 1 || i == 2 || i == 4;
+            const bool isText = i == 1 || i == 2 || i == 4;
             // The board's pupil is its number alone: the rest are constants, which
             // GROUP BY and ORDER BY would take for column positions.
             if (m_pseudonymous && i >= 2) parts.push_back({"", who[i], ""});
-            else parts.push_back({who[i], who[i], text ? "(" + who[i] + ")" + c : who[i]});
+            else parts.push_back(isText ? text(who[i]) : Part{who[i], who[i], who[i]});
         }
     }
     std::string shown, group, order;
