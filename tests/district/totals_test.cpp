@@ -241,6 +241,8 @@ TEST_F(DistrictServer, ServerOfTheVersionBeforeMakesEveryTotalAtTheNextUpload) {
     const std::string teacher = at("a_teacher");
     const std::string allYears = "SELECT sum(t.lessons) FROM kotopen.pupil_totals t JOIN kotopen.pupils p"
                                  " ON p.pupil_id = t.pupil_id WHERE p.login = 'taro' AND t.year = 0";
+    // As a server made by the first form of that version, which kept no totals of all years.
+    ASSERT_TRUE(m_server.AsSuperuser("DELETE FROM kotopen.pupil_totals WHERE year = 0", &why, "kotopen2")) << why;
     ASSERT_EQ(Ask(teacher, allYears), "");
     ASSERT_EQ(init(0), district::CurrentServerSchemaVersion());
     EXPECT_EQ(Ask(teacher, "SELECT count(*) FROM kotopen.totals_pending"), "1");
