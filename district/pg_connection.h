@@ -76,5 +76,7 @@ bool AllHostsLocal(const std::string& hosts, const std::string& hostaddrs);
 // none. Text from a history file is made valid UTF-8 without NULs first.
 void AppendCopyText(std::string& out, const std::string& value);
 std::string ValidUtf8(const std::string& text);
+// A JSON string of valid UTF-8 text (for json_to_recordset).
+std::string JsonText(const std::string& text);
 
 }  // namespace kotopen::district

@@ -380,6 +380,63 @@ BEGIN
 END $f$;
 INSERT INTO kotopen.totals_pending SELECT school FROM kotopen.schools ON CONFLICT DO NOTHING;
 )sql",
+    // 3 -> 4: each school's class lists as its folder has them (each roster-<年度>.csv,
+    // names.csv as year 0), sent by the upload, so that the goals of a class can be read on
+    // the server. A school's teacher reads its own; the board reads no name, reading or
+    // login, only each entry's pupil number (pupil_id: the number of their lessons), which
+    // the upload fills in from the pupils the school's lessons named.
+    R"sql(
+CREATE TABLE kotopen.class_lists(
+  school text NOT NULL DEFAULT kotopen.my_school() REFERENCES kotopen.schools ON UPDATE CASCADE ON DELETE CASCADE,
+  year smallint NOT NULL,  -- the school year of roster-<年度>.csv, or 0 for names.csv
+  seq integer NOT NULL,    -- its line's place in the file
+  grade smallint NOT NULL,
+  class text NOT NULL,
+  number smallint NOT NULL,
+  name text NOT NULL DEFAULT '',
+  reading text NOT NULL DEFAULT '',
+  login text NOT NULL DEFAULT '',
+  pupil_id bigint,
+  PRIMARY KEY (school, year, seq),
+  FOREIGN KEY (school, pupil_id) REFERENCES kotopen.pupils(school, pupil_id) ON DELETE SET NULL (pupil_id));
+
+-- Replaces this school's lists by those given (a JSON array of entries), except the years
+-- in p_keep (a file the folder has but could not read: the server keeps what it had). The
+-- entries written.
+CREATE FUNCTION kotopen.set_class_lists(p_lists json, p_keep smallint[]) RETURNS integer
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE s text := kotopen.my_school(); n integer;
+BEGIN
+  IF s IS NULL THEN RAISE EXCEPTION 'role % uploads for no school', session_user USING ERRCODE = '42501'; END IF;
+  DELETE FROM kotopen.class_lists WHERE school = s AND NOT (year = ANY(p_keep));
+  INSERT INTO kotopen.class_lists(school, year, seq, grade, class, number, name, reading, login, pupil_id)
+    SELECT s, e.year, e.seq, e.grade, e.class, e.number, e.name, e.reading, e.login,
+           -- The pupil as their lessons name them: their own login, or the entry chosen on
+           -- a shared one that year.
+           (SELECT p.pupil_id FROM kotopen.pupils p
+             WHERE p.school = s AND e.login <> '' AND p.login = e.login
+               AND ((p.year = 0 AND p.grade = 0) OR (p.year = e.year AND p.grade = e.grade AND p.class = e.class
+                                                     AND p.number = e.number))
+             ORDER BY p.year DESC LIMIT 1)
+      FROM json_to_recordset(p_lists) AS e(year smallint, seq integer, grade smallint, class text, number smallint,
+                                           name text, reading text, login text)
+     WHERE NOT (e.year = ANY(p_keep));
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END $f$;
+REVOKE ALL ON FUNCTION kotopen.set_class_lists(json, smallint[]) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION kotopen.set_class_lists(json, smallint[]) TO kotopen_upload;
+
+GRANT SELECT ON kotopen.class_lists TO kotopen_teacher;
+GRANT SELECT (school, year, seq, grade, class, number, pupil_id) ON kotopen.class_lists TO kotopen_board;
+ALTER TABLE kotopen.class_lists ENABLE ROW LEVEL SECURITY;
+ALTER TABLE kotopen.class_lists FORCE ROW LEVEL SECURITY;
+CREATE POLICY class_lists_teacher ON kotopen.class_lists FOR SELECT TO kotopen_teacher
+  USING (school = (SELECT kotopen.my_school()));
+CREATE POLICY class_lists_board ON kotopen.class_lists FOR SELECT TO kotopen_board USING (true);
+CREATE POLICY class_lists_owner ON kotopen.class_lists FOR ALL TO CURRENT_USER
+  USING (school = (SELECT kotopen.my_school())) WITH CHECK (school = (SELECT kotopen.my_school()));
+)sql",
 };
 
 constexpr int kCurrentVersion = static_cast<int>(std::size(kSteps));

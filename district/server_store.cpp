@@ -118,23 +118,6 @@ std::vector<std::string> ServerStore::WhoParts() const {
 
 namespace {
 
-std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // The pupils a filter chooses, as JSON for json_to_recordset.
 std::string PupilsJson(const std::vector<query::PupilKey>& keys) {
     std::string json = "[";
@@ -591,6 +574,54 @@ std::vector<query::PupilLesson> ServerStore::PupilLessons(const query::LessonFil
         l.result = static_cast<int>(r.Int(i, 7));
         l.rightChars = static_cast<int>(r.Int(i, 8));
         out.push_back(std::move(l));
+    }
+    return out;
+}
+
+ServerStore::ClassLists ServerStore::ReadClassLists(const query::Cancel& cancel) {
+    ClassLists out;
+    Lease db(*this);
+    if (!db || cancel) {
+        out.failed = true;
+        return out;
+    }
+    PgResult has = db->Run("SELECT to_regclass('kotopen.class_lists') IS NOT NULL");
+    if (!has.Ok()) {
+        out.failed = true;
+        return out;
+    }
+    if (has.Text(0, 0) != "t") {
+        out.held = false;
+        return out;
+    }
+    std::vector<std::string> values;
+    std::string sql = m_pseudonymous
+                          ? "SELECT c.school, c.year, c.grade, c.class, c.number, coalesce('児童 ' || c.pupil_id, ''),"
+                            " '', '' FROM kotopen.class_lists c"
+                          : "SELECT c.school, c.year, c.grade, c.class, c.number, c.login, c.name, c.reading"
+                            " FROM kotopen.class_lists c";
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_school) {
+            values.push_back(*m_school);
+            sql += " WHERE c.school = $1";
+        }
+    }
+    sql += " ORDER BY c.school, c.year, c.seq";
+    PgResult r = db->Run(sql, values);
+    if (!r.Ok()) {
+        out.failed = true;
+        return out;
+    }
+    for (int i = 0; i < r.Rows(); ++i) {
+        school::Pupil p;
+        p.grade = static_cast<int>(r.Int(i, 2));
+        p.classText = r.Text(i, 3);
+        p.number = static_cast<int>(r.Int(i, 4));
+        p.login = r.Text(i, 5);
+        p.name = m_pseudonymous ? (p.login.empty() ? std::string("児童 (記録なし)") : p.login) : r.Text(i, 6);
+        p.reading = r.Text(i, 7);
+        out.bySchool[r.Text(i, 0)][static_cast<int>(r.Int(i, 1))].push_back(std::move(p));
     }
     return out;
 }

@@ -17,6 +17,7 @@
 
 #include "district/pg_connection.h"
 #include "query/lesson_store.h"
+#include "school/class_list.h"
 
 namespace kotopen::district {
 
@@ -40,6 +41,20 @@ public:
     // Asked of the server directly: the lessons' few columns, or a GROUP BY by pupil.
     std::vector<query::PupilLesson> PupilLessons(const query::LessonFilter& filter, const query::Cancel& cancel) override;
     std::vector<query::PupilActivity> Activity(const query::LessonFilter& filter, const query::Cancel& cancel) override;
+
+    // The class lists the school chosen (or every school the role sees) sent with its
+    // lessons: each school's lists by school year, names.csv's as year 0, in the file's
+    // order. For the board an entry has neither name, reading nor login but the number of
+    // the pupil's lessons ("児童 N", as name and login, as the lessons name them), or
+    // "児童 (記録なし)" and no login for a pupil with no lesson yet. `held`: false on a
+    // server that keeps no class lists (an earlier schema), `failed` when it could not
+    // be asked.
+    struct ClassLists {
+        std::map<std::string, std::map<int, std::vector<school::Pupil>>> bySchool;
+        bool held = true;
+        bool failed = false;
+    };
+    ClassLists ReadClassLists(const query::Cancel& cancel);
 
     // The schools' codes and names the role may see, as Open found them.
     struct School {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "district/upload.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
 
@@ -452,6 +454,53 @@ private:
     std::int64_t m_now;
 };
 
+// The folder's class lists as JSON entries for kotopen.set_class_lists (names.csv as
+// year 0), and the years whose file is there but could not be read (the server keeps its
+// copy of those).
+struct ClassLists {
+    std::string json = "[";
+    std::vector<int> unread;
+};
+
+ClassLists FolderClassLists(const std::string& schoolFolder) {
+    ClassLists out;
+    std::vector<std::pair<int, std::string>> files;
+    if (DIR* dir = opendir(schoolFolder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            int year = 0;
+            char tail = 0;
+            if (std::sscanf(name.c_str(), "roster-%4d.csv%c", &year, &tail) == 1 && year > 0 &&
+                name == school::RosterFileName(year))
+                files.push_back({year, name});
+        }
+        closedir(dir);
+    }
+    files.push_back({0, std::string(school::kNamesFileName)});
+    for (const auto& [year, name] : files) {
+        const school::FileRead read = school::ReadSmallFile(schoolFolder + "/" + name, 16 << 20);
+        if (read.status == school::FileRead::Status::Missing) continue;
+        std::string why;
+        const std::optional<school::ClassList> list =
+            read.status == school::FileRead::Status::Read ? school::ReadClassListFile(read.bytes, &why) : std::nullopt;
+        if (!list) {
+            out.unread.push_back(year);
+            continue;
+        }
+        int seq = 0;
+        for (const school::Pupil& p : list->pupils) {
+            if (out.json.size() > 1) out.json += ',';
+            out.json += "{\"year\":" + std::to_string(year) + ",\"seq\":" + std::to_string(++seq) +
+                        ",\"grade\":" + std::to_string(p.grade) + ",\"class\":" + JsonText(ValidUtf8(p.classText)) +
+                        ",\"number\":" + std::to_string(p.number) + ",\"name\":" + JsonText(ValidUtf8(p.name)) +
+                        ",\"reading\":" + JsonText(ValidUtf8(p.reading)) + ",\"login\":" + JsonText(ValidUtf8(p.login)) +
+                        "}";
+        }
+    }
+    out.json += ']';
+    return out;
+}
+
 bool IsFolder(const std::string& path) {
     struct stat st{};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -471,6 +520,7 @@ std::string FiguresLine(const UploadFigures& f) {
     if (f.waiting > 0) line += "、名前を待つ練習 " + std::to_string(f.waiting) + " 回";
     if (f.named > 0) line += "、あとから名前をつけた練習 " + std::to_string(f.named) + " 回";
     if (f.totalsMade) line += "、児童ごとの集計を作りなおしました";
+    line += "、名簿 " + std::to_string(f.classListEntries) + " 人";
     return line + "、" + seconds + " 秒";
 }
 
@@ -579,7 +629,19 @@ int Upload(const UploadRequest& request, UploadFigures* figures, const std::func
         }
         figures->pupilsForgotten += static_cast<int>(gone.Int(0, 0));
     }
-    return finish(anyFileFailed ? 1 : 0);
+    // The class lists last, so that each entry finds the pupil number its lessons made.
+    const ClassLists lists = FolderClassLists(request.schoolFolder);
+    PgResult listed = db.Run("SELECT kotopen.set_class_lists($1::json, $2::smallint[])",
+                             {lists.json, Array(lists.unread)});
+    if (!listed.Ok()) {
+        say("名簿をサーバーに送れません: " + listed.Error());
+        return finish(1);
+    }
+    figures->classListEntries = static_cast<int>(listed.Int(0, 0));
+    for (const int year : lists.unread)
+        say("名簿を読めないので、サーバーの名簿はそのままです: " +
+            (year == 0 ? std::string(school::kNamesFileName) : school::RosterFileName(year)));
+    return finish(anyFileFailed || !lists.unread.empty() ? 1 : 0);
 }
 
 }  // namespace kotopen::district

@@ -24,6 +24,7 @@ struct UploadFigures {
     int pupilsForgotten = 0;       // server entries removed: deleted.csv, or their files gone
     long long named = 0;           // best-five lessons sent without a name, named now
     bool totalsMade = false;       // the school's pupils' totals were made from its lessons
+    int classListEntries = 0;      // class-list entries sent (every list the folder could read)
     double seconds = 0;
 };
 

@@ -144,6 +144,26 @@ SchoolContext ReadSchoolContext(const std::string& schoolFolder, std::int64_t no
     return c;
 }
 
+SchoolContext SchoolContextOfLists(std::map<int, std::vector<school::Pupil>> lists, std::int64_t nowUtc) {
+    SchoolContext c;
+    c.onServer = true;
+    c.year = school::SchoolYearOf(static_cast<std::time_t>(nowUtc));
+    std::vector<school::Pupil> names;
+    if (const auto found = lists.find(0); found != lists.end()) names = std::move(found->second), lists.erase(found);
+    if (const auto found = lists.find(c.year); found != lists.end()) {
+        c.pupils = found->second;
+        c.listName = school::RosterFileName(c.year);
+    } else if (!names.empty()) {
+        c.pupils = std::move(names);
+        c.listName = school::kNamesFileName;
+        lists[c.year] = c.pupils;
+    } else {
+        c.notes.push_back("名簿 (" + school::RosterFileName(c.year) + " か names.csv) がサーバーにありません");
+    }
+    c.rosters.byYear = std::move(lists);
+    return c;
+}
+
 std::string ClassLabel(const ClassChoice& c) {
     const std::string text = c.classText.empty() ? c.classKey : c.classText;
     const bool number = !c.classKey.empty() && c.classKey.find_first_not_of("0123456789") == std::string::npos;

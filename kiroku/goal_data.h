@@ -9,6 +9,7 @@
 // the benchmark use it as the window does.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct SchoolContext {
     std::string listName;                          // the file it was read from
     query::Rosters rosters;                        // every year's list, this year's as `pupils`
     std::vector<std::string> notes;                // Japanese: what could not be read
+    bool onServer = false;                         // the lists are a district server's
 
     school::Settings SettingsFor(const school::PupilClass& pupil = {}) const;
 };
@@ -40,6 +42,11 @@ struct SchoolContext {
 // Its kotopen.conf and the class list of the school year of `now` (roster-<年度>.csv,
 // else names.csv).
 SchoolContext ReadSchoolContext(const std::string& schoolFolder, std::int64_t nowUtc);
+
+// The same from class lists kept elsewhere (a district's server): by school year, with
+// names.csv's as year 0 (this year's when there is no list of this year). No settings:
+// the goals are the defaults.
+SchoolContext SchoolContextOfLists(std::map<int, std::vector<school::Pupil>> lists, std::int64_t nowUtc);
 
 // A class as the teacher chooses it.
 struct ClassChoice {

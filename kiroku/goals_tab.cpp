@@ -161,6 +161,12 @@ void GoalsTab::SetStore(std::shared_ptr<query::LessonStore> store, const std::st
     }
 }
 
+void GoalsTab::SetSchoolReader(SchoolReader reader) {
+    m_job.Cancel();
+    m_reader = std::move(reader);
+    m_stale = true;
+}
+
 void GoalsTab::SetToday(std::int64_t day) {
     m_today = day;
     m_stale = true;
@@ -186,9 +192,10 @@ void GoalsTab::Ask() {
     question.today = m_today.value_or(kEpoch.daysTo(QDate::currentDate()));
     question.idleDays = m_idleDays->value();
     m_job.Replace(m_background->Run(
-        [store, folder, question](const query::Cancel& cancel) {
+        [store, folder, question, reader = m_reader](const query::Cancel& cancel) {
             std::pair<SchoolContext, GoalAnswer> out;
-            out.first = ReadSchoolContext(SchoolFolderOf(folder), static_cast<std::int64_t>(std::time(nullptr)));
+            const auto now = static_cast<std::int64_t>(std::time(nullptr));
+            out.first = reader ? reader(now, cancel) : ReadSchoolContext(SchoolFolderOf(folder), now);
             out.second = AskGoals(*store, out.first, question, cancel);
             return out;
         },
@@ -202,7 +209,7 @@ void GoalsTab::Ask() {
             m_classes->setCurrentIndex(std::max(0, m_classes->findText(kept)));
             m_classes->blockSignals(false);
             QStringList notes;
-            if (m_school.folder.empty()) notes << U("学校のフォルダが見つかりません。名簿のある学校のフォルダを開いてください。");
+            if (m_school.folder.empty() && !m_school.onServer) notes << U("学校のフォルダが見つかりません。名簿のある学校のフォルダを開いてください。");
             for (const std::string& n : m_school.notes) notes << Q(n);
             for (const std::string& n : m_answer.notes) notes << Q(n);
             m_state->setText(notes.join("\n"));

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ public:
     // The store read, and the folder its files were found in (its school folder's class
     // list and settings are read with it).
     void SetStore(std::shared_ptr<query::LessonStore> store, const std::string& folder);
+    // Where the school's class lists come from instead of the school folder (a district's
+    // server), asked on the background thread; none: the school folder of `folder`.
+    using SchoolReader = std::function<SchoolContext(std::int64_t nowUtc, const query::Cancel& cancel)>;
+    void SetSchoolReader(SchoolReader reader);
     // Asks for the goals unless those shown are current.
     void Refresh();
     // The day taken as today (local date); by default the machine's.
@@ -63,6 +68,7 @@ private:
     JobSlot m_job;
     std::shared_ptr<query::LessonStore> m_store;
     std::string m_folder;
+    SchoolReader m_reader;
     std::optional<std::int64_t> m_today;
     bool m_stale = true;
     SchoolContext m_school;

@@ -31,6 +31,7 @@
 #include "kiroku/progress_chart.h"
 #include "kiroku/roster_tab.h"
 #include "kiroku/school_folder_of.h"
+#include "kiroku/server_school.h"
 #include "kiroku/settings_tab.h"
 #include "kiroku/weak_keys_tab.h"
 #include "kiroku/word_lists_tab.h"
@@ -327,6 +328,10 @@ void KirokuWindow::FinishReading(Reading r) {
     for (const std::string& problem : r.rosters.problems) rosterNote += U("\n名簿を読めません: ") + Q(problem);
     m_class->SetSource(U("いま見ている記録: ") + r.source + rosterNote);
     m_goals->SetStore(m_store, r.folder);
+    if (auto server = std::dynamic_pointer_cast<district::ServerStore>(m_store))
+        m_goals->SetSchoolReader([server](std::int64_t now, const query::Cancel& cancel) {
+            return ServerSchoolContext(*server, now, cancel);
+        });
     std::int64_t lessons = 0, readCount = 0, unread = 0, skipped = 0;
     for (const query::SourceState& s : r.states) {
         if (s.read) ++readCount, lessons += s.lessons;
@@ -541,6 +546,7 @@ void KirokuWindow::ChooseSchool() {
     if (m_filling || store == nullptr) return;
     const QVariant code = m_school->currentData();
     store->SetSchool(code.isValid() ? std::optional(code.toString().toStdString()) : std::nullopt);
+    m_goals->SetStore(m_store, {});  // another school's class lists
     ApplyFilter();
 }
 

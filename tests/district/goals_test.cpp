@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The 目標 tab's data on a district's server: a school's class lists sent with its lessons
+// give a school's teacher the boards their folder gives, and the board the same boards
+// with each pupil a number; the board reads no name, reading or login of a list.
+
+#include <algorithm>
+
+#include "district/server_store.h"
+#include "kiroku/goal_data.h"
+#include "kiroku/server_school.h"
+#include "query/folder_store.h"
+#include "school/class_list.h"
+#include "tests/district/district_server.h"
+#include "tests/support/generated_school_folder.h"
+
+namespace kotopen::test {
+namespace {
+
+const query::Cancel kNever(false);
+const std::int64_t kLastEnd = SchoolFolderPlan().lastEndUtc;
+
+std::string Optional(const std::optional<int>& v) { return v ? std::to_string(*v) : "-"; }
+
+// Everything a class board shows, as text; with `names`, each pupil's name and login too.
+std::string BoardsText(const kiroku::GoalAnswer& answer, bool names) {
+    std::string out;
+    for (const kiroku::ClassGoals& g : answer.classes) {
+        out += kiroku::ClassLabel(g.klass) + " goal " + Optional(g.board.goal) + " this " +
+               std::to_string(g.board.thisTerm.tested) + "/" + std::to_string(g.board.thisTerm.atGoal) + "/" +
+               Optional(g.board.thisTerm.meanTenths) + " last " + std::to_string(g.board.lastTerm.tested) + "/" +
+               Optional(g.board.lastTerm.meanTenths) + " tests " + std::to_string(g.tests.size()) + "\n";
+        for (const goals::BoardRow& r : g.board.rows) {
+            const school::Pupil& p = g.pupils[r.pupil];
+            out += "  " + std::to_string(p.number) + (names ? " " + p.name + " " + p.login : "") + " " +
+                   Optional(r.bestThisTerm) + " " + Optional(r.bestLastTerm) + " " + Optional(r.latest) +
+                   (r.below ? " below" : "") + (r.idle ? " idle" : "") + "\n";
+        }
+    }
+    return out;
+}
+
+std::string GenerateSchool() {
+    const std::string folder = MakeTempFolder("kotopen-goals-school");
+    SchoolFolderPlan plan;
+    plan.grades = {5, 6};
+    plan.pupilsPerClass = 12;
+    plan.lessons = 3000;
+    EXPECT_TRUE(GenerateSchoolFolder(folder, plan));
+    // The server has no kotopen.conf: the folder's goals are the defaults too.
+    std::remove((folder + "/kotopen.conf").c_str());
+    // Last year's list, a grade lower, with one pupil who has left since.
+    std::vector<school::Pupil> last = PlannedPupils(plan);
+    for (school::Pupil& p : last) --p.grade;
+    last.back().login = "p_left";
+    std::ofstream(folder + "/" + school::RosterFileName(SchoolYearOf(kLastEnd) - 1)) << school::ClassListText(last);
+    return folder;
+}
+
+TEST_F(DistrictServer, GoalsOnTheServerAreTheGoalsOfTheSchoolsFolder) {
+    const std::string folder = GenerateSchool();
+    ASSERT_EQ(Upload("a_upload", folder).status, 0);
+    const std::string other = MakeSchoolFolder(1, 500, 9);
+    std::ofstream(other + "/names.csv") << school::ClassListText(PlannedPupils(SchoolFolderPlan()));
+    ASSERT_EQ(Upload("b_upload", other).status, 0);
+    std::string why;
+    query::FolderStore files(HistoryFilesIn(folder + "/history", &why));
+    files.Open({}, kNever);
+    district::ServerStore teacher(Service("a_teacher"));
+    teacher.Open({}, kNever);
+
+    const kiroku::SchoolContext fromFolder = kiroku::ReadSchoolContext(folder, kLastEnd);
+    const kiroku::SchoolContext fromServer = kiroku::ServerSchoolContext(teacher, kLastEnd, kNever);
+    ASSERT_EQ(fromServer.pupils.size(), 24u);
+    auto same = [](const std::vector<school::Pupil>& a, const std::vector<school::Pupil>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const school::Pupil& x, const school::Pupil& y) {
+            return std::tie(x.grade, x.classText, x.number, x.name, x.reading, x.login) ==
+                   std::tie(y.grade, y.classText, y.number, y.name, y.reading, y.login);
+        });
+    };
+    EXPECT_TRUE(same(fromServer.pupils, fromFolder.pupils));
+    ASSERT_EQ(fromServer.rosters.byYear.size(), fromFolder.rosters.byYear.size());
+    for (const auto& [year, pupils] : fromFolder.rosters.byYear) EXPECT_TRUE(same(fromServer.rosters.byYear.at(year), pupils)) << year;
+
+    kiroku::GoalQuestion question;
+    question.today = kiroku::JapanDayOf(kLastEnd);
+    const kiroku::GoalAnswer folderGoals = kiroku::AskGoals(files, fromFolder, question, kNever);
+    const kiroku::GoalAnswer serverGoals = kiroku::AskGoals(teacher, fromServer, question, kNever);
+    ASSERT_EQ(folderGoals.classes.size(), 2u);
+    const std::string boards = BoardsText(folderGoals, true);
+    EXPECT_NE(boards.find(" below"), std::string::npos);
+    EXPECT_NE(boards.find(" idle"), std::string::npos);
+    EXPECT_EQ(BoardsText(serverGoals, true), boards);
+
+    // The board: the school's boards with its pupils as numbers, and no name of the list.
+    district::ServerStore board(Service("board"));
+    board.Open({}, kNever);
+    board.SetSchool("a");
+    const kiroku::SchoolContext seen = kiroku::ServerSchoolContext(board, kLastEnd, kNever);
+    ASSERT_EQ(seen.pupils.size(), 24u);
+    std::set<std::string> secrets;
+    for (const auto& [year, pupils] : fromFolder.rosters.byYear)
+        for (const school::Pupil& p : pupils) secrets.insert({p.name, p.reading, p.login});
+    for (const auto& [year, pupils] : seen.rosters.byYear)
+        for (const school::Pupil& p : pupils) {
+            EXPECT_EQ(p.name.rfind("児童 ", 0), 0u) << p.name;
+            EXPECT_TRUE(p.login.empty() || p.login == p.name) << p.login;
+            EXPECT_TRUE(p.reading.empty());
+            EXPECT_EQ(secrets.count(p.name) + secrets.count(p.login), 0u);
+        }
+    EXPECT_EQ(BoardsText(kiroku::AskGoals(board, seen, question, kNever), false), BoardsText(serverGoals, false));
+    // Nor may it ask for them itself; the upload role reads no list, nor a school another's.
+    for (const char* column : {"name", "reading", "login"})
+        EXPECT_EQ(Ask(Service("board"), std::string("SELECT ") + column + " FROM kotopen.class_lists LIMIT 1"),
+                  "error 42501")
+            << column;
+    EXPECT_EQ(Ask(Service("board"), "SELECT count(*) FROM kotopen.class_lists"), "192");
+    EXPECT_EQ(Ask(Service("a_upload"), "SELECT count(*) FROM kotopen.class_lists"), "error 42501");
+    EXPECT_EQ(Ask(Service("b_teacher"), "SELECT count(*) FROM kotopen.class_lists WHERE school = 'a'"), "0");
+    // Several schools and none chosen: no school's classes mixed with another's.
+    board.SetSchool(std::nullopt);
+    EXPECT_TRUE(kiroku::ServerSchoolContext(board, kLastEnd, kNever).pupils.empty());
+}
+
+TEST_F(DistrictServer, ClassListThatCannotBeReadLeavesTheServersCopy) {
+    const std::string folder = GenerateSchool();
+    ASSERT_EQ(Upload("a_upload", folder).status, 0);
+    const std::string before = Ask(Service("a_teacher"), "SELECT string_agg(name, ',' ORDER BY year, seq) FROM kotopen.class_lists");
+    ASSERT_FALSE(before.empty());
+    // This year's list damaged: that year kept; names.csv gone: its copy forgotten.
+    const int year = SchoolYearOf(kLastEnd);
+    std::ofstream(folder + "/" + school::RosterFileName(year), std::ios::trunc) << "\xff\xfe\x00garbage";
+    std::remove((folder + "/names.csv").c_str());
+    const Ran ran = Upload("a_upload", folder);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_NE(ran.errors.find(school::RosterFileName(year)), std::string::npos) << ran.errors;
+    EXPECT_EQ(Ask(Service("a_teacher"), "SELECT count(*) FROM kotopen.class_lists WHERE year = " + std::to_string(year)),
+              "24");
+    EXPECT_EQ(Ask(Service("a_teacher"), "SELECT count(*) FROM kotopen.class_lists WHERE year = 0"), "0");
+}
+
+}  // namespace
+}  // namespace kotopen::test
