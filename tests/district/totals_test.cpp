@@ -221,7 +221,8 @@ TEST_F(DistrictServer, ServerOfTheVersionBeforeMakesEveryTotalAtTheNextUpload) {
         EXPECT_TRUE(district::InitServer(owner, kNow, &figures, &why, 3, 2, upTo)) << why;
         return figures.toVersion;
     };
-    const int before = district::CurrentServerSchemaVersion() - 1;
+    // The version that first kept the totals, whose first form kept none of all years.
+    const int before = 2;
     ASSERT_EQ(init(before), before);
     ASSERT_TRUE(PgServer::RunSql(at("kotopen_owner"),
                                  "INSERT INTO kotopen.schools(school, name, upload_role, teacher_role)"
