@@ -11,9 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "district/server_store.h"
+#include "kiroku/goal_data.h"
+#include "kiroku/server_school.h"
 
 namespace {
 
@@ -185,6 +188,40 @@ void BM_TeacherNextPageFarIn(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Teacher()->Page({}, {}, 150'200, 200, kNever));
 }
 BENCHMARK(BM_TeacherNextPageFarIn)->Unit(benchmark::kMillisecond);
+
+// The 目標 tab on the server: the goals' comparison of every school (the board, none
+// chosen), of one school's classes, and one school's class boards from its class lists.
+kotopen::kiroku::GoalQuestion GoalsToday() {
+    kotopen::kiroku::GoalQuestion q;
+    q.today = kotopen::kiroku::JapanDayOf(std::time(nullptr));
+    return q;
+}
+
+void BM_BoardGoalsComparisonOfSchools(benchmark::State& state) {
+    NEEDS(Board());
+    Board()->SetSchool(std::nullopt);
+    for (auto _ : state) {
+        const auto c = kotopen::kiroku::CompareOnServer(*Board(), GoalsToday(), std::time(nullptr), kNever);
+        if (c.rows.empty()) state.SkipWithError(c.failed.empty() ? "no class lists on the server" : c.failed.c_str());
+    }
+}
+BENCHMARK(BM_BoardGoalsComparisonOfSchools)->Unit(benchmark::kMillisecond);
+
+void BM_TeacherGoalsComparisonOfClasses(benchmark::State& state) {
+    NEEDS(Teacher());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kotopen::kiroku::CompareOnServer(*Teacher(), GoalsToday(), std::time(nullptr), kNever));
+}
+BENCHMARK(BM_TeacherGoalsComparisonOfClasses)->Unit(benchmark::kMillisecond);
+
+void BM_TeacherGoalsTab(benchmark::State& state) {
+    NEEDS(Teacher());
+    for (auto _ : state) {
+        const auto school = kotopen::kiroku::ServerSchoolContext(*Teacher(), std::time(nullptr), kNever);
+        benchmark::DoNotOptimize(kotopen::kiroku::AskGoals(*Teacher(), school, GoalsToday(), kNever));
+    }
+}
+BENCHMARK(BM_TeacherGoalsTab)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

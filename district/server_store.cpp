@@ -626,6 +626,64 @@ ServerStore::ClassLists ServerStore::ReadClassLists(const query::Cancel& cancel)
     return out;
 }
 
+std::optional<std::vector<ServerStore::ListedPupil>> ServerStore::ListedPupils(int year, int lesson, bool timed,
+                                                                               query::Day from, query::Day to,
+                                                                               query::Day idleFrom, query::Day idleTo,
+                                                                               const query::Cancel& cancel) {
+    Lease db(*this);
+    if (!db || cancel) return std::nullopt;
+    // The lessons by their local day, found by their end in UTC a day either side (a
+    // machine's offset is within a day).
+    std::vector<std::string> values = {std::to_string(year), std::to_string(lesson), std::to_string(from),
+                                       std::to_string(to), std::to_string(idleFrom), std::to_string(idleTo)};
+    std::string school;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_school) {
+            values.push_back(*m_school);
+            school = " AND {t}.school = $7";
+        }
+    }
+    auto at = [&](const char* table) {
+        std::string text = school;
+        if (const size_t i = text.find("{t}"); i != std::string::npos) text.replace(i, 3, table);
+        return text;
+    };
+    const std::string speed = timed ? "(l.right_chars::bigint * 600 + l.result / 2) / nullif(l.result, 0)"
+                                    : "l.right_chars::bigint * 10";
+    const std::string sql =
+        "WITH listed AS (SELECT c.school, c.grade, c.class, c.pupil_id FROM kotopen.class_lists c"
+        "  WHERE c.year = CASE WHEN EXISTS (SELECT 1 FROM kotopen.class_lists d WHERE d.school = c.school"
+        "                                   AND d.year = $1::smallint) THEN $1::smallint ELSE 0 END" +
+        at("c") +
+        "), best AS (SELECT l.school, l.pupil_id, max(" + speed + ") AS tenths FROM kotopen.lessons l"
+        "  WHERE l.lesson = $2::smallint AND l.ended_utc >= ($3::bigint - 1) * 86400"
+        "    AND l.ended_utc < ($4::bigint + 2) * 86400 AND l.local_day BETWEEN $3::integer AND $4::integer"
+        "    AND l.right_chars IS NOT NULL" +
+        at("l") +
+        "  GROUP BY 1, 2), recent AS (SELECT DISTINCT l.school, l.pupil_id FROM kotopen.lessons l"
+        "  WHERE l.ended_utc >= ($5::bigint - 1) * 86400 AND l.ended_utc < ($6::bigint + 2) * 86400"
+        "    AND l.local_day BETWEEN $5::integer AND $6::integer" +
+        at("l") +
+        ") SELECT s.school, s.grade, s.class, b.tenths, r.pupil_id IS NOT NULL FROM listed s"
+        " LEFT JOIN best b ON b.school = s.school AND b.pupil_id = s.pupil_id"
+        " LEFT JOIN recent r ON r.school = s.school AND r.pupil_id = s.pupil_id";
+    PgResult r = db->Run(sql, values);
+    if (!r.Ok()) return std::nullopt;
+    std::vector<ListedPupil> out;
+    out.reserve(static_cast<size_t>(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) {
+        ListedPupil p;
+        p.school = r.Text(i, 0);
+        p.grade = static_cast<int>(r.Int(i, 1));
+        p.classText = r.Text(i, 2);
+        if (!r.IsNull(i, 3)) p.bestTenths = static_cast<int>(r.Int(i, 3));
+        p.practised = r.Text(i, 4) == "t";
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
 std::vector<query::PupilActivity> ServerStore::Activity(const query::LessonFilter& filter,
                                                        const query::Cancel& cancel) {
     std::vector<query::PupilActivity> out;

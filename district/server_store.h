@@ -56,6 +56,23 @@ public:
     };
     ClassLists ReadClassLists(const query::Cancel& cancel);
 
+    // For the goals' comparison of schools and classes: each pupil of this school year's
+    // class lists (names.csv's for a school without one) of the school chosen or every
+    // school the role sees, as one row without name or number: their best level test
+    // (lesson `lesson`) on the local days `from` to `to` in tenths of a character a
+    // minute (`timed`: the result is seconds), and whether they had any lesson on
+    // `idleFrom` to `idleTo`. One question to the server; nullopt when it failed.
+    struct ListedPupil {
+        std::string school;
+        int grade = 0;
+        std::string classText;
+        std::optional<int> bestTenths;
+        bool practised = false;
+    };
+    std::optional<std::vector<ListedPupil>> ListedPupils(int year, int lesson, bool timed, query::Day from,
+                                                         query::Day to, query::Day idleFrom, query::Day idleTo,
+                                                         const query::Cancel& cancel);
+
     // The schools' codes and names the role may see, as Open found them.
     struct School {
         std::string code;

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <ctime>
+#include <tuple>
 
 #include "goals/calendar.h"
 #include "kiroku/date_entry.h"
@@ -103,6 +104,15 @@ GoalsTab::GoalsTab(Background* background, QWidget* parent) : QWidget(parent), m
     m_summary->setWordWrap(true);
     layout->addWidget(m_summary);
 
+    m_compare = new QTableWidget;
+    m_compare->verticalHeader()->hide();
+    m_compare->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_compare->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_compare->horizontalHeader()->setStretchLastSection(true);
+    m_compare->setMaximumHeight(190);
+    m_compare->hide();
+    layout->addWidget(m_compare);
+
     m_table = new QTableWidget(0, kColumns);
     m_table->setHorizontalHeaderLabels(
         {U("番号"), U("なまえ"), U("今学期のベスト"), U("前学期のベスト"), U("のび"), U("さいごのテスト"), U("級")});
@@ -167,6 +177,13 @@ void GoalsTab::SetSchoolReader(SchoolReader reader) {
     m_stale = true;
 }
 
+void GoalsTab::SetComparer(Comparer comparer) {
+    m_job.Cancel();
+    m_comparer = std::move(comparer);
+    m_compare->setVisible(m_comparer != nullptr);
+    m_stale = true;
+}
+
 void GoalsTab::SetToday(std::int64_t day) {
     m_today = day;
     m_stale = true;
@@ -192,17 +209,31 @@ void GoalsTab::Ask() {
     question.today = m_today.value_or(kEpoch.daysTo(QDate::currentDate()));
     question.idleDays = m_idleDays->value();
     m_job.Replace(m_background->Run(
-        [store, folder, question, reader = m_reader](const query::Cancel& cancel) {
-            std::pair<SchoolContext, GoalAnswer> out;
+        [store, folder, question, reader = m_reader, comparer = m_comparer](const query::Cancel& cancel) {
+            std::tuple<SchoolContext, GoalAnswer, Compared> out;
             const auto now = static_cast<std::int64_t>(std::time(nullptr));
-            out.first = reader ? reader(now, cancel) : ReadSchoolContext(SchoolFolderOf(folder), now);
-            out.second = AskGoals(*store, out.first, question, cancel);
+            std::get<0>(out) = reader ? reader(now, cancel) : ReadSchoolContext(SchoolFolderOf(folder), now);
+            std::get<1>(out) = AskGoals(*store, std::get<0>(out), question, cancel);
+            if (comparer) std::get<2>(out) = comparer(question, cancel);
             return out;
         },
-        [this](std::pair<SchoolContext, GoalAnswer> got) {
+        [this](std::tuple<SchoolContext, GoalAnswer, Compared> got) {
             const QString kept = m_classes->currentText();
-            m_school = std::move(got.first);
-            m_answer = std::move(got.second);
+            m_school = std::move(std::get<0>(got));
+            m_answer = std::move(std::get<1>(got));
+            const Compared& compared = std::get<2>(got);
+            m_compare->clear();
+            m_compare->setColumnCount(static_cast<int>(compared.headers.size()));
+            QStringList headers;
+            for (const std::string& h : compared.headers) headers << Q(h);
+            m_compare->setHorizontalHeaderLabels(headers);
+            m_compare->setRowCount(static_cast<int>(compared.rows.size()));
+            for (size_t r = 0; r < compared.rows.size(); ++r)
+                for (size_t c = 0; c < compared.rows[r].size(); ++c) {
+                    auto* item = new QTableWidgetItem(Q(compared.rows[r][c]));
+                    if (c > 0 && c + 2 < compared.rows[r].size()) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                    m_compare->setItem(static_cast<int>(r), static_cast<int>(c), item);
+                }
             m_classes->blockSignals(true);
             m_classes->clear();
             for (const ClassGoals& g : m_answer.classes) m_classes->addItem(Q(ClassLabel(g.klass)));

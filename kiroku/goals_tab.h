@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kiroku/background.h"
 #include "kiroku/goal_data.h"
@@ -39,6 +40,15 @@ public:
     // server), asked on the background thread; none: the school folder of `folder`.
     using SchoolReader = std::function<SchoolContext(std::int64_t nowUtc, const query::Cancel& cancel)>;
     void SetSchoolReader(SchoolReader reader);
+    // The schools' and classes' goals side by side, shown above the class (a district's
+    // server), asked on the background thread with the class lists.
+    struct Compared {
+        std::vector<std::string> headers;
+        std::vector<std::vector<std::string>> rows;
+    };
+    using Comparer = std::function<Compared(const GoalQuestion& question, const query::Cancel& cancel)>;
+    void SetComparer(Comparer comparer);
+    QTableWidget* Comparison() const { return m_compare; }
     // Asks for the goals unless those shown are current.
     void Refresh();
     // The day taken as today (local date); by default the machine's.
@@ -69,6 +79,7 @@ private:
     std::shared_ptr<query::LessonStore> m_store;
     std::string m_folder;
     SchoolReader m_reader;
+    Comparer m_comparer;
     std::optional<std::int64_t> m_today;
     bool m_stale = true;
     SchoolContext m_school;
@@ -79,6 +90,7 @@ private:
     QDateEdit* m_since;
     QLabel* m_summary;
     QTableWidget* m_table;
+    QTableWidget* m_compare;
     QWidget* m_classChart;
     QWidget* m_pupilChart;
     QLabel* m_idle;

@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include "catalogue/lesson_catalogue.h"
 #include "district/server_store.h"
 #include "history/history_location.h"
@@ -328,10 +330,16 @@ void KirokuWindow::FinishReading(Reading r) {
     for (const std::string& problem : r.rosters.problems) rosterNote += U("\n名簿を読めません: ") + Q(problem);
     m_class->SetSource(U("いま見ている記録: ") + r.source + rosterNote);
     m_goals->SetStore(m_store, r.folder);
-    if (auto server = std::dynamic_pointer_cast<district::ServerStore>(m_store))
+    if (auto server = std::dynamic_pointer_cast<district::ServerStore>(m_store)) {
         m_goals->SetSchoolReader([server](std::int64_t now, const query::Cancel& cancel) {
             return ServerSchoolContext(*server, now, cancel);
         });
+        m_goals->SetComparer([server](const GoalQuestion& question, const query::Cancel& cancel) {
+            const auto now = static_cast<std::int64_t>(std::time(nullptr));
+            ComparisonText text = TextOf(CompareOnServer(*server, question, now, cancel), question.idleDays);
+            return GoalsTab::Compared{std::move(text.headers), std::move(text.rows)};
+        });
+    }
     std::int64_t lessons = 0, readCount = 0, unread = 0, skipped = 0;
     for (const query::SourceState& s : r.states) {
         if (s.read) ++readCount, lessons += s.lessons;

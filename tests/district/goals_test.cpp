@@ -138,5 +138,68 @@ TEST_F(DistrictServer, ClassListThatCannotBeReadLeavesTheServersCopy) {
     EXPECT_EQ(Ask(Service("a_teacher"), "SELECT count(*) FROM kotopen.class_lists WHERE year = 0"), "0");
 }
 
+TEST_F(DistrictServer, ComparisonSumsUpTheClassBoardsAndNamesNoPupil) {
+    const std::string folder = GenerateSchool();
+    ASSERT_EQ(Upload("a_upload", folder).status, 0);
+    const std::string other = MakeSchoolFolder(1, 500, 9);
+    std::ofstream(other + "/names.csv") << school::ClassListText(PlannedPupils(SchoolFolderPlan()));
+    ASSERT_EQ(Upload("b_upload", other).status, 0);
+    district::ServerStore teacher(Service("a_teacher")), board(Service("board"));
+    teacher.Open({}, kNever);
+    board.Open({}, kNever);
+    kiroku::GoalQuestion question;
+    question.today = kiroku::JapanDayOf(kLastEnd);
+    const kiroku::GoalAnswer goals =
+        kiroku::AskGoals(teacher, kiroku::ServerSchoolContext(teacher, kLastEnd, kNever), question, kNever);
+    ASSERT_EQ(goals.classes.size(), 2u);
+
+    // A school's teacher: a row a class, as its board sums it up.
+    const kiroku::Comparison classes = kiroku::CompareOnServer(teacher, question, kLastEnd, kNever);
+    ASSERT_TRUE(classes.failed.empty()) << classes.failed;
+    EXPECT_FALSE(classes.bySchool);
+    ASSERT_EQ(classes.rows.size(), 2u);
+    kiroku::ComparisonRow school;
+    std::int64_t sum = 0;
+    for (size_t k = 0; k < 2; ++k) {
+        const kiroku::ClassGoals& g = goals.classes[k];
+        const kiroku::ComparisonRow& row = classes.rows[k];
+        EXPECT_EQ(row.label, kiroku::ClassLabel(g.klass));
+        EXPECT_EQ(row.pupils, static_cast<int>(g.pupils.size()));
+        EXPECT_EQ(row.tested, g.board.thisTerm.tested);
+        EXPECT_GT(row.tested, 0);
+        EXPECT_EQ(row.atGoal, g.board.thisTerm.atGoal);
+        EXPECT_EQ(row.meanTenths, g.board.thisTerm.meanTenths);
+        EXPECT_EQ(row.idle, static_cast<int>(g.board.idle.size()));
+        EXPECT_GT(row.idle, 0);
+        int levelled = 0;
+        for (const int n : row.atLevel) levelled += n;
+        EXPECT_LE(levelled, row.tested);
+        school.pupils += row.pupils, school.tested += row.tested, school.atGoal += row.atGoal, school.idle += row.idle;
+        sum += std::int64_t{*row.meanTenths} * row.tested;
+    }
+
+    // The board, no school chosen: a row a school, and no name or login in any of it.
+    const kiroku::Comparison schools = kiroku::CompareOnServer(board, question, kLastEnd, kNever);
+    ASSERT_TRUE(schools.bySchool);
+    ASSERT_EQ(schools.rows.size(), 2u);
+    const kiroku::ComparisonRow& a = schools.rows[0];
+    EXPECT_EQ(a.label, "第一小学校");
+    EXPECT_EQ(std::tie(a.pupils, a.tested, a.atGoal, a.idle),
+              std::tie(school.pupils, school.tested, school.atGoal, school.idle));
+    EXPECT_NEAR(*a.meanTenths, static_cast<double>(sum) / school.tested, 1.0);
+    EXPECT_EQ(schools.rows[1].pupils, 120);
+    std::string shown;
+    for (const auto& row : kiroku::TextOf(schools, question.idleDays).rows)
+        for (const std::string& cell : row) shown += cell + "\n";
+    for (const school::Pupil& p : kiroku::ReadSchoolContext(folder, kLastEnd).pupils) {
+        EXPECT_EQ(shown.find(p.name), std::string::npos) << p.name;
+        EXPECT_EQ(shown.find(p.login), std::string::npos) << p.login;
+    }
+    // The board with a school chosen: its classes, as its teacher sees them.
+    board.SetSchool("a");
+    const kiroku::Comparison chosen = kiroku::CompareOnServer(board, question, kLastEnd, kNever);
+    EXPECT_EQ(kiroku::TextOf(chosen, 7).rows, kiroku::TextOf(classes, 7).rows);
+}
+
 }  // namespace
 }  // namespace kotopen::test
