@@ -1207,6 +1207,8 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
     std::vector<GroupTotal> out;
     out.reserve(merged.size());
     for (auto& [key, total] : merged) out.push_back(std::move(total));
+    decltype(merged)().swap(merged);
+    ReturnFreedMemory();
     return out;
 }
 
@@ -1321,6 +1323,7 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     std::stable_sort(out.misses.begin(), out.misses.end(),
                      [](const MissTotal& a, const MissTotal& b) { return a.count > b.count; });
     out.lessons = total.lessons;
+    ReturnFreedMemory();
     return out;
 }
 
