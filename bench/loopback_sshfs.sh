@@ -3,23 +3,28 @@
 # A network file system over loopback, for measuring the teacher's view on a folder that is
 # not on a local disk where no kernel NFS client can be had (a container): a private sshd
 # on 127.0.0.1 that only this user may log in to, with a key made for it, and sshfs (FUSE)
-# mounting folder SOURCE through it at MOUNT. Every open, stat and read goes
-# through SFTP round trips, as NFS's go through RPC ones; the kernel's NFS attribute cache
-# and locking are not what is measured. Needs sshfs and openssh-server (Debian) and
-# /dev/fuse.
-#   bench/loopback_sshfs.sh up SOURCE MOUNT    mounts; the state lives in MOUNT.state/
-#   bench/loopback_sshfs.sh down MOUNT         unmounts and stops the sshd it started
+# mounting folder SOURCE through it at MOUNT. Every open, stat and read goes through SFTP
+# round trips, as NFS's go through RPC ones; the kernel's NFS attribute cache
+# and locking are not what is measured. Needs /dev/fuse and Debian's sshfs and
+# openssh-server, which scripts/setup.sh leaves out: installing openssh-server starts the
+# machine's own sshd for every address.
+#   bench/loopback_sshfs.sh up SOURCE MOUNT [OPTION...]
+#       mounts, with sshfs's further options (e.g. -o negative_timeout=30, which keeps the
+#       answer "no such file" a while as an NFS client does); the state lives in MOUNT.state/
+#   bench/loopback_sshfs.sh down MOUNT
+#       unmounts and stops the sshd it started
 set -eu
-usage() { echo "usage: $0 up SOURCE MOUNT | down MOUNT" >&2; exit 2; }
+usage() { echo "usage: $0 up SOURCE MOUNT [OPTION...] | down MOUNT" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 
 case $1 in
 up)
-  [ $# -eq 3 ] || usage
+  [ $# -ge 3 ] || usage
   source=$(realpath "$2")
   [ -d "$source" ] || { echo "$0: no folder $source" >&2; exit 1; }
   mkdir -p "$3"
   mount=$(realpath "$3")
+  shift 3
   state="$mount.state"
   [ ! -e "$state" ] || { echo "$0: $state exists: down first" >&2; exit 1; }
   mkdir -m 700 "$state"
@@ -51,7 +56,7 @@ EOF
   [ -s "$state/sshd.pid" ] || { cat "$state/sshd.log" >&2; exit 1; }
   sshfs -p "$port" \
     -o IdentityFile="$state/user_key" -o StrictHostKeyChecking=no \
-    -o UserKnownHostsFile=/dev/null -o LogLevel=ERROR -o reconnect \
+    -o UserKnownHostsFile=/dev/null -o LogLevel=ERROR -o reconnect "$@" \
     "$(id -un)@127.0.0.1:$source" "$mount"
   echo "$mount: $source over sshfs on 127.0.0.1:$port"
   ;;
