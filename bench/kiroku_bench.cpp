@@ -3,8 +3,12 @@
 // FILES files, made once under $TMPDIR and kept for later runs):
 // - BM_TeachersView: from nothing to the window shown, to the lessons table's first page,
 //   then each tab opened in turn until it is drawn, then a sort and a filter change;
-//   the longest gap between the ticks of a 5 ms timer on the window's thread over all of
-//   it, and the resident memory (now and at its peak), on the offscreen platform.
+//   the longest gap between the ticks of a 5 ms timer on the window's thread from the
+//   window shown on, per step (the window answering once between steps, as between a
+//   teacher's clicks), and the resident memory (now and at its peak), on the offscreen
+//   platform. KOTOPEN_SLOW_EVENTS_MS=N lists on standard error the events that took N ms
+//   or more, and the gaps; KOTOPEN_STALL_STACKS=FILE samples the window thread's stack
+//   during a gap (bench/support/stall_stacks.h).
 // - BM_ExportCsv: `kotopen-kiroku --export-csv` of every lesson, timed with its peak
 //   resident memory.
 // Figures are counters in milliseconds and megabytes. The larger folders run only when
@@ -29,10 +33,13 @@
 #include <thread>
 
 #include "bench/support/bench_main.h"
+#include "bench/support/stall_stacks.h"
+#include "kiroku/history_sources.h"
 #include "kiroku/kiroku_window.h"
 #include "kiroku/lessons_model.h"
 #include "kiroku/progress_chart.h"
 #include "kiroku/weak_keys_tab.h"
+#include "query/folder_store.h"
 #include "tests/support/generated_history.h"
 
 namespace {
@@ -100,14 +107,24 @@ public:
             const auto now = Clock::now();
             m_longest = std::max(m_longest, now - m_last);
             m_step = std::max(m_step, now - m_last);
+            if (std::getenv("KOTOPEN_SLOW_EVENTS_MS") && now - m_last > std::chrono::milliseconds(30))
+                std::fprintf(stderr, "%8.1f gap %.1f ms\n", Ms(now.time_since_epoch()) , Ms(now - m_last));
             m_last = now;
+            ++m_ticks;
+            bench::StallStacks::Instance().Tick();
         });
         m_last = Clock::now();
         m_timer.start();
+        bench::StallStacks::Instance().Arm(true);
     }
+    ~StallWatch() { bench::StallStacks::Instance().Arm(false); }
     double LongestMs() const { return Ms(m_longest); }
-    // The longest gap since the last call, for the figures of each step.
+    // The longest gap since the last call, for the figures of each step. The window
+    // answers once first: the step's last drawing counts in its own figure, and the next
+    // step starts as a teacher's next click would, on a window that answered.
     double StepMs() {
+        const int ticks = m_ticks;
+        while (m_ticks == ticks) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double step = Ms(m_step);
         m_step = {};
         return step;
@@ -118,7 +135,29 @@ private:
     Clock::time_point m_last;
     Clock::duration m_longest{};
     Clock::duration m_step{};
+    int m_ticks = 0;
 };
+
+// Draws the window on the screen as the event loop would after a change: its layouts
+// first, then what changed; the whole of it when nothing was waiting to be drawn.
+class Drawn : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        painted |= event->type() == QEvent::UpdateRequest;
+        return false;
+    }
+    bool painted = false;
+};
+
+void Grab(QWidget& window) {
+    const auto start = Clock::now();
+    Drawn drawn;
+    window.installEventFilter(&drawn);
+    QCoreApplication::sendPostedEvents();
+    if (!drawn.painted) window.repaint();
+    window.removeEventFilter(&drawn);
+    if (std::getenv("KOTOPEN_SLOW_EVENTS_MS")) std::fprintf(stderr, "%8.1f grab %.1f ms\n", Ms(start.time_since_epoch()), Ms(Clock::now() - start));
+}
 
 // Runs the window's events until `done` holds.
 template <typename Done>
@@ -126,15 +165,20 @@ void RunUntil(Done done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The teacher's cache of the files' summaries: emptied for a first look, filled by an
-// untimed look before a second.
+// The teacher's cache of the files' summaries: emptied for a first look, filled before a
+// second.
 std::string CacheFolder() { return std::string(std::getenv("XDG_CACHE_HOME")) + "/kotopen-kiroku"; }
 
 void FillCache(const std::string& folder) {
-    kiroku::KirokuWindow window(folder);
-    bool loaded = false;
-    QObject::connect(&window, &kiroku::KirokuWindow::Loaded, [&] { loaded = true; });
-    RunUntil([&] { return loaded; });
+    // The files the window reads, summed up to the last one (the window leaves that
+    // to threads of their own after the first page).
+    kiroku::HistorySources sources;
+    std::string why;
+    kiroku::FindSources(folder, &sources, &why);
+    query::FolderStore store(sources.files);
+    const query::Cancel never(false);
+    store.Open({}, never);
+    store.WaitForSummaries();
 }
 
 void BM_TeachersView(benchmark::State& state) {
@@ -151,18 +195,21 @@ void BM_TeachersView(benchmark::State& state) {
         return tab < static_cast<int>(std::size(known)) ? std::string(known[tab]) : "tab_" + std::to_string(tab) + "_ms";
     };
     for (auto _ : state) {
-        StallWatch watch;
         const auto start = Clock::now();
         kiroku::KirokuWindow window(folder);
         bool lessons = false;
         QObject::connect(&window, &kiroku::KirokuWindow::LessonsShown, [&] { lessons = true; });
         window.show();
-        benchmark::DoNotOptimize(window.grab());
+        Grab(window);
         shown = Ms(Clock::now() - start);
+        // From the window on the screen: before it, there is no window to answer (that
+        // time is shown_ms).
+        StallWatch watch;
         RunUntil([&] { return lessons; });
-        benchmark::DoNotOptimize(window.grab());
+        Grab(window);
         firstPage = Ms(Clock::now() - start);
         state.counters["stall_loading_ms"] = watch.StepMs();
+        if (std::getenv("KOTOPEN_SLOW_EVENTS_MS")) std::fprintf(stderr, "-- after loading\n");
         auto* progress = window.findChild<kiroku::ProgressChart*>();
         auto* weakKeys = window.findChild<kiroku::WeakKeysTab*>();
         for (int tab = 1; tab < window.Tabs()->count(); ++tab) {
@@ -173,9 +220,10 @@ void BM_TeachersView(benchmark::State& state) {
             window.Tabs()->setCurrentIndex(tab);
             QWidget* current = window.Tabs()->currentWidget();
             if (current == progress || current == weakKeys) RunUntil([&] { return ready; });
-            benchmark::DoNotOptimize(window.grab());
+            Grab(window);
             tabs[tab] = Ms(Clock::now() - opened);
             state.counters["stall_" + name(tab)] = watch.StepMs();
+            if (std::getenv("KOTOPEN_SLOW_EVENTS_MS")) std::fprintf(stderr, "-- after tab %d\n", tab);
             QObject::disconnect(c1);
             QObject::disconnect(c2);
         }
@@ -187,9 +235,10 @@ void BM_TeachersView(benchmark::State& state) {
         auto sorted = Clock::now();
         model->sort(kiroku::LessonsModel::kResult, Qt::AscendingOrder);
         RunUntil([&] { return page; });
-        benchmark::DoNotOptimize(window.grab());
+        Grab(window);
         sort = Ms(Clock::now() - sorted);
         state.counters["stall_sort_ms"] = watch.StepMs();
+        if (std::getenv("KOTOPEN_SLOW_EVENTS_MS")) std::fprintf(stderr, "-- after sort\n");
         lessons = false;
         auto filtered = Clock::now();
         // The machine picker, whichever generator named the machines.
@@ -202,7 +251,7 @@ void BM_TeachersView(benchmark::State& state) {
             }
         }
         RunUntil([&] { return lessons || !picked; });
-        benchmark::DoNotOptimize(window.grab());
+        Grab(window);
         filter = Ms(Clock::now() - filtered);
         state.counters["stall_filter_ms"] = watch.StepMs();
         stall = watch.LongestMs();
@@ -253,12 +302,35 @@ BENCHMARK(BM_ExportCsv)->ArgNames({"lessons", "files"})
     ->Args({100'000, 30})->Args({1'000'000, 30})->Args({10'000'000, 300})->Args({1'000'000, 18'000})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// With KOTOPEN_SLOW_EVENTS_MS: every event delivered on the window's thread that took
+// longer, with its receiver, on standard error.
+class SlowEventsApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        static const int limit = std::getenv("KOTOPEN_SLOW_EVENTS_MS") ? std::atoi(std::getenv("KOTOPEN_SLOW_EVENTS_MS")) : 0;
+        if (limit <= 0) return QApplication::notify(receiver, event);
+        static int depth = 0;
+        const auto start = Clock::now();
+        const int type = event->type();
+        ++depth;
+        const bool r = QApplication::notify(receiver, event);
+        --depth;
+        const double ms = Ms(Clock::now() - start);
+        if (ms >= limit)
+            std::fprintf(stderr, "%8.1f slow event %*s%.1f ms type %d to %s %s\n", Ms(start.time_since_epoch()), depth * 2, "", ms, type,
+                         receiver->metaObject()->className(), receiver->objectName().toUtf8().constData());
+        return r;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     kotopen::bench::UsePrivateFolders();  // before Qt looks at XDG_RUNTIME_DIR
     setenv("XDG_CACHE_HOME", (std::string(std::getenv("HOME")) + "/cache").c_str(), 1);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    kotopen::bench::StallStacks::Instance();
     const std::string self = argv[0];
     g_programFolder = self.substr(0, self.rfind('/') == std::string::npos ? 0 : self.rfind('/')) + "/..";
     // Without a filter, the figures for a class's and a school's folder only.
@@ -269,6 +341,6 @@ int main(int argc, char** argv) {
     if (!filtered) args.push_back(defaults);
     int count = static_cast<int>(args.size());
     int qtArgc = 1;
-    QApplication qt(qtArgc, argv);
+    SlowEventsApp qt(qtArgc, argv);
     return kotopen::bench::RunBenchmarks(count, args.data());
 }

@@ -15,14 +15,17 @@ Background::Background(QObject* parent) : QObject(parent) {
 }
 
 Background::~Background() {
-    CancelAll();
+    CancelEach(m_running);
+    CancelEach(m_lasting);
     m_pool.waitForDone();
 }
 
-void Background::CancelAll() {
-    for (const auto& weak : m_running)
+void Background::CancelAll() { CancelEach(m_running); }
+
+void Background::CancelEach(Flags& flags) {
+    for (const auto& weak : flags)
         if (const auto cancel = weak.lock()) *cancel = true;
-    m_running.clear();
+    flags.clear();
 }
 
 void Background::YieldToTheWindow() {
@@ -36,9 +39,9 @@ void Background::YieldToTheWindow() {
 
 void Background::ReturnMemory() { malloc_trim(0); }
 
-void Background::Keep(const std::shared_ptr<query::Cancel>& cancel) {
-    std::erase_if(m_running, [](const std::weak_ptr<query::Cancel>& w) { return w.expired(); });
-    m_running.push_back(cancel);
+void Background::Keep(const std::shared_ptr<query::Cancel>& cancel, Flags& flags) {
+    std::erase_if(flags, [](const std::weak_ptr<query::Cancel>& w) { return w.expired(); });
+    flags.push_back(cancel);
 }
 
 }  // namespace kotopen::kiroku

@@ -3,6 +3,8 @@
 // Work off the window's thread: each piece runs on a small pool and hands its result to
 // the window's thread, unless it was cancelled first. A JobSlot holds one kind of work
 // (the table's page, a tab's totals): starting the next cancels the one it replaces.
+// Work the teacher asked for by name (an export to a file) runs to its end even when
+// another folder is opened; only its own flag or the window's closing stops it.
 
 #include <QObject>
 #include <QThreadPool>
@@ -23,8 +25,23 @@ public:
     // flag that cancels it.
     template <typename Work, typename Done>
     std::shared_ptr<query::Cancel> Run(Work work, Done done) {
+        return Start(std::move(work), std::move(done), m_running);
+    }
+    // The same, left running by CancelAll.
+    template <typename Work, typename Done>
+    std::shared_ptr<query::Cancel> RunToTheEnd(Work work, Done done) {
+        return Start(std::move(work), std::move(done), m_lasting);
+    }
+
+    // Cancels every piece of work still running, except the work run to its end.
+    void CancelAll();
+
+private:
+    using Flags = std::vector<std::weak_ptr<query::Cancel>>;
+    template <typename Work, typename Done>
+    std::shared_ptr<query::Cancel> Start(Work work, Done done, Flags& flags) {
         auto cancel = std::make_shared<query::Cancel>(false);
-        Keep(cancel);
+        Keep(cancel, flags);
         m_pool.start([this, cancel, work = std::move(work), done = std::move(done)]() mutable {
             if (*cancel) return;
             YieldToTheWindow();
@@ -38,12 +55,8 @@ public:
         });
         return cancel;
     }
-
-    // Cancels every piece of work still running.
-    void CancelAll();
-
-private:
-    void Keep(const std::shared_ptr<query::Cancel>& cancel);
+    static void Keep(const std::shared_ptr<query::Cancel>& cancel, Flags& flags);
+    static void CancelEach(Flags& flags);
     // Lowers the calling thread's priority (and that of the threads it starts), so that
     // the window's thread gets the processor first on a busy machine.
     static void YieldToTheWindow();
@@ -51,7 +64,8 @@ private:
     static void ReturnMemory();
 
     QThreadPool m_pool;
-    std::vector<std::weak_ptr<query::Cancel>> m_running;
+    Flags m_running;
+    Flags m_lasting;
 };
 
 class JobSlot {

@@ -62,7 +62,9 @@ void ExportTab::Export() {
     m_button->setEnabled(false);
     m_state->setText(U("書き出しています…"));
     QPointer<QLabel> state = m_state;
-    m_job.Replace(m_background->Run(
+    // The file the teacher named is written to its end, even when another folder is
+    // opened meanwhile: what it holds is the table as it was when the export was asked for.
+    m_job.Replace(m_background->RunToTheEnd(
         [store, f, order, path, state, who = m_who](const query::Cancel& cancel) {
             CsvResult result;
             auto progress = [state](std::int64_t done, std::int64_t total) {

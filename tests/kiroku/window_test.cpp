@@ -8,26 +8,32 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QValueAxis>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "catalogue/lesson_catalogue.h"
 #include "history/history_writer.h"
+#include "kiroku/export_tab.h"
 #include "kiroku/kiroku_window.h"
 #include "kiroku/lessons_model.h"
 #include "kiroku/progress_chart.h"
@@ -329,6 +335,54 @@ TEST(KirokuWindow, ChartTicksAreWholeAndNegativeResultsAreInRange) {
             }
         }
     }
+}
+
+// Answers the next file dialog with `path`, as the teacher would.
+void AnswerFileDialog(const std::string& path) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        poll->deleteLater();
+        dialog->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+    });
+    poll->start(10);
+}
+
+TEST(KirokuWindow, ExportGoesOnToItsEndWhenAnotherFolderIsOpened) {
+    App();
+    const std::string first = ClassFolder(3, 400), second = ClassFolder(1, 5);
+    Shown shown(first);
+    ASSERT_TRUE(shown.Ready());
+    auto* tab = shown.window.findChild<kiroku::ExportTab*>();
+    ASSERT_NE(tab, nullptr);
+    shown.window.Tabs()->setCurrentWidget(tab);
+    QPushButton* button = nullptr;
+    for (QPushButton* b : tab->findChildren<QPushButton*>())
+        if (b->text() == U("CSV に書き出す…")) button = b;
+    ASSERT_NE(button, nullptr);
+    const std::string csv = MakeTempFolder("kotopen-csv") + "/lessons.csv";
+    AnswerFileDialog(csv);
+    button->click();
+    ASSERT_FALSE(button->isEnabled());  // writing
+    // Another folder, opened before the export's end can reach the window.
+    shown.window.OpenFolder(second);
+    ASSERT_TRUE(WaitFor([&] { return button->isEnabled(); }));
+    bool told = false;
+    for (QLabel* l : tab->findChildren<QLabel*>()) told |= l->text().startsWith(U("1,200 回分を書き出しました"));
+    EXPECT_TRUE(told);
+    std::ifstream written(csv, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1201);  // the titles and the first folder's lessons
+    // The button works on the folder opened since.
+    ASSERT_TRUE(WaitFor([&] { return !shown.window.Loading(); }));
+    AnswerFileDialog(csv + ".again.csv");
+    button->click();
+    ASSERT_TRUE(WaitFor([&] { return button->isEnabled(); }));
+    told = false;
+    for (QLabel* l : tab->findChildren<QLabel*>()) told |= l->text().startsWith(U("5 回分を書き出しました"));
+    EXPECT_TRUE(told);
 }
 
 // A colour in CIE L*a*b*, optionally as seen with deuteranopia (Machado et al.'s matrix).
