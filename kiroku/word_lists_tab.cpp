@@ -23,6 +23,7 @@
 #include "catalogue/lesson_modes.h"
 #include "engine/hint.h"
 #include "kiroku/atomic_file.h"
+#include "kiroku/background.h"
 #include "platform/core/encoding.h"
 #include "school/file_io.h"
 #include "words/word_list.h"
@@ -174,36 +175,59 @@ void WordListsTab::SetFolder(std::string folder) {
 }
 
 void WordListsTab::ReadFolder() {
-    m_showing = true;
-    m_lists->clear();
-    std::vector<std::string> ids;
-    if (DIR* dir = opendir(m_folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.size() > 4 && name.ends_with(".txt")) ids.push_back(name.substr(0, name.size() - 4));
-        }
-        closedir(dir);
-    }
-    std::sort(ids.begin(), ids.end());
-    for (const std::string& id : ids) {
-        std::string why;
-        const std::optional<std::string> bytes = FileNow(PathOf(m_folder, id), &why);
-        QString text = Q(id);
-        if (!IsWordListId(id)) {
-            text += U("（ファイル名は半角の英字・数字・-・_ だけにしてください）");
-        } else if (bytes) {
-            const WordList list = ParseWordList(id, *bytes);
-            text += U(" — ") + Q(list.title) + U("（") + QString::number(list.questions.size()) + U("問");
-            if (!list.problems.empty()) text += U("、つかえない行 ") + QString::number(list.problems.size());
-            text += U("）");
-        }
-        auto* item = new QListWidgetItem(text, m_lists);
-        item->setToolTip(text);
-        item->setData(Qt::UserRole, Q(id));
-        if (id == m_id) m_lists->setCurrentItem(item);
-    }
-    if (ids.empty()) Say(U("まだ問題がありません。「新しい問題」でつくれます。"), false);
-    m_showing = false;
+    // Read off the window's thread: the school folder may be on a share that stopped
+    // answering. The lists show when they come.
+    struct Found {
+        std::string id;
+        QString text;
+    };
+    const int read = ++m_reads;
+    m_reading = true;
+    const std::string folder = m_folder;
+    RunOnAThreadOfItsOwn(
+        this,
+        [folder] {
+            std::vector<std::string> ids;
+            if (DIR* dir = opendir(folder.c_str())) {
+                while (const dirent* entry = readdir(dir)) {
+                    const std::string name = entry->d_name;
+                    if (name.size() > 4 && name.ends_with(".txt")) ids.push_back(name.substr(0, name.size() - 4));
+                }
+                closedir(dir);
+            }
+            std::sort(ids.begin(), ids.end());
+            std::vector<Found> found;
+            for (const std::string& id : ids) {
+                std::string why;
+                const std::optional<std::string> bytes = FileNow(PathOf(folder, id), &why);
+                QString text = Q(id);
+                if (!IsWordListId(id)) {
+                    text += U("（ファイル名は半角の英字・数字・-・_ だけにしてください）");
+                } else if (bytes) {
+                    const WordList list = ParseWordList(id, *bytes);
+                    text += U(" — ") + Q(list.title) + U("（") + QString::number(list.questions.size()) + U("問");
+                    if (!list.problems.empty()) text += U("、つかえない行 ") + QString::number(list.problems.size());
+                    text += U("）");
+                }
+                found.push_back({id, text});
+            }
+            return found;
+        },
+        [this, read](std::vector<Found> found) {
+            if (read != m_reads) return;  // another folder, or read again since
+            m_reading = false;
+            m_showing = true;
+            m_lists->clear();
+            for (const Found& f : found) {
+                auto* item = new QListWidgetItem(f.text, m_lists);
+                item->setToolTip(f.text);
+                item->setData(Qt::UserRole, Q(f.id));
+                if (f.id == m_id) m_lists->setCurrentItem(item);
+            }
+            if (found.empty()) Say(U("まだ問題がありません。「新しい問題」でつくれます。"), false);
+            m_showing = false;
+            emit FolderRead();
+        });
 }
 
 void WordListsTab::OpenList(const std::string& id) {

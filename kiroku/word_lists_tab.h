@@ -30,8 +30,10 @@ public:
     // `folder`: the words folder, made at the first save if it is not there.
     explicit WordListsTab(std::string folder, QWidget* parent = nullptr);
 
-    // Reads the folder's lists again; the list open stays open.
+    // Reads the folder's lists again, off the window's thread (FolderRead follows); the
+    // list open stays open.
     void ReadFolder();
+    bool Reading() const { return m_reading; }
     // Another words folder (the school folder of the files read): its lists, none open.
     void SetFolder(std::string folder);
     // Opens the list of that id (a new, empty one when there is no such file).
@@ -52,6 +54,10 @@ public:
     // The lines the import would add, as its preview shows them.
     static WordListDraft ImportedLines(const std::string& path, std::string* why);
 
+signals:
+    // The folder's lists were read and are shown.
+    void FolderRead();
+
 private:
     void ShowDraft();
     void Recheck();
@@ -65,6 +71,8 @@ private:
     WordListDraft m_draft;
     std::optional<std::string> m_readBytes;  // the file as it was read; nullopt: a new list
     bool m_showing = false;
+    bool m_reading = false;
+    int m_reads = 0;  // the read whose lists are to be shown
     QLabel* m_folderLabel;
     QListWidget* m_lists;
     QLineEdit* m_title;

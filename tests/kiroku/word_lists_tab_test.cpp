@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <dirent.h>
 
@@ -34,6 +35,9 @@ std::string Cell(const QTableWidget* table, int row, int column) {
     return table->item(row, column)->text().toStdString();
 }
 
+// The tab reads its folder off the window's thread: its lists shown once read.
+bool ReadThrough(WordListsTab& tab) { return QTest::qWaitFor([&] { return !tab.Reading(); }, 10'000); }
+
 int FilesIn(const std::string& folder) {
     int n = 0;
     if (DIR* dir = opendir(folder.c_str())) {
@@ -48,6 +52,7 @@ TEST(WordListsTab, ShowsEachLinesHintAndWhetherThePupilsProgramTakesIt) {
     const std::string folder = test::MakeTempFolder("kotopen-words");
     std::ofstream(folder + "/unit3.txt") << "# タイトル: 3年の ことば\n学校\tがっこう\nさくら\n漢字\nがっこう\tがっこう\tx\n学校\tがっこう\n";
     WordListsTab tab(folder);
+    ASSERT_TRUE(ReadThrough(tab));
     ASSERT_EQ(tab.Lists()->count(), 1);
     EXPECT_NE(tab.Lists()->item(0)->text().toStdString().find("3年の ことば"), std::string::npos);
     tab.OpenList("unit3");
@@ -83,6 +88,7 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     const std::string root = test::MakeTempFolder("kotopen-school");
     const std::string folder = root + "/words";  // made by the first save
     WordListsTab tab(folder);
+    ASSERT_TRUE(ReadThrough(tab));
     tab.OpenList("animals");
     EXPECT_FALSE(tab.AddLine("", "いぬ"));
     ASSERT_TRUE(tab.AddLine("犬", "いぬ"));
@@ -91,6 +97,7 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     ASSERT_TRUE(tab.Save()) << tab.Message()->text().toStdString();
     EXPECT_EQ(Read(folder + "/animals.txt"), "# タイトル: どうぶつ\n犬\tいぬ\nねこ\n");
     EXPECT_EQ(FilesIn(folder), 1);  // no temporary file left beside it
+    ASSERT_TRUE(ReadThrough(tab));
     EXPECT_EQ(tab.Lists()->count(), 1);
 
     // Another teacher saves meanwhile: this window refuses, and their list stays.
