@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's view's questions on a district's server, as a school's teacher and as the
 // board ask them: the first window (count and first page), each tab's aggregate, and the
 // district's totals by pupil and lesson that the goals compare. Measured on a server

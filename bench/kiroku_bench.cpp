@@ -34,10 +34,12 @@
 
 #include "bench/support/bench_main.h"
 #include "bench/support/stall_stacks.h"
+#include "kiroku/history_sources.h"
 #include "kiroku/kiroku_window.h"
 #include "kiroku/lessons_model.h"
 #include "kiroku/progress_chart.h"
 #include "kiroku/weak_keys_tab.h"
+#include "query/folder_store.h"
 #include "tests/support/generated_history.h"
 
 namespace {
@@ -163,15 +165,20 @@ void RunUntil(Done done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The teacher's cache of the files' summaries: emptied for a first look, filled by an
-// untimed look before a second.
+// The teacher's cache of the files' summaries: emptied for a first look, filled before a
+// second.
 std::string CacheFolder() { return std::string(std::getenv("XDG_CACHE_HOME")) + "/kotopen-kiroku"; }
 
 void FillCache(const std::string& folder) {
-    kiroku::KirokuWindow window(folder);
-    bool loaded = false;
-    QObject::connect(&window, &kiroku::KirokuWindow::Loaded, [&] { loaded = true; });
-    RunUntil([&] { return loaded; });
+    // The files the window reads, summed up to the last one (the window leaves that
+    // to threads of their own after the first page).
+    kiroku::HistorySources sources;
+    std::string why;
+    kiroku::FindSources(folder, &sources, &why);
+    query::FolderStore store(sources.files);
+    const query::Cancel never(false);
+    store.Open({}, never);
+    store.WaitForSummaries();
 }
 
 void BM_TeachersView(benchmark::State& state) {

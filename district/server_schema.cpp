@@ -175,6 +175,145 @@ CREATE POLICY lessons_board ON kotopen.lessons FOR SELECT TO kotopen_board USING
 ALTER TABLE kotopen.lessons_default ENABLE ROW LEVEL SECURITY;
 ALTER TABLE kotopen.lessons_default FORCE ROW LEVEL SECURITY;
 )sql",
+    // 1 -> 2: each pupil's totals by school year and lesson, kept by the server itself as
+    // lessons come in (in the statement that inserts them, so a batch and its totals are
+    // one transaction): the goals' and the board's questions over a whole district read
+    // these instead of every lesson. A school whose lessons came before this step is
+    // pending until its next upload totals them.
+    R"sql(
+CREATE TABLE kotopen.pupil_totals(
+  school text NOT NULL,
+  pupil_id bigint NOT NULL,
+  year smallint NOT NULL,
+  lesson smallint NOT NULL,
+  lessons bigint NOT NULL,
+  result_sum bigint NOT NULL,
+  result_squares float8 NOT NULL,
+  result_min integer NOT NULL,
+  result_max integer NOT NULL,
+  first_ended bigint NOT NULL,
+  last_ended bigint NOT NULL,
+  last_day integer NOT NULL,
+  unit text NOT NULL,
+  PRIMARY KEY (school, pupil_id, year, lesson),
+  FOREIGN KEY (school, pupil_id) REFERENCES kotopen.pupils(school, pupil_id) ON DELETE CASCADE);
+CREATE INDEX pupil_totals_by_year ON kotopen.pupil_totals(year, lesson);
+CREATE INDEX pupil_totals_by_school ON kotopen.pupil_totals(school, year, lesson);
+
+-- The schools whose totals are not yet made from their lessons.
+CREATE TABLE kotopen.totals_pending(school text PRIMARY KEY REFERENCES kotopen.schools ON UPDATE CASCADE ON DELETE CASCADE);
+INSERT INTO kotopen.totals_pending SELECT school FROM kotopen.schools;
+
+-- The owner, inside its functions, reads the lessons of the school whose role called them.
+CREATE POLICY lessons_owner ON kotopen.lessons FOR SELECT TO CURRENT_USER USING (school = kotopen.my_school());
+
+-- A lesson's school year, as the totals and the pupils keep it.
+CREATE FUNCTION kotopen.school_year(p_local_day integer) RETURNS smallint
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp
+  AS $f$ SELECT (EXTRACT(YEAR FROM (DATE '1970-01-01' + p_local_day) - INTERVAL '3 months'))::smallint $f$;
+
+-- The lessons inserted by one statement, added to their pupils' totals. Held shared, so
+-- that batches of one school go on side by side while a making of the totals waits.
+CREATE FUNCTION kotopen.add_to_totals() RETURNS trigger
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM pg_advisory_xact_lock_shared(726845536, hashtext(kotopen.my_school()));
+  INSERT INTO kotopen.pupil_totals AS t
+    SELECT n.school, n.pupil_id, kotopen.school_year(n.local_day), n.lesson, count(*), sum(n.result),
+           sum(n.result::float8 * n.result), min(n.result), max(n.result), min(n.ended_utc), max(n.ended_utc),
+           max(n.local_day), max(n.unit)
+      FROM new_lessons n GROUP BY 1, 2, 3, 4
+    ON CONFLICT (school, pupil_id, year, lesson) DO UPDATE SET
+      lessons = t.lessons + excluded.lessons, result_sum = t.result_sum + excluded.result_sum,
+      result_squares = t.result_squares + excluded.result_squares,
+      result_min = least(t.result_min, excluded.result_min), result_max = greatest(t.result_max, excluded.result_max),
+      first_ended = least(t.first_ended, excluded.first_ended), last_ended = greatest(t.last_ended, excluded.last_ended),
+      last_day = greatest(t.last_day, excluded.last_day), unit = greatest(t.unit, excluded.unit);
+  RETURN NULL;
+END $f$;
+CREATE TRIGGER lessons_totals AFTER INSERT ON kotopen.lessons REFERENCING NEW TABLE AS new_lessons
+  FOR EACH STATEMENT EXECUTE FUNCTION kotopen.add_to_totals();
+
+-- Makes this school's totals afresh from its lessons, if they are pending; true when it
+-- made them.
+CREATE FUNCTION kotopen.make_totals() RETURNS boolean
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE s text := kotopen.my_school();
+BEGIN
+  IF s IS NULL THEN RAISE EXCEPTION 'role % uploads for no school', session_user USING ERRCODE = '42501'; END IF;
+  PERFORM pg_advisory_xact_lock(726845536, hashtext(s));
+  IF NOT EXISTS (SELECT 1 FROM kotopen.totals_pending WHERE school = s) THEN RETURN false; END IF;
+  DELETE FROM kotopen.pupil_totals WHERE school = s;
+  INSERT INTO kotopen.pupil_totals
+    SELECT l.school, l.pupil_id, kotopen.school_year(l.local_day), l.lesson, count(*), sum(l.result),
+           sum(l.result::float8 * l.result), min(l.result), max(l.result), min(l.ended_utc), max(l.ended_utc),
+           max(l.local_day), max(l.unit)
+      FROM kotopen.lessons l WHERE l.school = s GROUP BY 1, 2, 3, 4;
+  DELETE FROM kotopen.totals_pending WHERE school = s;
+  RETURN true;
+END $f$;
+
+-- The best-five lessons of a file that were sent before their name was typed.
+CREATE FUNCTION kotopen.unnamed_lessons(p_file uuid) RETURNS SETOF bigint
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+  SELECT l.row_id FROM kotopen.lessons l
+   WHERE l.school = kotopen.my_school() AND l.file_id = p_file AND l.place > 0 AND l.name = '' $f$;
+-- Gives such a lesson the name typed since; never changes a name the server has.
+CREATE FUNCTION kotopen.name_lesson(p_file uuid, p_row bigint, p_name text) RETURNS integer
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE n integer;
+BEGIN
+  UPDATE kotopen.lessons SET name = p_name
+   WHERE school = kotopen.my_school() AND file_id = p_file AND row_id = p_row AND place > 0 AND name = '';
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END $f$;
+CREATE POLICY lessons_owner_name ON kotopen.lessons FOR UPDATE TO CURRENT_USER
+  USING (school = kotopen.my_school()) WITH CHECK (school = kotopen.my_school());
+
+-- Forgets the pupils with a login of their own whose history files are all gone from
+-- the school folder (a pupil who left has their files deleted): none of their lessons is
+-- of a file the folder still has (p_files), and no file is named for their login
+-- (p_logins). The entries forgotten.
+CREATE FUNCTION kotopen.forget_gone(p_files uuid[], p_logins text[]) RETURNS integer
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE s text := kotopen.my_school(); n integer;
+BEGIN
+  IF s IS NULL THEN RAISE EXCEPTION 'role % uploads for no school', session_user USING ERRCODE = '42501'; END IF;
+  DELETE FROM kotopen.pupils p
+   WHERE p.school = s AND p.year = 0 AND p.login <> '' AND NOT (p.login = ANY(p_logins))
+     AND NOT EXISTS (SELECT 1 FROM kotopen.lessons l
+                      WHERE l.school = s AND l.pupil_id = p.pupil_id AND l.file_id = ANY(p_files));
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END $f$;
+
+REVOKE ALL ON FUNCTION kotopen.add_to_totals() FROM PUBLIC;
+REVOKE ALL ON FUNCTION kotopen.make_totals() FROM PUBLIC;
+REVOKE ALL ON FUNCTION kotopen.unnamed_lessons(uuid) FROM PUBLIC;
+REVOKE ALL ON FUNCTION kotopen.name_lesson(uuid, bigint, text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION kotopen.forget_gone(uuid[], text[]) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION kotopen.make_totals(), kotopen.unnamed_lessons(uuid),
+  kotopen.name_lesson(uuid, bigint, text), kotopen.forget_gone(uuid[], text[]) TO kotopen_upload;
+GRANT EXECUTE ON FUNCTION kotopen.school_year(integer) TO kotopen_teacher, kotopen_board;
+
+-- As the lessons: a school's teacher its own, the board every school's (a pupil is a
+-- number there already); the upload role none (the server keeps them).
+GRANT SELECT ON kotopen.pupil_totals, kotopen.totals_pending TO kotopen_teacher, kotopen_board;
+ALTER TABLE kotopen.pupil_totals ENABLE ROW LEVEL SECURITY;
+ALTER TABLE kotopen.pupil_totals FORCE ROW LEVEL SECURITY;
+CREATE POLICY pupil_totals_teacher ON kotopen.pupil_totals FOR SELECT TO kotopen_teacher
+  USING (school = kotopen.my_school());
+CREATE POLICY pupil_totals_board ON kotopen.pupil_totals FOR SELECT TO kotopen_board USING (true);
+CREATE POLICY pupil_totals_owner ON kotopen.pupil_totals FOR ALL TO CURRENT_USER
+  USING (school = kotopen.my_school()) WITH CHECK (school = kotopen.my_school());
+ALTER TABLE kotopen.totals_pending ENABLE ROW LEVEL SECURITY;
+ALTER TABLE kotopen.totals_pending FORCE ROW LEVEL SECURITY;
+CREATE POLICY totals_pending_teacher ON kotopen.totals_pending FOR SELECT TO kotopen_teacher
+  USING (school = kotopen.my_school());
+CREATE POLICY totals_pending_board ON kotopen.totals_pending FOR SELECT TO kotopen_board USING (true);
+CREATE POLICY totals_pending_owner ON kotopen.totals_pending FOR ALL TO CURRENT_USER USING (true) WITH CHECK (true);
+)sql",
 };
 
 constexpr int kCurrentVersion = static_cast<int>(std::size(kSteps));

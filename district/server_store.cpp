@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "district/server_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <map>
@@ -19,6 +21,18 @@ std::string Param(std::vector<std::string>& values, std::string value) {
     std::string name = "$";
     name += std::to_string(values.size());
     return name;
+}
+
+// The school year that begins on `day` (1 April), or that ends on it (31 March).
+std::optional<int> YearBeginningOn(query::Day day) {
+    using namespace std::chrono;
+    const year_month_day date{sys_days{days{day}}};
+    if (date.month() != April || date.day() != std::chrono::day{1}) return std::nullopt;
+    return static_cast<int>(date.year());
+}
+std::optional<int> YearEndingOn(query::Day day) {
+    if (const std::optional<int> next = YearBeginningOn(day + 1)) return *next - 1;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -196,6 +210,32 @@ std::string ServerStore::Where(const query::LessonFilter& f, std::vector<std::st
     return sql;
 }
 
+std::optional<std::string> ServerStore::TotalsWhere(const query::LessonFilter& f, std::vector<std::string>& values) const {
+    if (!m_hasTotals || f.host || f.name || f.pupils) return std::nullopt;
+    std::optional<std::string> school;
+    {
+        const std::lock_guard lock(m_mutex);
+        school = m_school;
+    }
+    for (const std::string& pending : m_totalsPending)
+        if (!school || *school == pending) return std::nullopt;
+    std::optional<int> from, to;
+    if (f.from && !(from = YearBeginningOn(*f.from))) return std::nullopt;
+    if (f.to && !(to = YearEndingOn(*f.to))) return std::nullopt;
+    std::string sql = "TRUE";
+    if (school) sql += " AND t.school = " + Param(values, *school);
+    if (from) sql += " AND t.year >= " + Param(values, std::to_string(*from)) + "::smallint";
+    if (to) sql += " AND t.year <= " + Param(values, std::to_string(*to)) + "::smallint";
+    if (f.lesson) sql += " AND t.lesson = " + Param(values, std::to_string(*f.lesson)) + "::smallint";
+    return sql;
+}
+
+std::vector<std::string> ServerStore::LessonPupilParts(const char* table) const {
+    if (m_pseudonymous) return {"'児童 ' || " + std::string(table) + ".pupil_id", "0", "''::text", "0"};
+    return {"coalesce(p.login, '')", "coalesce(p.grade, 0)::integer", "coalesce(p.class, '')",
+            "coalesce(p.number, 0)::integer"};
+}
+
 std::string ServerStore::OrderBy(const query::LessonOrder& order) const {
     const char* host = m_pseudonymous ? "''" : "l.host COLLATE \"C\"";
     const std::string name = m_pseudonymous ? "l.pupil_id" : "l.name COLLATE \"C\"";
@@ -248,6 +288,11 @@ std::vector<query::SourceState> ServerStore::Open(const query::Progress& progres
     if (!schools.Ok()) return fail("サーバーの学校の一覧を読めません: " + schools.Error());
     m_schools.clear();
     for (int i = 0; i < schools.Rows(); ++i) m_schools.push_back({schools.Text(i, 0), schools.Text(i, 1)});
+    // A server of an earlier schema has no totals: every answer then comes from the lessons.
+    PgResult pending = db->Run("SELECT school FROM kotopen.totals_pending");
+    m_hasTotals = pending.Ok();
+    m_totalsPending.clear();
+    for (int i = 0; m_hasTotals && i < pending.Rows(); ++i) m_totalsPending.push_back(pending.Text(i, 0));
     if (progress) progress(0, static_cast<std::int64_t>(m_schools.size()));
     PgResult figures = db->Run(
         "SELECT school, count(*), min(local_day), max(local_day) FROM kotopen.lessons GROUP BY school");
@@ -293,6 +338,10 @@ std::int64_t ServerStore::Count(const query::LessonFilter& filter, const query::
     Lease db(*this);
     if (!db || cancel) return 0;
     std::vector<std::string> values;
+    if (const std::optional<std::string> totals = TotalsWhere(filter, values)) {
+        PgResult r = db->Run("SELECT coalesce(sum(t.lessons), 0) FROM kotopen.pupil_totals t WHERE " + *totals, values);
+        return r.Ok() && r.Rows() == 1 ? r.Int(0, 0) : 0;
+    }
     const std::string where = Where(filter, values);
     PgResult r = db->Run("SELECT count(*) FROM " + From(NeedsWho(filter)) + " WHERE " + where, values);
     return r.Ok() && r.Rows() == 1 ? r.Int(0, 0) : 0;
@@ -330,18 +379,29 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
     };
     std::vector<Part> parts;
     const std::string c = " COLLATE \"C\"";
+    // The pupils' totals answer a question by lesson, and for the board by pupil, over
+    // whole school years; any other from the lessons themselves.
+    std::vector<std::string> values;
+    const unsigned fromTotals = query::kByLesson | (m_pseudonymous ? query::kByName | query::kByPupil : 0u);
+    const std::optional<std::string> totals = (by & ~fromTotals) == 0 ? TotalsWhere(filter, values) : std::nullopt;
+    const std::string a = totals ? "t" : "l";
     if (by & query::kByDay) parts.push_back({"l.local_day", "l.local_day", "l.local_day"});
     if (by & query::kByHost) parts.push_back(m_pseudonymous ? Part{"", "''", ""} : Part{"l.host", "l.host", "l.host" + c});
     if (by & query::kByName) {
-        parts.push_back(m_pseudonymous ? Part{"l.pupil_id", "'児童 ' || l.pupil_id", "('児童 ' || l.pupil_id)" + c}
+        parts.push_back(m_pseudonymous ? Part{a + ".pupil_id", "'児童 ' || " + a + ".pupil_id",
+                                              "('児童 ' || " + a + ".pupil_id)" + c}
                                        : Part{"l.name", "l.name", "l.name" + c});
     }
-    if (by & query::kByLesson) parts.push_back({"l.lesson", "l.lesson", "l.lesson"});
-    const std::vector<std::string> who = WhoParts();
+    if (by & query::kByLesson) parts.push_back({a + ".lesson", a + ".lesson", a + ".lesson"});
+    std::vector<std::string> who = WhoParts();
+    if (totals) who[0] = "t.year::integer", who[1] = "'児童 ' || t.pupil_id";
     if (by & query::kByPupil) {
         for (size_t i = 0; i < 6; ++i) {
             const bool text = i == 1 || i == 2 || i == 4;
-            parts.push_back({who[i], who[i], who[i] + (text ? c : "")});
+            // The board's pupil is its number alone: the rest are constants, which
+            // GROUP BY and ORDER BY would take for column positions.
+            if (m_pseudonymous && i >= 2) parts.push_back({"", who[i], ""});
+            else parts.push_back({who[i], who[i], text ? "(" + who[i] + ")" + c : who[i]});
         }
     }
     std::string shown, group, order;
@@ -351,11 +411,15 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
         if (!part.order.empty()) order += (order.empty() ? "" : ", ") + part.order;
     }
     if (by & query::kByPupil) shown += "max(" + who[6] + "), max(" + who[7] + "), ";
-    std::vector<std::string> values;
-    std::string sql = "SELECT " + shown +
-                      "count(*), sum(l.result), sum(l.result::float8 * l.result), min(l.result), max(l.result),"
-                      " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM " + From(NeedsWho(filter, by)) +
-                      " WHERE " + Where(filter, values);
+    std::string sql = "SELECT " + shown;
+    if (totals) {
+        sql += "sum(t.lessons), sum(t.result_sum), sum(t.result_squares), min(t.result_min), max(t.result_max),"
+               " min(t.first_ended), max(t.last_ended), max(t.unit) FROM kotopen.pupil_totals t WHERE " + *totals;
+    } else {
+        sql += "count(*), sum(l.result), sum(l.result::float8 * l.result), min(l.result), max(l.result),"
+               " min(l.ended_utc), max(l.ended_utc), max(l.unit) FROM " + From(NeedsWho(filter, by)) + " WHERE " +
+               Where(filter, values);
+    }
     if (!group.empty()) sql += " GROUP BY " + group + " ORDER BY " + order;
     PgResult r = db->Run(sql, values);
     if (!r.Ok()) return out;
@@ -417,6 +481,64 @@ query::KeyTotals ServerStore::Keys(const query::LessonFilter& filter, const quer
     for (int i = 0; i < k.Rows(); ++i) out.keys.push_back({key(k.Int(i, 0)), k.Int(i, 1), k.Int(i, 2)});
     for (int i = 0; i < m.Rows(); ++i) out.misses.push_back({key(m.Int(i, 0)), key(m.Int(i, 1)), m.Int(i, 2)});
     out.lessons = n.Int(0, 0);
+    return out;
+}
+
+std::vector<query::PupilLesson> ServerStore::PupilLessons(const query::LessonFilter& filter,
+                                                          const query::Cancel& cancel) {
+    std::vector<query::PupilLesson> out;
+    Lease db(*this);
+    if (!db || cancel) return out;
+    std::vector<std::string> values;
+    const std::vector<std::string> who = LessonPupilParts("l");
+    const std::string tie = m_pseudonymous ? "l.pupil_id, l.lesson, l.result" : "l.file_id, l.row_id";
+    PgResult r = db->Run("SELECT " + who[0] + ", " + who[1] + ", " + who[2] + ", " + who[3] +
+                             ", l.local_day, l.ended_utc, l.lesson, l.result, coalesce(l.right_chars, -1) FROM " +
+                             From(!m_pseudonymous) + " WHERE " + Where(filter, values) +
+                             " ORDER BY l.ended_utc, l.school, " + tie,
+                         values);
+    if (!r.Ok()) return out;
+    out.reserve(static_cast<size_t>(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) {
+        query::PupilLesson l;
+        l.who = {r.Text(i, 0), static_cast<int>(r.Int(i, 1)), r.Text(i, 2), static_cast<int>(r.Int(i, 3))};
+        l.day = r.Int(i, 4);
+        l.endedUtc = r.Int(i, 5);
+        l.lesson = static_cast<int>(r.Int(i, 6));
+        l.result = static_cast<int>(r.Int(i, 7));
+        l.rightChars = static_cast<int>(r.Int(i, 8));
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::vector<query::PupilActivity> ServerStore::Activity(const query::LessonFilter& filter,
+                                                       const query::Cancel& cancel) {
+    std::vector<query::PupilActivity> out;
+    Lease db(*this);
+    if (!db || cancel) return out;
+    std::vector<std::string> values;
+    const std::optional<std::string> totals = TotalsWhere(filter, values);
+    const std::vector<std::string> who = LessonPupilParts(totals ? "t" : "l");
+    std::string sql = "SELECT " + who[0] + ", " + who[1] + ", " + who[2] + ", " + who[3];
+    if (totals) {
+        sql += ", sum(t.lessons), max(t.last_day) FROM kotopen.pupil_totals t";
+        if (!m_pseudonymous) sql += " LEFT JOIN kotopen.pupils p ON p.pupil_id = t.pupil_id";
+        sql += " WHERE " + *totals;
+    } else {
+        sql += ", count(*), max(l.local_day) FROM " + From(!m_pseudonymous) + " WHERE " + Where(filter, values);
+    }
+    PgResult r = db->Run(sql + " GROUP BY 1, 2, 3, 4", values);
+    if (!r.Ok()) return out;
+    for (int i = 0; i < r.Rows(); ++i) {
+        query::PupilActivity a;
+        a.who = {r.Text(i, 0), static_cast<int>(r.Int(i, 1)), r.Text(i, 2), static_cast<int>(r.Int(i, 3))};
+        a.lessons = r.Int(i, 4);
+        a.lastDay = r.Int(i, 5);
+        if (a.lessons > 0) out.push_back(std::move(a));
+    }
+    // In the pupils' order, as the folder's files give them.
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.who < y.who; });
     return out;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lessons of a district's server as the teacher's view asks them: the same questions
 // as a folder's files, answered by the server itself (counts, aggregates, a page of rows,
@@ -35,6 +36,9 @@ public:
     bool Stream(const query::LessonFilter& filter, const query::LessonOrder& order, const RowText& text,
                 const std::function<bool(std::string_view)>& take, const query::Progress& progress,
                 const query::Cancel& cancel, std::int64_t* rows, std::string* whyNot) override;
+    // Asked of the server directly: the lessons' few columns, or a GROUP BY by pupil.
+    std::vector<query::PupilLesson> PupilLessons(const query::LessonFilter& filter, const query::Cancel& cancel) override;
+    std::vector<query::PupilActivity> Activity(const query::LessonFilter& filter, const query::Cancel& cancel) override;
 
     // The schools' codes and names the role may see, as Open found them.
     struct School {
@@ -66,12 +70,20 @@ private:
     std::vector<std::string> WhoParts() const;
     LessonRow LessonFrom(const PgResult& r, int row) const;
     std::string OrderBy(const query::LessonOrder& order) const;
+    // The filter as SQL on the pupils' totals "t", when they can answer it: whole school
+    // years, a lesson, a school, and no school of the answer still pending; else nullopt.
+    std::optional<std::string> TotalsWhere(const query::LessonFilter& filter, std::vector<std::string>& values) const;
+    // Who typed a lesson as the goals tell pupils apart (login, grade, class, number), as
+    // SQL on "l" or "t" and "p".
+    std::vector<std::string> LessonPupilParts(const char* table) const;
 
     std::string m_service;
     ConnectFailure m_failure;
     bool m_pseudonymous = false;
     std::vector<School> m_schools;
     std::map<std::string, std::int64_t> m_counted;  // each school's lessons, as Open counted them
+    bool m_hasTotals = false;                 // the server keeps the pupils' totals
+    std::vector<std::string> m_totalsPending;  // schools whose totals are not made yet
     mutable std::mutex m_mutex;  // guards the pool and m_school
     std::vector<std::unique_ptr<PgConnection>> m_pool;
     std::optional<std::string> m_school;

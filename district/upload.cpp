@@ -103,6 +103,21 @@ bool IsFileId(const std::string& id) {
     return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// A text array's literal, each element quoted.
+std::string ArrayText(const std::vector<std::string>& values) {
+    std::string out = "{";
+    for (const std::string& v : values) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (const char c : ValidUtf8(v)) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
 std::string Array(const std::vector<int>& values) {
     std::string out = "{";
     for (size_t i = 0; i < values.size(); ++i) {
@@ -194,6 +209,11 @@ public:
         PgResult present = m_db.Run("SELECT row_id FROM kotopen.lessons WHERE file_id = $1", {fileId});
         if (!present.Ok()) return Failed(present.Error());
         for (int i = 0; i < present.Rows(); ++i) there.insert(present.Int(i, 0));
+        PgResult unnamed = m_db.Run("SELECT kotopen.unnamed_lessons($1)", {fileId});
+        if (!unnamed.Ok()) return Failed(unnamed.Error());
+        m_unnamed.clear();
+        m_names.clear();
+        for (int i = 0; i < unnamed.Rows(); ++i) m_unnamed.insert(unnamed.Int(i, 0));
 
         const std::string login = FileLogin(path);
         std::vector<Lesson> toSend;
@@ -260,8 +280,13 @@ public:
             after = last;
         }
         if (!toSend.empty() && !Send(fileId, toSend)) return false;
+        if (!m_names.empty() && !Name(fileId)) return false;
+        if (!*fileFailed) m_fileIds.push_back(fileId);
         return true;
     }
+
+    // The ids of the files read to the end.
+    const std::vector<std::string>& FileIds() const { return m_fileIds; }
 
     bool Prepare() {
         PgResult made = m_db.Run(kTempTable);
@@ -278,6 +303,9 @@ private:
     bool Wanted(const LessonRow& r, const std::unordered_set<std::int64_t>& there) {
         if (there.count(r.id) != 0) {
             ++m_figures.alreadyThere;
+            // A best-five lesson sent without its name, named since.
+            if (!r.name.empty() && m_unnamed.count(r.id) != 0 && !query::IsDeletedRow(m_left, r))
+                m_names.emplace_back(r.id, ValidUtf8(r.name));
             return false;
         }
         if (r.damaged) {
@@ -391,12 +419,35 @@ private:
         return true;
     }
 
+    // The names typed since their lessons were sent, in one transaction.
+    bool Name(const std::string& fileId) {
+        PgResult begin = m_db.Run("BEGIN");
+        if (!begin.Ok()) return Failed(begin.Error());
+        long long named = 0;
+        for (const auto& [row, name] : m_names) {
+            PgResult r = m_db.Run("SELECT kotopen.name_lesson($1, $2, $3)", {fileId, std::to_string(row), name});
+            if (!r.Ok()) {
+                m_db.Run("ROLLBACK");
+                return Failed(r.Error());
+            }
+            named += r.Int(0, 0);
+        }
+        PgResult commit = m_db.Run("COMMIT");
+        if (!commit.Ok()) return Failed(commit.Error());
+        m_figures.named += named;
+        m_names.clear();
+        return true;
+    }
+
     PgConnection& m_db;
     const UploadRequest& m_request;
     UploadFigures& m_figures;
     const std::vector<school::DeletedPupil>& m_left;
     const std::function<void(const std::string&)>& m_say;
     std::map<Who, long long> m_pupils;  // ids of the pupils committed in this run
+    std::unordered_set<std::int64_t> m_unnamed;  // of the file: sent before their name was typed
+    std::vector<std::pair<std::int64_t, std::string>> m_names;  // of those, the names typed since
+    std::vector<std::string> m_fileIds;
     Rosters m_rosters;
     std::int64_t m_now;
 };
@@ -418,6 +469,8 @@ std::string FiguresLine(const UploadFigures& f) {
     if (f.pupilsForgotten > 0) line += "、サーバーから消した児童 " + std::to_string(f.pupilsForgotten) + " 人";
     if (f.damaged > 0) line += "、こわれた行 " + std::to_string(f.damaged) + " 回";
     if (f.waiting > 0) line += "、名前を待つ練習 " + std::to_string(f.waiting) + " 回";
+    if (f.named > 0) line += "、あとから名前をつけた練習 " + std::to_string(f.named) + " 回";
+    if (f.totalsMade) line += "、児童ごとの集計を作りなおしました";
     return line + "、" + seconds + " 秒";
 }
 
@@ -489,6 +542,14 @@ int Upload(const UploadRequest& request, UploadFigures* figures, const std::func
         }
         figures->pupilsForgotten = forgotten;
     }
+    // A school whose lessons came before the server kept the pupils' totals has them made
+    // now, once, in one transaction; from then on each batch adds its own.
+    PgResult made = db.Run("SELECT kotopen.make_totals()");
+    if (!made.Ok()) {
+        say("サーバーに送れません: " + made.Error());
+        return finish(1);
+    }
+    figures->totalsMade = made.Text(0, 0) == "t";
     Uploader uploader(db, request, *figures, left, say);
     if (!uploader.Prepare()) return finish(1);
     bool anyFileFailed = false;
@@ -500,6 +561,23 @@ int Upload(const UploadRequest& request, UploadFigures* figures, const std::func
         }
         anyFileFailed = anyFileFailed || fileFailed;
         if (!fileFailed) ++figures->filesSent;
+    }
+    // A pupil with a login of their own who left has had their files deleted (nothing in
+    // deleted.csv): the server forgets them too, once every file was read and the folder
+    // is not empty (an empty one may be a share not mounted, not a school with no pupils).
+    if (!anyFileFailed && !files.empty()) {
+        std::vector<std::string> logins;
+        for (const std::string& f : files) {
+            const std::string name = f.substr(f.rfind('/') + 1);
+            if (const size_t at = name.find('@'); at != std::string::npos) logins.push_back(name.substr(0, at));
+        }
+        PgResult gone = db.Run("SELECT kotopen.forget_gone($1::uuid[], $2::text[])",
+                               {ArrayText(uploader.FileIds()), ArrayText(logins)});
+        if (!gone.Ok()) {
+            say("サーバーに送れません: " + gone.Error());
+            return finish(1);
+        }
+        figures->pupilsForgotten += static_cast<int>(gone.Int(0, 0));
     }
     return finish(anyFileFailed ? 1 : 0);
 }

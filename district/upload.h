@@ -21,7 +21,9 @@ struct UploadFigures {
     long long leftOut = 0;         // of pupils who left
     long long damaged = 0;         // rows with values no lesson can have, not sent
     long long waiting = 0;         // a best-five lesson whose name is still being typed
-    int pupilsForgotten = 0;       // server entries removed for deleted.csv
+    int pupilsForgotten = 0;       // server entries removed: deleted.csv, or their files gone
+    long long named = 0;           // best-five lessons sent without a name, named now
+    bool totalsMade = false;       // the school's pupils' totals were made from its lessons
     double seconds = 0;
 };
 

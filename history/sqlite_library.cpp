@@ -46,7 +46,8 @@ const SqliteLibrary* SqliteLibrary::Open(std::string* whyNot) {
             Bind(library, "sqlite3_column_bytes", s.columnBytes, &why) &&
             Bind(library, "sqlite3_column_blob", s.columnBlob, &why) &&
             Bind(library, "sqlite3_column_type", s.columnType, &why) &&
-            Bind(library, "sqlite3_db_config", s.dbConfig, &why) && Bind(library, "sqlite3_limit", s.limit, &why);
+            Bind(library, "sqlite3_db_config", s.dbConfig, &why) && Bind(library, "sqlite3_limit", s.limit, &why) &&
+            Bind(library, "sqlite3_progress_handler", s.progressHandler, &why);
         if (found) {
             // No count of SQLite's memory: kept, it takes a lock at every allocation, and
             // the teacher's view reads many files on several threads at once.

@@ -37,6 +37,7 @@ struct SqliteLibrary {
     decltype(&sqlite3_column_type) columnType = nullptr;
     decltype(&sqlite3_db_config) dbConfig = nullptr;
     decltype(&sqlite3_limit) limit = nullptr;
+    decltype(&sqlite3_progress_handler) progressHandler = nullptr;
 
     // Null where the library or one of its functions is missing, with the reason in
     // *whyNot. Opened at the first call and kept for the rest of the run.

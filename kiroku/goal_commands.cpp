@@ -14,6 +14,7 @@
 #include "kiroku/goal_data.h"
 #include "kiroku/goal_pdf.h"
 #include "kiroku/history_sources.h"
+#include "kiroku/runtime_folder.h"
 #include "query/folder_store.h"
 
 namespace kotopen::kiroku {
@@ -24,13 +25,16 @@ int Fail(const std::string& message) {
     return kExitFailed;
 }
 
-// The pages are painted without a window: Qt's offscreen platform, whatever the display.
-std::unique_ptr<QGuiApplication> PaintingApplication() {
-    static int argc = 3;
-    static char name[] = "kotopen-kiroku", platform[] = "-platform", offscreen[] = "offscreen";
-    static char* argv[] = {name, platform, offscreen, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
+// The pages are painted without a window: Qt's offscreen platform, whatever the display,
+// with a runtime folder of its own where the user has none (cron, ssh).
+struct PaintingApplication {
+    PaintingApplication() : app(argc, argv) {}
+    PrivateRuntimeFolder runtime;  // made before the application, removed after it
+    static inline int argc = 3;
+    static inline char name[] = "kotopen-kiroku", platform[] = "-platform", offscreen[] = "offscreen";
+    static inline char* argv[] = {name, platform, offscreen, nullptr};
+    QGuiApplication app;
+};
 
 std::int64_t Today() {
     const std::time_t now = std::time(nullptr);
@@ -91,7 +95,7 @@ PageTexts TextsOf(const Read& r) {
 int RunClassReport(const CommandLine& line) {
     Read r;
     if (const std::optional<int> failed = ReadFor(line, line.classReport, &r)) return *failed;
-    const auto app = PaintingApplication();
+    const PaintingApplication painting;
     std::string why;
     if (!WriteClassReportPdf(line.classReport, {&r.answer.classes.front()}, TextsOf(r), &why))
         return Fail("PDF を書けません: " + why);
@@ -112,7 +116,7 @@ int RunCertificates(const CommandLine& line) {
     const std::int64_t first = since ? goals::DayOf(*since) : g.thisTerm.first;
     const PageTexts texts = TextsOf(r);
     const std::vector<goals::NewLevel> levels = goals::NewLevels(g.tests, g.ladder, {first, texts.today});
-    const auto app = PaintingApplication();
+    const PaintingApplication painting;
     bool failed = false;
     for (const goals::NewLevel& level : levels) {
         const std::string path = line.certificates + "/" + CertificateFileName(g, level);

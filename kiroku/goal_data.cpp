@@ -6,6 +6,7 @@
 #include <set>
 
 #include "catalogue/lesson_catalogue.h"
+#include "goals/calendar.h"
 #include "goals/grade_goal.h"
 #include "goals/speed.h"
 #include "school/file_io.h"
@@ -15,35 +16,82 @@
 namespace kotopen::kiroku {
 namespace {
 
-// The pupils of the class list, found by the lessons' rows.
+// The school year (年度, from April) of a local date.
+int SchoolYearOfDay(std::int64_t day) {
+    const goals::Date d = goals::DateOfDay(day);
+    return d.year - (d.month < 4 ? 1 : 0);
+}
+
+// Whose lesson it is among this year's pupils, and whether the class list of the
+// lesson's own school year places it in the class that pupil is in now.
+struct Placed {
+    size_t pupil = 0;  // in this year's list
+    bool inTheirClass = false;
+};
+
 class Attribution {
 public:
-    explicit Attribution(const std::vector<school::Pupil>& pupils) {
+    explicit Attribution(const SchoolContext& school) : m_byYear(school.rosters), m_year(school.year) {
         std::map<std::string, int> logins;
-        for (size_t i = 0; i < pupils.size(); ++i) {
-            const school::Pupil& p = pupils[i];
-            m_byNumber[{p.grade, school::ClassKey(p.classText), p.number}] = i;
+        for (size_t i = 0; i < school.pupils.size(); ++i) {
+            const school::Pupil& p = school.pupils[i];
+            m_bySeat[{p.grade, school::ClassKey(p.classText), p.number}] = i;
             if (!p.login.empty()) ++logins[p.login], m_byLogin[p.login] = i;
         }
         // A login several pupils share (a class's) names none of them by itself.
         for (const auto& [login, count] : logins)
             if (count > 1) m_byLogin.erase(login);
+        m_pupils = &school.pupils;
+        for (const auto& [year, pupils] : school.rosters.byYear) {
+            std::map<std::string, int> count;
+            for (const school::Pupil& p : pupils)
+                if (!p.login.empty() && ++count[p.login] == 2) m_sharedThen.insert({year, p.login});
+        }
     }
 
-    std::optional<size_t> Of(const query::LessonPupil& who) const {
-        if (who.grade > 0) {
-            const auto found = m_byNumber.find({who.grade, school::ClassKey(who.classText), who.number});
-            if (found != m_byNumber.end()) return found->second;
-            return std::nullopt;
+    std::optional<Placed> Of(const query::LessonPupil& who, std::int64_t day) const {
+        using From = query::AttributedPupil::From;
+        query::PupilKey key;
+        key.year = SchoolYearOfDay(day);
+        key.login = who.login;
+        key.grade = who.grade;
+        key.classText = who.classText;
+        key.number = who.number;
+        if (key.login.empty() && key.grade == 0) return std::nullopt;  // a machine's lessons: nobody's
+        const query::AttributedPupil a = m_byYear.Of(key, {}, {});
+        // A login pupils shared that year (across classes too) was nobody's own.
+        if (a.from != From::Chosen && m_sharedThen.count({key.year, key.login}) != 0) return std::nullopt;
+        switch (a.from) {
+            case From::Chosen: {
+                // A seat of another year is another child's seat now.
+                if (key.year != m_year) return std::nullopt;
+                const auto found = m_bySeat.find({a.grade, school::ClassKey(a.classText), a.number});
+                if (found == m_bySeat.end()) return std::nullopt;
+                return Placed{found->second, true};
+            }
+            case From::ClassList:
+            case From::FullName:
+            case From::Login: {
+                const auto found = m_byLogin.find(key.login);
+                if (found == m_byLogin.end()) return std::nullopt;
+                const school::Pupil& now = (*m_pupils)[found->second];
+                const bool inClass = a.from == From::ClassList && a.grade == now.grade &&
+                                     school::ClassKey(a.classText) == school::ClassKey(now.classText);
+                return Placed{found->second, inClass};
+            }
+            case From::SharedLogin:
+            case From::Machine: break;
         }
-        const auto found = m_byLogin.find(who.login);
-        if (found != m_byLogin.end()) return found->second;
         return std::nullopt;
     }
 
 private:
-    std::map<std::tuple<int, std::string, int>, size_t> m_byNumber;
+    query::PupilAttribution m_byYear;
+    int m_year = 0;
+    const std::vector<school::Pupil>* m_pupils = nullptr;
+    std::map<std::tuple<int, std::string, int>, size_t> m_bySeat;
     std::map<std::string, size_t> m_byLogin;
+    std::set<std::pair<int, std::string>> m_sharedThen;  // (年度, login)
 };
 
 }  // namespace
@@ -65,6 +113,7 @@ SchoolContext ReadSchoolContext(const std::string& schoolFolder, std::int64_t no
         c.notes.push_back(std::string(school::kSettingsFileName) + ": " + conf.why);
     }
     const int year = school::SchoolYearOf(static_cast<std::time_t>(nowUtc));
+    c.year = year;
     for (const std::string& name : {school::RosterFileName(year), std::string(school::kNamesFileName)}) {
         const school::FileRead list = school::ReadSmallFile(schoolFolder + "/" + name, 16 << 20);
         if (list.status == school::FileRead::Status::Missing) continue;
@@ -83,6 +132,15 @@ SchoolContext ReadSchoolContext(const std::string& schoolFolder, std::int64_t no
         break;
     }
     if (c.listName.empty()) c.notes.push_back("名簿 (" + school::RosterFileName(year) + " か names.csv) がありません");
+    // The lists of the other years place the lessons of those years; this year's is the
+    // one read above, names.csv too.
+    c.rosters = query::ReadRosters(schoolFolder);
+    const std::string thisYearsFile = school::RosterFileName(year);
+    std::erase_if(c.rosters.problems,
+                  [&](const std::string& why) { return why.compare(0, thisYearsFile.size(), thisYearsFile) == 0; });
+    for (const std::string& why : c.rosters.problems) c.notes.push_back(why);
+    c.rosters.byYear.erase(year);
+    if (!c.listName.empty()) c.rosters.byYear[year] = c.pupils;
     return c;
 }
 
@@ -144,7 +202,7 @@ GoalAnswer AskGoals(query::LessonStore& store, const SchoolContext& school, cons
         std::erase_if(classes, [&](const ClassChoice& c) { return !(c == *only); });
         if (classes.empty()) return answer;
     }
-    const Attribution attribution(school.pupils);
+    const Attribution attribution(school);
     std::map<std::string, std::vector<query::PupilLesson>> testsByLesson;
     std::set<std::string> badNames;
     // Where each pupil of the list is: their class and place in it.
@@ -191,9 +249,10 @@ GoalAnswer AskGoals(query::LessonStore& store, const SchoolContext& school, cons
     std::vector<std::vector<std::optional<std::int64_t>>> lastLesson(answer.classes.size());
     for (size_t k = 0; k < answer.classes.size(); ++k) lastLesson[k].resize(answer.classes[k].pupils.size());
     for (const query::PupilActivity& a : activity) {
-        const std::optional<size_t> i = attribution.Of(a.who);
+        // Whether a pupil has practised is theirs, whichever class they typed in.
+        const std::optional<Placed> i = attribution.Of(a.who, a.lastDay);
         if (!i) continue;
-        const auto place = placeOf.find(*i);
+        const auto place = placeOf.find(i->pupil);
         if (place == placeOf.end()) continue;
         auto& last = lastLesson[place->second.first][place->second.second];
         last = std::max(last.value_or(a.lastDay), a.lastDay);
@@ -201,20 +260,23 @@ GoalAnswer AskGoals(query::LessonStore& store, const SchoolContext& school, cons
     for (size_t k = 0; k < answer.classes.size(); ++k) {
         ClassGoals& g = answer.classes[k];
         const Lesson* test = LessonNamed(g.levelTest);
+        std::vector<goals::PupilTest> inThisClass;
         if (test != nullptr) {
             for (const query::PupilLesson& l : testsByLesson[g.levelTest]) {
-                const std::optional<size_t> i = attribution.Of(l.who);
+                const std::optional<Placed> i = attribution.Of(l.who, l.day);
                 if (!i) continue;
-                const auto place = placeOf.find(*i);
+                const auto place = placeOf.find(i->pupil);
                 if (place == placeOf.end() || place->second.first != k) continue;
                 const std::optional<int> tenths = goals::SpeedTenths(test->kind, l.result, l.rightChars);
-                if (tenths) g.tests.push_back({place->second.second, l.day, l.endedUtc, *tenths});
+                if (!tenths) continue;
+                g.tests.push_back({place->second.second, l.day, l.endedUtc, *tenths});
+                if (i->inTheirClass) inThisClass.push_back(g.tests.back());
             }
         }
         const school::Settings settings = school.SettingsFor({g.klass.grade, g.klass.classKey});
         goals::BoardInputs in;
         in.pupils = g.pupils;
-        in.tests = g.tests;
+        in.tests = std::move(inThisClass);
         in.lastLesson = lastLesson[k];
         in.goal = goals::GoalFor(settings, g.klass.grade);
         in.below = goals::BelowOf(settings);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 目標 tab's, the class report's and the certificates' data: the school folder's
-// settings and class list, the store's level tests and last lessons matched to the
-// pupils of each class (by login, or by the pupil chosen on a shared login), and each
-// class's board. No Qt: the command line and the benchmark use it as the window does.
+// settings and class lists, the store's level tests and last lessons matched to the
+// pupils of each class, and each class's board. A lesson is placed by the class list of
+// its own school year, as the rest of the teacher's view places it: the board of a class
+// counts only the tests typed in that class, while a pupil's own chart, certificates and
+// last lesson follow them (by login) from class to class. No Qt: the command line and
+// the benchmark use it as the window does.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +17,7 @@
 #include "goals/ladder.h"
 #include "kiroku/school_folder_of.h"
 #include "query/lesson_store.h"
+#include "query/pupil_attribution.h"
 #include "school/class_list.h"
 #include "school/settings.h"
 #include "school/settings_file.h"
@@ -24,8 +28,10 @@ namespace kotopen::kiroku {
 struct SchoolContext {
     std::string folder;                            // empty: no school folder found
     std::optional<school::SettingsFile> settings;  // its kotopen.conf, when read
+    int year = 0;                                  // the school year (年度) of `pupils`
     std::vector<school::Pupil> pupils;             // this year's class list
     std::string listName;                          // the file it was read from
+    query::Rosters rosters;                        // every year's list, this year's as `pupils`
     std::vector<std::string> notes;                // Japanese: what could not be read
 
     school::Settings SettingsFor(const school::PupilClass& pupil = {}) const;
@@ -59,7 +65,10 @@ struct GoalQuestion {
 struct ClassGoals {
     ClassChoice klass;
     std::vector<school::Pupil> pupils;     // by number
-    std::vector<goals::PupilTest> tests;   // every level test of theirs, oldest first
+    // Every level test of theirs, oldest first, also those typed in another class of an
+    // earlier year: a pupil's chart and whether a level is new for a certificate. The
+    // board counts only those typed in this class.
+    std::vector<goals::PupilTest> tests;
     goals::Ladder ladder = goals::Ladder::Default();
     std::string levelTest;                 // the catalogue's name of the level test
     goals::DaySpan thisTerm, lastTerm, idleSpan;

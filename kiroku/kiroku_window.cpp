@@ -147,6 +147,10 @@ KirokuWindow::KirokuWindow(const std::string& folder, const std::string& server,
     connect(m_roster, &RosterTab::LessonsLeftOut, this, [this] { StartReading(m_reading); });
     m_tabs->addTab(m_goals = new GoalsTab(m_background), U("目標"));
     m_tabs->addTab(m_wordLists = new WordListsTab(WordFolderPath({})), U("問題の作成"));
+    // A district's server has no school folder for the school's settings and class lists.
+    if (!m_server.empty())
+        for (QWidget* tab : {static_cast<QWidget*>(m_settings), static_cast<QWidget*>(m_roster)})
+            m_tabs->setTabVisible(m_tabs->indexOf(tab), false);
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     resize(1280, 800);

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdio>
+
 #include "lesson/choice_dialogs.h"
 #include "platform/core/encoding.h"
 #include "res/resource_ids.h"
@@ -14,7 +16,7 @@ void CLessonDlg::SelectLesson() {
     CDifficultyDlg difficultyDlg(this);
     CModeDlg modeDlg(this);
     CProblemSetDlg problemSetDlg(this);
-    difficultyDlg.m_offered = modeDlg.m_offered = problemSetDlg.m_offered = m_lessonsOffered;
+    difficultyDlg.m_offered = modeDlg.m_offered = problemSetDlg.m_offered = OfferedWithRows();
     CString titleLine;
     CString lessonLine;
 
@@ -78,6 +80,19 @@ void CLessonDlg::SelectLesson() {
             }
         }
     }
+}
+
+LessonsOffered CLessonDlg::OfferedWithRows() {
+    LessonsOffered offered = m_lessonsOffered;
+    for (int mode = 0; mode < 3; ++mode)
+        if (!ProblemSetRowsOffered(mode).empty()) offered.OfferRowsIn(mode);
+    if (offered.OffersAnything()) return offered;
+    // The school named only lessons of rows that have nothing to give (word lists' lessons
+    // without a list): the bank, rather than a pupil left without a lesson.
+    if (!m_bToldNothingOffered)
+        std::fprintf(stderr, "kotopen: lessons: 出せるレッスンがないので、すべてのレッスンを出します\n");
+    m_bToldNothingOffered = true;
+    return LessonsOffered();
 }
 
 void CLessonDlg::OnChooseProblems() { SelectLesson(); }

@@ -38,7 +38,12 @@ bool LessonsOffered::Offers(int difficulty, int mode, int problemSet) const {
     return lesson != nullptr && m_offered[static_cast<size_t>(lesson->number)];
 }
 
+void LessonsOffered::OfferRowsIn(int mode) {
+    if (mode >= 0 && mode < static_cast<int>(m_rowsIn.size())) m_rowsIn[static_cast<size_t>(mode)] = true;
+}
+
 bool LessonsOffered::OffersMode(int difficulty, int mode) const {
+    if (mode >= 0 && mode < static_cast<int>(m_rowsIn.size()) && m_rowsIn[static_cast<size_t>(mode)]) return true;
     for (int set = 0; set < 4; ++set)
         if (Offers(difficulty, mode, set)) return true;
     return false;

@@ -22,6 +22,13 @@ public:
     // pupil without a lesson.
     LessonsOffered(const std::vector<std::string>& names, std::vector<std::string>* unknown);
 
+    // A mode in which a row below the sets (a word list, the weak keys) has a lesson to
+    // give: that mode, and every difficulty, shows for it even when the school offers no
+    // set of the bank there, as a school that names only its word lists' lessons does.
+    void OfferRowsIn(int mode);
+    // Anything at all to choose.
+    bool OffersAnything() const { return OffersDifficulty(0) || OffersDifficulty(1); }
+
     bool Offers(int difficulty, int mode, int problemSet) const;
     bool OffersDifficulty(int difficulty) const;
     bool OffersMode(int difficulty, int mode) const;
@@ -31,6 +38,7 @@ public:
 
 private:
     std::array<bool, kLessonNumbers> m_offered{};
+    std::array<bool, 3> m_rowsIn{};  // by mode
 };
 
 }  // namespace kotopen

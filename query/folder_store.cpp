@@ -3,10 +3,13 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -323,7 +326,10 @@ std::string IdList(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& i
 
 FolderStore::FolderStore(std::vector<std::string> files, std::string cacheFolder)
     : m_files(std::move(files)), m_cacheFolder(std::move(cacheFolder)) {}
-FolderStore::~FolderStore() = default;
+FolderStore::~FolderStore() {
+    m_stopSummaries = true;
+    WaitForSummaries();
+}
 
 void FolderStore::LeaveOut(std::vector<school::DeletedPupil> pupils) { m_leftOutSql = DeletedRowsSql(pupils); }
 
@@ -332,6 +338,63 @@ const std::string& FolderStore::LeftOut(int version) const {
     return version >= 2 ? m_leftOutSql : kNothing;
 }
 
+namespace {
+
+// A folder whose files to sum up hold at most this much is summed up as it is read: the
+// summaries then cost less than the files read again for the first questions.
+constexpr std::int64_t kSummedAtOnceBytes = 32 << 20;
+
+// What Open tells of a file, on its connection: its version, lessons, days and last
+// lesson, and the first lessons of the default order (rows a page cannot hold left out).
+// False, with a note or SQLite's own reason, for a file that is no history of lessons.
+bool ReadState(sqlite3* db, const std::string& leftOutSql, SourceState* state, std::string* note,
+               std::vector<LatestLesson>* latest) {
+    note->clear();
+    latest->clear();
+    state->version = SchemaVersionOf(db);
+    if (state->version < 0) return false;  // SQLite's own reason tells why
+    const std::string leftOut = state->version >= 2 ? leftOutSql : std::string();
+    // The last lesson's columns are those the version must have: the statement is made
+    // only when they are all there, which is asked of the table itself only when not.
+    Statement last(db, "SELECT " + LessonColumns(state->version) + " FROM lessons l WHERE 1" + leftOut +
+                           " ORDER BY ended_utc DESC, id DESC LIMIT 1");
+    std::string missing;
+    if (!last.Ok() && !HasLessonColumns(db, std::min(state->version, CurrentSchemaVersion()), &missing)) {
+        *note = state->version > CurrentSchemaVersion()
+                    ? "新しい版 (" + std::to_string(state->version) + ") のファイルで、読める列がありません"
+                    : "練習の記録のファイルではありません";
+        return false;
+    }
+    if (state->version > CurrentSchemaVersion())
+        *note = "新しい版 (" + std::to_string(state->version) + ") のファイルです。この版が知っている列だけを読みました";
+    Statement count(db, "SELECT count(*), min((ended_utc + 60 * utc_offset_min) / 86400),"
+                        " max((ended_utc + 60 * utc_offset_min) / 86400) FROM lessons l WHERE 1" + leftOut);
+    state->firstDay.reset();
+    state->lastDay.reset();
+    if (!count.Each([&](sqlite3_stmt* s) {
+            state->lessons = Sqlite().columnInt64(s, 0);
+            if (state->lessons > 0) state->firstDay = Sqlite().columnInt64(s, 1), state->lastDay = Sqlite().columnInt64(s, 2);
+        }))
+        return false;
+    state->last.reset();
+    if (!last.Each([&](sqlite3_stmt* s) { state->last = LessonRowFrom(s); })) return false;
+    Statement first(db, "SELECT ended_utc, id FROM lessons l WHERE id BETWEEN 1 AND 4294967295" + leftOut +
+                            " ORDER BY ended_utc DESC, id DESC LIMIT " + std::to_string(SummaryHead::kLatest));
+    return first.Each([&](sqlite3_stmt* s) {
+        latest->push_back({Sqlite().columnInt64(s, 0), static_cast<std::uint32_t>(Sqlite().columnInt64(s, 1))});
+    });
+}
+
+// Only what the questions ask of a summary's head is kept: the rest is in the file's state.
+void Trim(SummaryHead& head) {
+    std::vector<LatestLesson>().swap(head.latest);
+    head.state.last.reset();
+    std::string().swap(head.state.note);
+    std::string().swap(head.state.path);
+}
+
+}  // namespace
+
 std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cancel& cancel) {
     std::vector<SourceState> states(m_files.size());
     std::vector<std::optional<uid_t>> owners(m_files.size());  // of a file named "<login>@<host>"
@@ -339,7 +402,8 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
     const auto total = static_cast<std::int64_t>(m_files.size());
     if (progress) progress(0, total);
     // The summaries of the files unchanged since they were summed up.
-    std::vector<Summed> summed(m_files.size());
+    std::vector<std::unique_ptr<Summed>> summed(m_files.size());
+    for (auto& s : summed) s = std::make_unique<Summed>();
     // The latest lessons of all files (by their index in m_files), the first of the order kept.
     std::vector<Entry> latest;
     std::mutex latestMutex;
@@ -351,13 +415,15 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
                          [](const Entry& a, const Entry& b) { return Before(b, a); });
         latest.resize(SummaryHead::kLatest);
     };
-    std::map<std::string, SummaryHead> heads;
+    std::vector<std::string> folders;
     if (!m_cacheFolder.empty()) {
-        std::set<std::string> folders;
-        for (const std::string& f : m_files) folders.insert(f.rfind('/') == std::string::npos ? "." : f.substr(0, f.rfind('/')));
-        m_cache = std::make_unique<SummaryCache>(m_cacheFolder, std::vector<std::string>(folders.begin(), folders.end()));
+        std::set<std::string> in;
+        for (const std::string& f : m_files) in.insert(f.rfind('/') == std::string::npos ? "." : f.substr(0, f.rfind('/')));
+        folders.assign(in.begin(), in.end());
+        m_cache = std::make_unique<SummaryCache>(m_cacheFolder, folders);
         if (!m_cache->Ok()) m_cache.reset();
     }
+    bool summedAtOnce = false;
     if (m_cache != nullptr) {
         std::vector<std::optional<FileStamp>> stamps(m_files.size());
         // A summary is made for the rows left out then: another list of pupils who left
@@ -367,19 +433,30 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
             stamps[i] = StampOf(m_files[i]);
             if (stamps[i]) stamps[i]->leftOut = leftOut;
         });
-        heads = m_cache->Heads(m_files, stamps);
-        for (size_t i = 0; i < m_files.size(); ++i) summed[i].stamp = stamps[i];
+        // Each head as it is read: only the first lessons of the order are kept of the
+        // latest lessons it lists.
+        m_cache->Heads(m_files, stamps, [&](size_t i, SummaryHead&& head) {
+            keepLatest(i, head.latest);
+            states[i] = std::move(head.state);
+            head.state.lessons = states[i].lessons;
+            head.state.firstDay = states[i].firstDay;
+            head.state.lastDay = states[i].lastDay;
+            summed[i]->Publish(std::make_unique<SummaryHead>(std::move(head)));
+        });
+        std::vector<std::string> listed = m_files;
+        std::sort(listed.begin(), listed.end());
+        m_cache->DropGone(folders, listed);
+        std::int64_t unsummed = 0;
+        for (size_t i = 0; i < m_files.size(); ++i) {
+            summed[i]->stamp = stamps[i];
+            if (stamps[i] && summed[i]->Head() == nullptr) unsummed += stamps[i]->size;
+        }
+        summedAtOnce = unsummed <= kSummedAtOnceBytes;
     }
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
         SourceState& state = states[i];
-        if (const auto found = heads.find(m_files[i]); found != heads.end()) {
-            state = std::move(found->second.state);
-            found->second.state.lessons = state.lessons;
-            found->second.state.firstDay = state.firstDay;
-            found->second.state.lastDay = state.lastDay;
-            summed[i].head = std::move(found->second);
-            keepLatest(i, summed[i].head->latest);
-            std::vector<LatestLesson>().swap(summed[i].head->latest);
+        Summed& mine = *summed[i];
+        if (mine.Head() != nullptr) {  // from the cache
             struct stat st {};
             if (!FileLogins::Named(m_files[i]).empty() && lstat(m_files[i].c_str(), &st) == 0) owners[i] = st.st_uid;
             const std::int64_t d = ++done;
@@ -390,57 +467,27 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
         std::string note;
         HistoryFailure failure;
         std::optional<FileSummary> summary;
+        std::vector<LatestLesson> first;
         const bool ok = ReadFile(
             m_files[i],
             [&](sqlite3* db) {
-                note.clear();
-                state.version = SchemaVersionOf(db);
-                if (state.version < 0) return false;  // SQLite's own reason tells why
-                std::string missing;
-                if (!HasLessonColumns(db, std::min(state.version, CurrentSchemaVersion()), &missing)) {
-                    note = state.version > CurrentSchemaVersion()
-                               ? "新しい版 (" + std::to_string(state.version) + ") のファイルで、読める列がありません"
-                               : "練習の記録のファイルではありません";
-                    return false;
-                }
-                if (state.version > CurrentSchemaVersion())
-                    note = "新しい版 (" + std::to_string(state.version) + ") のファイルです。この版が知っている列だけを読みました";
-                const std::string leftOut = state.version >= 2 ? m_leftOutSql : std::string();
-                Statement count(db, "SELECT count(*), min((ended_utc + 60 * utc_offset_min) / 86400),"
-                                    " max((ended_utc + 60 * utc_offset_min) / 86400) FROM lessons l WHERE 1" + leftOut);
-                if (!count.Each([&](sqlite3_stmt* s) {
-                        state.lessons = Sqlite().columnInt64(s, 0);
-                        if (state.lessons > 0) state.firstDay = Sqlite().columnInt64(s, 1), state.lastDay = Sqlite().columnInt64(s, 2);
-                    }))
-                    return false;
-                Statement last(db, "SELECT " + LessonColumns(state.version) +
-                                       " FROM lessons l WHERE 1" + leftOut + " ORDER BY ended_utc DESC, id DESC LIMIT 1");
-                state.last.reset();
-                if (!last.Each([&](sqlite3_stmt* s) { state.last = LessonRowFrom(s); })) return false;
+                if (!ReadState(db, m_leftOutSql, &state, &note, &first)) return false;
                 summary.reset();
-                if (m_cache != nullptr && summed[i].stamp) {
+                if (summedAtOnce && mine.stamp) {
                     SourceState read = state;
                     read.read = true;
                     read.note = note;
-                    if (!SummarizeFile(db, read, leftOut, &summary.emplace())) summary.reset();
+                    if (!SummarizeFile(db, read, LeftOut(state.version), &summary.emplace())) summary.reset();
                 }
                 return true;
             },
             &failure);
         state.read = ok;
         state.note = ok || !note.empty() ? note : ReasonText(failure);
+        if (ok) keepLatest(i, first);
         if (ok && summary) {
-            m_cache->Put(m_files[i], *summed[i].stamp, *summary);
-            summed[i].head = std::move(summary->head);
-        }
-        if (summed[i].head) {
-            // Only what the questions ask of it is kept: the rest is in the state.
-            SummaryHead& head = *summed[i].head;
-            keepLatest(i, head.latest);
-            std::vector<LatestLesson>().swap(head.latest);
-            head.state.last.reset();
-            std::string().swap(head.state.note);
-            std::string().swap(head.state.path);
+            m_cache->Put(m_files[i], *mine.stamp, *summary);
+            mine.Publish(std::make_unique<SummaryHead>(std::move(summary->head)));
         }
         struct stat st {};
         if (ok && !FileLogins::Named(m_files[i]).empty() && lstat(m_files[i].c_str(), &st) == 0) owners[i] = st.st_uid;
@@ -474,26 +521,87 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
     for (const SourceState& s : states)
         if (s.read) m_lessons += s.lessons;
     if (m_cache != nullptr) m_cache->Flush();
-    // The summaries of the files read, and the first lessons of the default order when
-    // every file has one: the first page then opens only the files it shows.
+    // The summaries of the files read, and the first lessons of the default order: the
+    // first page opens only the files it shows.
     m_summed.clear();
     m_latest.clear();
-    bool everyFile = m_cache != nullptr;
     std::vector<std::uint32_t> index(states.size(), 0);  // in m_files, of each file read
+    std::vector<size_t> later;  // the files read to sum up afterwards
     for (size_t i = 0; i < states.size(); ++i) {
         if (!states[i].read) continue;
         index[i] = static_cast<std::uint32_t>(m_summed.size());
+        if (summed[i]->stamp && summed[i]->Head() == nullptr && m_cache != nullptr) later.push_back(m_summed.size());
         m_summed.push_back(std::move(summed[i]));
-        everyFile &= m_summed.back().head.has_value();
     }
-    if (everyFile) {
-        for (Entry& e : latest) e.file = index[e.file];
-        const size_t n = std::min(latest.size(), SummaryHead::kLatest);
-        std::partial_sort(latest.begin(), latest.begin() + static_cast<std::ptrdiff_t>(n), latest.end(),
-                          [](const Entry& a, const Entry& b) { return Before(b, a); });
-        for (size_t i = 0; i < n; ++i) m_latest.push_back({latest[i].file, latest[i].id});
-    }
+    for (Entry& e : latest) e.file = index[e.file];
+    const size_t n = std::min(latest.size(), SummaryHead::kLatest);
+    std::partial_sort(latest.begin(), latest.begin() + static_cast<std::ptrdiff_t>(n), latest.end(),
+                      [](const Entry& a, const Entry& b) { return Before(b, a); });
+    for (size_t i = 0; i < n; ++i) m_latest.push_back({latest[i].file, latest[i].id});
+    if (!cancel && !later.empty()) SummarizeLater(std::move(later));
     return states;
+}
+
+void FolderStore::Summed::Publish(std::unique_ptr<SummaryHead> made) {
+    Trim(*made);
+    head = std::move(made);
+    ready.store(head.get(), std::memory_order_release);
+}
+
+void FolderStore::SummarizeLater(std::vector<size_t> files) {
+    m_later = std::move(files);
+    const size_t threads = std::min<size_t>(WorkThreads(), m_later.size());
+    for (size_t t = 0; t < threads; ++t) m_summarizers.emplace_back([this] { SummarizeInTurn(); });
+}
+
+void FolderStore::SummarizeInTurn() {
+    // Behind every question: the summaries only make later looks quicker.
+    const auto self = static_cast<id_t>(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, self);
+    if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + kLaterNice));
+    auto stopped = [](void* stop) { return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0; };
+    // Published a batch at a time, once the cache holds them, so that a question that
+    // finds a head finds its other parts.
+    std::vector<std::pair<size_t, std::unique_ptr<SummaryHead>>> made;
+    auto lastFlush = std::chrono::steady_clock::now();
+    auto publish = [&] {
+        m_cache->Flush();
+        for (auto& [f, head] : made) m_summed[f]->Publish(std::move(head));
+        made.clear();
+        lastFlush = std::chrono::steady_clock::now();
+    };
+    for (size_t at; !m_stopSummaries && (at = m_nextLater.fetch_add(1)) < m_later.size();) {
+        const size_t f = m_later[at];
+        Summed& s = *m_summed[f];
+        std::optional<FileSummary> summary;
+        ReadHistoryFile(m_files[f], [&](sqlite3* db) {
+            summary.reset();
+            Sqlite().progressHandler(db, 4096, stopped, &m_stopSummaries);
+            SourceState state;
+            std::string note;
+            std::vector<LatestLesson> first;
+            if (!ReadState(db, m_leftOutSql, &state, &note, &first)) return false;
+            state.path = m_files[f];
+            state.read = true;
+            state.note = note;
+            if (!SummarizeFile(db, state, LeftOut(state.version), &summary.emplace())) summary.reset();
+            return true;
+        });
+        // Only for the file as Open read it: one changed since is read by every question.
+        std::optional<FileStamp> now = StampOf(m_files[f]);
+        if (now) now->leftOut = s.stamp->leftOut;
+        if (m_stopSummaries || !summary || now != s.stamp) continue;
+        m_cache->Put(m_files[f], *s.stamp, *summary);
+        made.emplace_back(f, std::make_unique<SummaryHead>(std::move(summary->head)));
+        if (made.size() >= 64 || std::chrono::steady_clock::now() - lastFlush > std::chrono::milliseconds(200)) publish();
+    }
+    if (!m_stopSummaries) publish();
+}
+
+void FolderStore::WaitForSummaries() {
+    for (std::thread& t : m_summarizers) t.join();
+    m_summarizers.clear();
 }
 
 bool FolderStore::ReadFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
@@ -503,10 +611,11 @@ bool FolderStore::ReadFile(const std::string& path, const std::function<bool(sql
 }
 
 const SummaryHead* FolderStore::HeadOf(size_t file) const {
-    if (file >= m_summed.size() || !m_summed[file].head) return nullptr;
+    const SummaryHead* head = file < m_summed.size() ? m_summed[file]->Head() : nullptr;
+    if (head == nullptr) return nullptr;
     std::optional<FileStamp> now = StampOf(m_files[file]);
-    if (now) now->leftOut = m_summed[file].stamp->leftOut;  // the rows left out are those of Open
-    return now == m_summed[file].stamp ? &*m_summed[file].head : nullptr;
+    if (now) now->leftOut = m_summed[file]->stamp->leftOut;  // the rows left out are those of Open
+    return now == m_summed[file]->stamp ? head : nullptr;
 }
 
 bool FolderStore::Skips(const LessonFilter& filter, size_t file) const {
@@ -537,7 +646,7 @@ std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel
                 total += head->state.lessons;
                 return;
             }
-            if (choice.kind == FileChoice::Some && m_cache->Groups(m_files[i], *m_summed[i].stamp, *head, &groups)) {
+            if (choice.kind == FileChoice::Some && m_cache->Groups(m_files[i], *m_summed[i]->stamp, *head, &groups)) {
                 for (const SummaryGroup& g : groups.groups)
                     if (GroupChosen(g, *head, choice.within)) n += g.lessons;
                 total += n;
@@ -706,7 +815,7 @@ bool FolderStore::SummedTotals(size_t file, const LessonFilter& filter, unsigned
     const FileChoice choice = ChoiceOf(filter, *head);
     if (choice.kind == FileChoice::None) return true;
     SummaryGroups groups;
-    if (choice.kind == FileChoice::Unknown || !m_cache->Groups(m_files[file], *m_summed[file].stamp, *head, &groups))
+    if (choice.kind == FileChoice::Unknown || !m_cache->Groups(m_files[file], *m_summed[file]->stamp, *head, &groups))
         return false;
     // The file's groups added up into those asked for, as SQL would group its rows.
     using Key = std::tuple<std::int32_t, std::uint16_t, std::uint16_t, std::int32_t>;
@@ -846,7 +955,7 @@ bool FolderStore::SummedKeys(size_t file, const LessonFilter& filter,
     if (!all && choice.kind == FileChoice::None) return true;
     const bool byDays = choice.kind == FileChoice::All || (choice.kind == FileChoice::Some && !w.host && !w.name && !w.lesson);
     SummaryKeys keys;
-    if (!(all || byDays) || !m_cache->Keys(m_files[file], *m_summed[file].stamp, &keys)) return false;
+    if (!(all || byDays) || !m_cache->Keys(m_files[file], *m_summed[file]->stamp, &keys)) return false;
     add(keys, all ? nullptr : &w);
     return true;
 }

@@ -10,7 +10,12 @@
 // changed one is read again, and a question the summary cannot answer reads the file.
 // A page of rows needs the order of every chosen lesson across files; that is kept here
 // as 8 bytes per lesson (file and row) for the last few filters and orders asked, never
-// the lessons themselves; the first page of the default order comes from the summaries.
+// the lessons themselves; the first page of the default order comes from each file's
+// latest lessons, read with its count.
+//
+// Open only counts each file and reads its latest lessons; files not summed up yet are
+// summed up afterwards, behind every question, on threads of their own (a small folder's
+// as they are read). A question asked before a file's summary is made reads the file.
 //
 // A file of a school's history, "<login>@<host>.sqlite3", counts for the login of its
 // owner (whatever its rows say), and a filter by pupil leaves the files of other logins
@@ -20,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
 
 #include "history/history_reader.h"
 #include "query/lesson_store.h"
@@ -49,6 +55,9 @@ public:
                 std::int64_t* rows, std::string* whyNot) override;
     std::vector<PupilLesson> PupilLessons(const LessonFilter& filter, const Cancel& cancel) override;
     std::vector<PupilActivity> Activity(const LessonFilter& filter, const Cancel& cancel) override;
+
+    // Waits until the files Open left to sum up afterwards are summed up (or stopped).
+    void WaitForSummaries();
 
     // How many times a file was opened to answer (a file summed up and unchanged is not).
     std::int64_t FilesOpened() const { return m_opened; }
@@ -97,11 +106,26 @@ private:
 
     std::string m_cacheFolder;
     std::unique_ptr<SummaryCache> m_cache;
+    // A file's stamp when Open looked, and its summary's head once it is made (and in
+    // the cache): set once, then only read, on any thread.
     struct Summed {
         std::optional<FileStamp> stamp;
-        std::optional<SummaryHead> head;
+        const SummaryHead* Head() const { return ready.load(std::memory_order_acquire); }
+        void Publish(std::unique_ptr<SummaryHead> made);
+
+    private:
+        std::unique_ptr<SummaryHead> head;
+        std::atomic<const SummaryHead*> ready{nullptr};
     };
-    std::vector<Summed> m_summed;  // as m_files
+    std::vector<std::unique_ptr<Summed>> m_summed;  // as m_files
+    // Sums up these files (indices in m_files) on threads of their own, behind every question.
+    void SummarizeLater(std::vector<size_t> files);
+    void SummarizeInTurn();
+    static constexpr int kLaterNice = 8;  // how much nicer the summing up is than the reading
+    std::vector<size_t> m_later;
+    std::atomic<size_t> m_nextLater{0};
+    std::atomic<bool> m_stopSummaries{false};
+    std::vector<std::thread> m_summarizers;
     mutable std::atomic<std::int64_t> m_opened{0};
     std::vector<Ref> m_latest;     // the default order's first lessons, when every file was summed up
 };

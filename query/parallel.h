@@ -13,8 +13,14 @@
 
 namespace kotopen::query {
 
-// The threads a question's files are shared among: few, as the machine is shared too.
-inline unsigned WorkThreads() { return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u); }
+// The threads a question's files are shared among: most of the cores, not all, as the
+// window and the machine's other programs need some too. Opening a file is mostly
+// parsing its schema and the statements, which scales with the threads now that
+// SQLite keeps no count of its memory under a lock.
+inline unsigned WorkThreads() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(cores - cores / 4, 1u, 12u);
+}
 
 // Calls work(i) for every i below n, on up to WorkThreads() threads, until cancelled.
 template <typename Work>

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -197,24 +198,52 @@ bool SummaryCache::OpenFile(const std::string& file) {
     return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL");
 }
 
-std::map<std::string, SummaryHead> SummaryCache::Heads(const std::vector<std::string>& paths,
-                                                       const std::vector<std::optional<FileStamp>>& stamps) {
-    std::map<std::string, SummaryHead> heads;
+void SummaryCache::Heads(const std::vector<std::string>& paths, const std::vector<std::optional<FileStamp>>& stamps,
+                         const std::function<void(size_t index, SummaryHead&& head)>& take) {
     const std::lock_guard lock(m_mutex);
-    if (m_db == nullptr) return heads;
-    std::map<std::string_view, const FileStamp*> wanted;
+    if (m_db == nullptr) return;
+    std::map<std::string_view, size_t> wanted;
     for (size_t i = 0; i < paths.size() && i < stamps.size(); ++i)
-        if (stamps[i]) wanted.emplace(paths[i], &*stamps[i]);
-    if (wanted.empty()) return heads;
+        if (stamps[i]) wanted.emplace(paths[i], i);
+    if (wanted.empty()) return;
     Statement s(m_db, "SELECT path, device, inode, size, mtime_ns, ctime_ns, left_out, head FROM summaries");
     while (s.Step() == SQLITE_ROW) {
         const std::string path = TextOf(s.Get(), 0);
         const auto found = wanted.find(path);
-        if (found == wanted.end() || !(StampIn(s.Get(), 1) == *found->second)) continue;
+        if (found == wanted.end() || !(StampIn(s.Get(), 1) == *stamps[found->second])) continue;
         SummaryHead head;
-        if (DecodeHead(BlobOf(s.Get(), 7), &head) && head.state.path == path) heads.emplace(path, std::move(head));
+        if (DecodeHead(BlobOf(s.Get(), 7), &head) && head.state.path == path) take(found->second, std::move(head));
     }
-    return heads;
+}
+
+void SummaryCache::DropGone(const std::vector<std::string>& folders, const std::vector<std::string>& listed) {
+    const std::lock_guard lock(m_mutex);
+    if (m_db == nullptr || folders.empty()) return;
+    const std::set<std::string> looked(folders.begin(), folders.end());
+    std::vector<std::string> gone;
+    {
+        Statement s(m_db, "SELECT path FROM summaries");
+        while (s.Step() == SQLITE_ROW) {
+            std::string path = TextOf(s.Get(), 0);
+            const size_t slash = path.rfind('/');
+            const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+            if (looked.count(folder) == 0 || std::binary_search(listed.begin(), listed.end(), path)) continue;
+            if (!Exists(path)) gone.push_back(std::move(path));
+        }
+    }
+    if (gone.empty()) return;
+    // Inside the batch of puts, if one is open: its commit writes the deletes too.
+    if (m_unwritten == 0 && Sqlite().exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    {
+        Statement s(m_db, "DELETE FROM summaries WHERE path = ?1");
+        for (const std::string& path : gone) {
+            if (!s.Ok()) break;
+            Sqlite().bindText(s.Get(), 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+            s.Step();
+            Sqlite().reset(s.Get());
+        }
+    }
+    if (m_unwritten == 0) Sqlite().exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 SummaryCache::Reader* SummaryCache::TakeReader() {

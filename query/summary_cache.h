@@ -9,6 +9,7 @@
 // they are read; one damaged or not of this program is put aside and made anew.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -38,9 +39,6 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // A text's 64-bit FNV-1a hash: the same in every run and build.
 std::uint64_t TextHash(std::string_view text);
 
-// A text's 64-bit FNV-1a hash: the same in every run and build.
-std::uint64_t TextHash(std::string_view text);
-
 // $XDG_CACHE_HOME/kotopen-kiroku, or ~/.cache/kotopen-kiroku; empty without either.
 std::string TeacherCacheFolder();
 
@@ -58,9 +56,14 @@ public:
 
     bool Ok() const { return m_db != nullptr; }
 
-    // The heads of those of `paths` the cache has for their stamps.
-    std::map<std::string, SummaryHead> Heads(const std::vector<std::string>& paths,
-                                             const std::vector<std::optional<FileStamp>>& stamps);
+    // Hands `take` the head of each of `paths` the cache has for its stamp, with its
+    // index in `paths`, one at a time.
+    void Heads(const std::vector<std::string>& paths, const std::vector<std::optional<FileStamp>>& stamps,
+               const std::function<void(size_t index, SummaryHead&& head)>& take);
+    // Drops the summaries of files in `folders` that are gone: those not `listed` (sorted)
+    // and no longer there.
+    void DropGone(const std::vector<std::string>& folders, const std::vector<std::string>& listed);
+
     // A summary's other parts; false (and the summary dropped when damaged) without them.
     bool Groups(const std::string& path, const FileStamp& stamp, const SummaryHead& head, SummaryGroups* groups);
     bool Keys(const std::string& path, const FileStamp& stamp, SummaryKeys* keys);

@@ -2,6 +2,7 @@
 #include "tools/sim_session.h"
 
 #include <charconv>
+#include <cstdio>
 #include <ostream>
 
 #include "engine/hint.h"
@@ -39,6 +40,32 @@ HWND FocusTarget() {
 
 std::string Utf8(const CString& s) { return ToUtf8(s); }
 
+// The character that begins at `at` of UTF-8 text, as an error message names it: itself
+// and its code point ('あ' U+3042), or the byte when it begins no character.
+std::string CharacterAt(std::string_view text, size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    char hex[16];
+    std::string named = "'";
+    if (byte >= 0x20 && byte < 0x7f) return named.append(1, text[at]).append("'");
+    const int length = byte >= 0xf0 && byte < 0xf8 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 && byte < 0xe0 ? 2 : 0;
+    if (length > 0 && at + length <= text.size()) {
+        const std::string_view sequence = text.substr(at, length);
+        char32_t code = byte & (0x7f >> length);
+        bool whole = true;
+        for (size_t i = 1; i < sequence.size(); ++i) {
+            whole = whole && (static_cast<unsigned char>(sequence[i]) & 0xc0) == 0x80;
+            code = (code << 6) | (sequence[i] & 0x3f);
+        }
+        if (whole) {
+            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+            return named.append(sequence).append("' ").append(hex);
+        }
+    }
+    std::snprintf(hex, sizeof hex, "0x%02X", byte);
+    named = "the byte ";
+    return named.append(hex);
+}
+
 }  // namespace
 
 void SimSession::Key(const KeyStroke& key) {
@@ -58,10 +85,10 @@ void SimSession::Key(const KeyStroke& key) {
 }
 
 bool SimSession::TypeText(std::string_view text, std::string* error) {
-    for (char c : text) {
-        const auto key = KeyForCharacter(c);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto key = KeyForCharacter(text[i]);
         if (!key) {
-            *error = std::string("no key types '") + c + "'";
+            *error = "no key types " + CharacterAt(text, i);
             return false;
         }
         Key(*key);
@@ -100,8 +127,8 @@ bool SimSession::Run(std::string_view line, std::string* error) {
         const CLessonDlg* dlg = LessonWindow();
         if (dlg == nullptr) return true;
         // A word list's question is typed by its reading.
-        CString letters = HintLetters(MakeHint(dlg->HintSource(), kPractice1));
-        std::string lower = letters.Bytes();
+        // The program's text is code page 932; the script's and the messages' UTF-8.
+        std::string lower = Utf8(HintLetters(MakeHint(dlg->HintSource(), kPractice1)));
         for (char& c : lower)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return TypeText(lower, error);

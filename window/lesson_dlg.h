@@ -95,6 +95,10 @@ public:
     // or "なまえを えらばない". Every lesson of the run carries it.
     std::optional<school::Pupil> m_pupil;
     LessonsOffered m_lessonsOffered;  // the `lessons` setting for this pupil
+    // What the choice dialogs offer: the setting, with the modes of the rows below the
+    // sets that have a lesson to give (lesson/lesson_selection.cpp).
+    LessonsOffered OfferedWithRows();
+    bool m_bToldNothingOffered = false;
     void TakeSchoolSetup();
     void ApplySettings(const school::Settings& settings);
 

@@ -39,6 +39,12 @@ TEST_F(DistrictServer, EachRoleReadsAndWritesOnlyWhatItMay) {
         {"a_teacher", InsertLesson("", ""), kRefused},
         {"a_teacher", "DELETE FROM kotopen.lessons", kRefused},
         {"a_teacher", "SELECT kotopen.forget_pupil(NULL, 0::smallint, 0::smallint, '', 0::smallint)", kRefused},
+        {"a_teacher", "SELECT sum(lessons) FROM kotopen.pupil_totals", "1500"},
+        {"a_teacher", "SELECT count(*) FROM kotopen.pupil_totals WHERE school = 'b'", "0"},
+        {"a_teacher", "UPDATE kotopen.pupil_totals SET lessons = 0", kRefused},
+        {"a_teacher", "SELECT kotopen.make_totals()", kRefused},
+        {"a_teacher", "SELECT kotopen.name_lesson('00000000000000000000000000000001', 1, 'x')", kRefused},
+        {"a_teacher", "SELECT kotopen.forget_gone('{}', '{}')", kRefused},
         // School a's upload role: the keys of a's lessons only; never b's rows, never a
         // school of its own choosing, nothing else read.
         {"a_upload", "SELECT count(*) FROM kotopen.lessons", "1500"},
@@ -49,6 +55,12 @@ TEST_F(DistrictServer, EachRoleReadsAndWritesOnlyWhatItMay) {
         {"a_upload", InsertLesson("school, ", "'b', "), kRefused},
         {"a_upload", "UPDATE kotopen.lessons SET result = 0", kRefused},
         {"a_upload", "DELETE FROM kotopen.lessons", kRefused},
+        // The totals are the server's to keep: the upload role neither reads nor writes them.
+        {"a_upload", "SELECT count(*) FROM kotopen.pupil_totals", kRefused},
+        {"a_upload", "DELETE FROM kotopen.pupil_totals", kRefused},
+        {"a_upload", "SELECT kotopen.add_to_totals()", kRefused},
+        {"a_upload", "SELECT kotopen.make_totals()", "f"},
+        {"a_upload", "SELECT count(*) FROM kotopen.unnamed_lessons('00000000000000000000000000000001')", "0"},
         // The board: every school, the pupil as a number; no name, login or machine.
         {"board", "SELECT count(*) FROM kotopen.lessons", "2500"},
         {"board", "SELECT count(DISTINCT school) FROM kotopen.lessons", "2"},
@@ -59,10 +71,15 @@ TEST_F(DistrictServer, EachRoleReadsAndWritesOnlyWhatItMay) {
         {"board", "SELECT max(pupil_name) FROM kotopen.pupils", kRefused},
         {"board", "SELECT count(*) FROM kotopen.lessons_default", kRefused},
         {"board", InsertLesson("", ""), kRefused},
+        {"board", "SELECT sum(lessons) FROM kotopen.pupil_totals", "2500"},
+        {"board", "SELECT count(DISTINCT school) FROM kotopen.pupil_totals", "2"},
+        {"board", "DELETE FROM kotopen.pupil_totals", kRefused},
+        {"board", "SELECT kotopen.make_totals()", kRefused},
         // The owner is bound by the policies too: no pupil's lesson or name by mistake.
         {"kotopen_owner", "SELECT count(*) FROM kotopen.lessons", "0"},
         {"kotopen_owner", "SELECT count(*) FROM kotopen.pupils", "0"},
         {"kotopen_owner", "SELECT count(*) FROM kotopen.lessons_2025", "0"},
+        {"kotopen_owner", "SELECT count(*) FROM kotopen.pupil_totals", "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(Ask(Service(c.role), c.sql), c.answer) << c.role << ": " << c.sql;
     // None of a's attempts changed b's lessons.

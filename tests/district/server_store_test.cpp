@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's store answers the teacher's view's questions as the folder's files do, for
 // the role that asks: a school's teacher sees its lessons with names, the board every
 // school with pupils as numbers.

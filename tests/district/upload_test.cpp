@@ -83,12 +83,16 @@ TEST_F(DistrictServer, KilledUploadLeavesWholeBatchesAndTheNextRunSendsTheRest) 
         kill(child, SIGKILL);
         killed += WaitKiroku(child, errors).status == -SIGKILL;
         ExpectWholeBatches(teacher, folder);
+        // The pupils' totals are of exactly the lessons that are there.
+        EXPECT_EQ(TotalsDifferingFromLessons(teacher), "0") << "round " << round;
         if (HasFailure()) break;
     }
     EXPECT_GT(killed, 0);
     const Ran last = Upload("a_upload", folder);
     EXPECT_EQ(last.status, 0) << last.errors;
     ExpectWholeBatches(teacher, folder);
+    EXPECT_EQ(TotalsDifferingFromLessons(teacher), "0");
+    EXPECT_NE(Ask(teacher, "SELECT count(*) FROM kotopen.pupil_totals"), "0");
     EXPECT_EQ(Number(Ask(teacher, "SELECT count(*) FROM kotopen.lessons")), Lessons(folder));
 }
 
@@ -197,6 +201,58 @@ TEST_F(DistrictServer, LessonsAreTheFileOwnersAsTheTeachersViewCountsThem) {
                   c.login)
             << c.name;
     }
+}
+
+TEST_F(DistrictServer, NameTypedAfterItsLessonWasSentGoesAtTheNextRun) {
+    const std::string folder = MakeSchoolFolder(1, 500, 47);
+    const std::string file = Files(folder).front();
+    // Two best-five lessons sent before their names were typed, one sent with its name.
+    InFile(file, "UPDATE lessons SET place = 1, name = NULL WHERE id IN (10, 11);"
+                 " UPDATE lessons SET place = 2, name = 'はなこ' WHERE id = 12");
+    const std::string teacher = Service("a_teacher");
+    const std::string names = "SELECT string_agg(name, ',' ORDER BY row_id) FROM kotopen.lessons WHERE row_id IN (10, 11, 12)";
+    ASSERT_EQ(Upload("a_upload", folder).status, 0);
+    ASSERT_EQ(Ask(teacher, names), ",,はなこ");
+    // Typed since: the first gets its name; a name the server has already is kept.
+    InFile(file, "UPDATE lessons SET name = 'たろう' WHERE id = 10; UPDATE lessons SET name = 'じろう' WHERE id = 12");
+    for (int run = 0; run < 2; ++run) {
+        const Ran ran = Upload("a_upload", folder);
+        EXPECT_EQ(ran.status, 0) << ran.errors;
+        EXPECT_EQ(ran.errors.find("あとから名前をつけた練習 1 回") != std::string::npos, run == 0) << ran.errors;
+        EXPECT_EQ(Ask(teacher, names), "たろう,,はなこ");
+        EXPECT_EQ(Number(Ask(teacher, "SELECT count(*) FROM kotopen.lessons")), 500);
+    }
+}
+
+TEST_F(DistrictServer, OwnLoginPupilWhoLeftIsForgottenOnTheServer) {
+    const std::string folder = MakeSchoolFolder(2, 1000, 53);
+    // Each pupil's own file, as the pupils' program writes it on a login of their own.
+    const std::vector<std::string> made = Files(folder);
+    const std::string taro = folder + "/history/taro@pc-01.sqlite3", hanako = folder + "/history/hanako@pc-02.sqlite3";
+    ASSERT_EQ(std::rename(made[0].c_str(), taro.c_str()), 0);
+    ASSERT_EQ(std::rename(made[1].c_str(), hanako.c_str()), 0);
+    const std::string teacher = Service("a_teacher");
+    const std::string pupils = "SELECT string_agg(login, ',' ORDER BY login) FROM kotopen.pupils";
+    ASSERT_EQ(Upload("a_upload", folder).status, 0);
+    ASSERT_EQ(Ask(teacher, pupils), "hanako,taro");
+    // A history folder with no file at all may be a share that is not mounted: nobody is
+    // forgotten for it.
+    const std::string away = MakeTempFolder("kotopen-away");
+    ASSERT_EQ(std::rename(taro.c_str(), (away + "/t").c_str()), 0);
+    ASSERT_EQ(std::rename(hanako.c_str(), (away + "/h").c_str()), 0);
+    EXPECT_EQ(Upload("a_upload", folder).status, 0);
+    EXPECT_EQ(Ask(teacher, pupils), "hanako,taro");
+    ASSERT_EQ(std::rename((away + "/t").c_str(), taro.c_str()), 0);
+    ASSERT_EQ(std::rename((away + "/h").c_str(), hanako.c_str()), 0);
+    // Hanako leaves: her own file is deleted (as --pupil-left deletes it, with no row in
+    // deleted.csv), and the next upload has the server forget her.
+    ASSERT_EQ(std::remove(hanako.c_str()), 0);
+    const Ran ran = Upload("a_upload", folder);
+    EXPECT_EQ(ran.status, 0) << ran.errors;
+    EXPECT_NE(ran.errors.find("サーバーから消した児童 1 人"), std::string::npos) << ran.errors;
+    EXPECT_EQ(Ask(teacher, pupils), "taro");
+    EXPECT_EQ(Number(Ask(teacher, "SELECT count(*) FROM kotopen.lessons")), Number(InFile(taro, "SELECT count(*) FROM lessons")));
+    EXPECT_EQ(TotalsDifferingFromLessons(teacher), "0");
 }
 
 }  // namespace

@@ -25,26 +25,34 @@ struct Lesson {
     const char* login;
     int daysAgo;
     int chars;         // of a level test; 0: another lesson
-    int pupilNumber = 0;  // the pupil chosen on a shared login (5年2組)
+    int pupilNumber = 0;  // the pupil chosen on a shared login
+    int pupilGrade = 5;
+    const char* pupilClass = "2組";
 };
+
+using ClassLists = std::vector<std::pair<std::string, std::vector<school::Pupil>>>;  // file, pupils
 
 class GoalDataTest : public ::testing::Test {
 protected:
     void Write(const std::vector<Lesson>& lessons) {
-        m_folder = test::MakeTempFolder("kotopen-goal-data");
-        mkdir((m_folder + "/history").c_str(), 0755);
-        std::vector<school::Pupil> pupils = {
+        const std::vector<school::Pupil> pupils = {
             {5, "2", 1, "鈴木 一郎", "すずき いちろう", "p5201"},
             {5, "2", 2, "田中 次郎", "たなか じろう", "p5202"},
             {5, "2", 3, "伊藤 三奈", "いとう みな", "class52"},
             {5, "2", 4, "加藤 四郎", "かとう しろう", "class52"},
             {6, "1", 1, "山本 一花", "やまもと いちか", "p6101"},
         };
-        std::ofstream(m_folder + "/names.csv") << school::ClassListText(pupils);
-        std::ofstream(m_folder + "/kotopen.conf") << "[class 5 2組]\ngoal = 30\n";
+        Write(lessons, {{"names.csv", pupils}}, "[class 5 2組]\ngoal = 30\n");
+    }
+
+    void Write(const std::vector<Lesson>& lessons, const ClassLists& lists, const std::string& settings) {
+        m_folder = test::MakeTempFolder("kotopen-goal-data");
+        mkdir((m_folder + "/history").c_str(), 0755);
+        for (const auto& [file, pupils] : lists) std::ofstream(m_folder + "/" + file) << school::ClassListText(pupils);
+        std::ofstream(m_folder + "/kotopen.conf") << settings;
         for (const Lesson& l : lessons) {
             LessonRow r;
-            r.endedUtc = (kToday - l.daysAgo) * 86400 + 3 * 3600;
+            r.endedUtc = (m_today - l.daysAgo) * 86400 + 3 * 3600;
             r.utcOffsetMinutes = 540;
             r.host = "pc";
             r.lesson = l.chars > 0 ? 2 : 4;  // the level test, else a timed practice
@@ -55,8 +63,8 @@ protected:
             r.login = l.login;
             r.rightChars = l.chars > 0 ? l.chars : 20;
             if (l.pupilNumber > 0) {
-                r.pupilGrade = 5;
-                r.pupilClass = "2組";
+                r.pupilGrade = l.pupilGrade;
+                r.pupilClass = l.pupilClass;
                 r.pupilNumber = l.pupilNumber;
                 r.pupilName = "児童";
             }
@@ -72,11 +80,13 @@ protected:
         const query::Cancel never(false);
         store.Open({}, never);
         GoalQuestion q;
-        q.today = kToday;
+        q.today = m_today;
         q.idleDays = idleDays;
-        return AskGoals(store, ReadSchoolContext(SchoolFolderOf(m_folder + "/history"), 1'797'000'000), q, never);
+        const std::int64_t noonUtc = m_today * 86400 + 3 * 3600;
+        return AskGoals(store, ReadSchoolContext(SchoolFolderOf(m_folder + "/history"), noonUtc), q, never);
     }
 
+    std::int64_t m_today = kToday;
     std::string m_folder;
 };
 
@@ -114,6 +124,70 @@ TEST_F(GoalDataTest, LessonsAreThePupilsOfTheirLoginOnEveryMachineOrOfThePupilCh
     EXPECT_EQ(ClassLabel(c61.klass), "6年1組");
     EXPECT_EQ(c61.board.goal, 40);  // the school type's goal for grade 6
     EXPECT_EQ(RowOf(c61, 1)->bestThisTerm, 450);
+}
+
+// The class of the classes ClassGoals holds, by its label.
+const ClassGoals* ClassNamed(const GoalAnswer& answer, const std::string& label) {
+    for (const ClassGoals& g : answer.classes)
+        if (ClassLabel(g.klass) == label) return &g;
+    return nullptr;
+}
+
+// In May the last term is last school year's third, when the classes were others: a
+// class's board counts only what was typed in it, while a pupil's own tests follow them
+// into their new class for their chart and for whether a level is new.
+TEST_F(GoalDataTest, ALessonCountsForTheClassItsOwnSchoolYearsListPlacesItIn) {
+    m_today = goals::DayOf({2026, 5, 20});
+    const std::int64_t feb10 = m_today - goals::DayOf({2026, 2, 10}), feb12 = m_today - goals::DayOf({2026, 2, 12});
+    const std::int64_t mar30 = m_today - goals::DayOf({2026, 3, 30});
+    const ClassLists lists = {
+        {"roster-2025.csv",
+         {
+             {4, "1", 1, "鈴木 一郎", "すずき いちろう", "p01"},
+             {4, "1", 2, "田中 次郎", "たなか じろう", "p02"},
+             {4, "2", 3, "伊藤 三奈", "いとう みな", "class42"},
+             {4, "2", 4, "加藤 四郎", "かとう しろう", "class42"},
+         }},
+        {"roster-2026.csv",
+         {
+             {5, "1", 1, "田中 次郎", "たなか じろう", "p02"},
+             {5, "1", 2, "伊藤 三奈", "いとう みな", "class51"},
+             {5, "1", 3, "加藤 四郎", "かとう しろう", "class51"},
+             {5, "2", 1, "鈴木 一郎", "すずき いちろう", "p01"},
+             {4, "2", 3, "佐藤 三郎", "さとう さぶろう", "class42"},  // last year's seat of 伊藤
+             {4, "2", 4, "高橋 四朗", "たかはし しろう", "class42"},
+         }},
+    };
+    Write(
+        {
+            {"p01@pc-01", "p01", static_cast<int>(feb10), 25},      // 6級 in 4年1組
+            {"p01@pc-01", "p01", 5, 27},                            // 6級 again, now in 5年2組
+            {"class42@pc-02", "class42", static_cast<int>(feb12), 28, 3, 4, "2組"},  // 伊藤, 4年2組3番 then
+            {"p02@pc-03", "p02", static_cast<int>(mar30), 0},       // a lesson days before the new year
+            {"p02@pc-03", "p02", 30, 22},
+        },
+        lists, "");
+    const GoalAnswer answer = Ask(60);
+
+    const ClassGoals* c52 = ClassNamed(answer, "5年2組");
+    ASSERT_NE(c52, nullptr);
+    EXPECT_EQ(RowOf(*c52, 1)->bestThisTerm, 270);
+    EXPECT_EQ(RowOf(*c52, 1)->bestLastTerm, std::nullopt);  // typed in 4年1組
+    EXPECT_EQ(c52->board.lastTerm.tested, 0);
+    ASSERT_EQ(c52->tests.size(), 2u);  // the pupil's chart shows both
+    // 6級 was reached in February: not a new level since April.
+    EXPECT_TRUE(goals::NewLevels(c52->tests, c52->ladder, {goals::DayOf({2026, 4, 1}), m_today}).empty());
+
+    const ClassGoals* c42 = ClassNamed(answer, "4年2組");
+    ASSERT_NE(c42, nullptr);
+    EXPECT_EQ(RowOf(*c42, 3)->bestLastTerm, std::nullopt);  // 伊藤's test, not 佐藤's
+    EXPECT_TRUE(c42->tests.empty());
+
+    const ClassGoals* c51 = ClassNamed(answer, "5年1組");
+    ASSERT_NE(c51, nullptr);
+    EXPECT_EQ(RowOf(*c51, 1)->bestThisTerm, 220);
+    EXPECT_EQ(RowOf(*c51, 2)->bestLastTerm, std::nullopt);  // 伊藤 was chosen on last year's shared login
+    EXPECT_FALSE(RowOf(*c51, 1)->idle);                     // practised, in 4年1組 then 5年1組
 }
 
 struct IdleCase {

@@ -190,6 +190,60 @@ TEST_F(GoalPagesTest, ClassReportHoldsTheClassAndEachPupilsBest) {
     EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
 }
 
+struct RuntimeCase {
+    const char* what;
+    enum { Unset, Empty, Missing, OpenToOthers } runtime;
+};
+
+// Under cron or ssh there is no runtime folder: Qt would say so in English.
+TEST_F(GoalPagesTest, PagesWithoutTheUsersRuntimeFolderSayNothingAndLeaveNothingBehind) {
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = saved != nullptr ? saved : "";
+    const char* savedTmp = std::getenv("TMPDIR");
+    const std::string savedTmpDir = savedTmp != nullptr ? savedTmp : "";
+    const RuntimeCase cases[] = {
+        {"unset", RuntimeCase::Unset},
+        {"empty", RuntimeCase::Empty},
+        {"not there", RuntimeCase::Missing},
+        {"open to others", RuntimeCase::OpenToOthers},
+    };
+    for (const RuntimeCase& c : cases) {
+        const std::string tmp = MakeTempFolder("kotopen-goal-tmp");
+        const std::string open = MakeTempFolder("kotopen-goal-open");
+        chmod(open.c_str(), 0755);
+        switch (c.runtime) {
+            case RuntimeCase::Unset: unsetenv("XDG_RUNTIME_DIR"); break;
+            case RuntimeCase::Empty: setenv("XDG_RUNTIME_DIR", "", 1); break;
+            case RuntimeCase::Missing: setenv("XDG_RUNTIME_DIR", (tmp + "/none/run").c_str(), 1); break;
+            case RuntimeCase::OpenToOthers: setenv("XDG_RUNTIME_DIR", open.c_str(), 1); break;
+        }
+        setenv("TMPDIR", tmp.c_str(), 1);
+        const Ran report = RunProgram(KOTOPEN_KIROKU, {"--class-report", m_out + "/r.pdf", "--class", "3 1", "--from", m_school});
+        const Ran certificates = RunProgram(KOTOPEN_KIROKU, {"--certificates", m_out, "--class", "3 1", "--from", m_school,
+                                                             "--since", DateArg(Today() - 10)});
+        setenv("TMPDIR", savedTmpDir.c_str(), 1);
+        if (savedTmp == nullptr) unsetenv("TMPDIR");
+        EXPECT_EQ(report.status, 0) << c.what << ": " << report.err;
+        EXPECT_EQ(report.err, "") << c.what;
+        EXPECT_EQ(certificates.status, 0) << c.what << ": " << certificates.err;
+        EXPECT_EQ(certificates.err, "") << c.what;
+        // The private folder is gone again; nothing was made in one open to others.
+        DIR* d = opendir(tmp.c_str());
+        ASSERT_NE(d, nullptr);
+        std::vector<std::string> left;
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != ".." &&
+                std::string(e->d_name).rfind("kotopen-goal-run", 0) != 0)
+                left.push_back(e->d_name);
+        closedir(d);
+        EXPECT_TRUE(left.empty()) << c.what << ": " << (left.empty() ? "" : left.front());
+        struct stat st {};
+        EXPECT_NE(stat((tmp + "/none").c_str(), &st), 0) << c.what;
+    }
+    setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    if (saved == nullptr) unsetenv("XDG_RUNTIME_DIR");
+}
+
 struct RefusedCase {
     const char* what;
     std::vector<std::string> args;  // {school} and {out} stand for the folders

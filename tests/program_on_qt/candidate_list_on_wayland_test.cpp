@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 #include <string>
@@ -15,43 +13,13 @@
 #include "platform/ime/builtin_input_method.h"
 #include "platform/qt/candidate_popup.h"
 #include "platform/qt/edit_box.h"
+#include "tests/program_on_qt/compositor_screenshot.h"
 #include "tests/program_on_qt/lesson_on_qt.h"
 #include "tests/support/qt_fixture.h"
 #include "window/lesson_dlg.h"
 
 namespace kotopen {
 namespace {
-
-// The whole output, as the compositor shows it.
-QImage CompositorScreenshot() {
-    QTemporaryDir folder;
-    QProcess shooter;
-    shooter.setWorkingDirectory(folder.path());
-    shooter.start(QStringLiteral("weston-screenshooter"), {});
-    // The compositor answers while this process keeps serving its own windows.
-    while (!shooter.waitForFinished(10)) QCoreApplication::processEvents();
-    const QStringList shots = QDir(folder.path()).entryList({QStringLiteral("*.png")});
-    if (shots.isEmpty()) return {};
-    return QImage(folder.filePath(shots.front())).convertToFormat(QImage::Format_RGB32);
-}
-
-// Where `part` appears, pixel for pixel, in `whole`.
-std::optional<QPoint> Find(const QImage& whole, const QImage& part) {
-    const auto pixel = [](const QImage& image, int x, int y) {
-        return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
-    };
-    for (int y = 0; y + part.height() <= whole.height(); ++y) {
-        for (int x = 0; x + part.width() <= whole.width(); ++x) {
-            if (pixel(whole, x, y) != pixel(part, 0, 0)) continue;
-            bool same = true;
-            for (int py = 0; same && py < part.height(); ++py)
-                for (int px = 0; same && px < part.width(); ++px)
-                    same = pixel(whole, x + px, y + py) == pixel(part, px, py);
-            if (same) return QPoint(x, y);
-        }
-    }
-    return std::nullopt;
-}
 
 CandidatePopup* ShownCandidateList() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -76,15 +44,15 @@ struct Seen {
 };
 
 Seen Look(CLessonDlg& lesson, CandidatePopup& list, QWidget& box) {
-    const QImage screen = CompositorScreenshot();
+    const QImage screen = test::CompositorScreenshot();
     if (screen.isNull()) return {};
     if (const QByteArray folder = qgetenv("KOTOPEN_SCREENSHOTS"); !folder.isEmpty())
         screen.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("wayland-candidates.png")));
     Seen seen;
-    seen.list = Find(screen, list.List()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    seen.list = test::Find(screen, test::PictureOf(*list.List()));
     // The answer box is found by the question box above it, which the list never covers.
     QWidget* question = QtBackend::WidgetOf(lesson.GetDlgItem(IDC_QUESTION)->GetSafeHwnd());
-    seen.box = Find(screen, question->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    seen.box = test::Find(screen, test::PictureOf(*question));
     if (seen.box) *seen.box += box.mapTo(box.window(), QPoint()) - question->mapTo(box.window(), QPoint());
     return seen;
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "history/history_writer.h"
 #include "query/folder_store.h"
@@ -312,6 +313,73 @@ TEST(SummaryCache, DamagedOrForeignCacheIsIgnoredAndMadeAnew) {
         const Look again = LookAt(room, room.cache);  // made anew by the looks before
         EXPECT_EQ(again.opened, 0) << c.cache;
         EXPECT_TRUE(again.answers == truth.answers) << c.cache;
+    }
+}
+
+// The files the cache file holds summaries of.
+std::set<std::string> CachedPaths(const std::string& file) {
+    std::set<std::string> paths;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT path FROM summaries", -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW) paths.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return paths;
+}
+
+TEST(SummaryCache, SummariesOfFilesGoneFromTheFolderLookedAtAreDropped) {
+    // Two rooms' folders summed up in one cache; a change, then a look at the first room.
+    struct Case {
+        const char* change;
+        // Makes the change; returns the files of the look and those the cache must then hold.
+        std::function<std::pair<std::vector<std::string>, std::set<std::string>>(const Room& room, const Room& other)> make;
+    };
+    auto all = [](std::initializer_list<const std::vector<std::string>*> lists) {
+        std::set<std::string> out;
+        for (const auto* l : lists) out.insert(l->begin(), l->end());
+        return out;
+    };
+    const Case cases[] = {
+        {"a file of the folder deleted",
+         [&](const Room& r, const Room& o) {
+             std::remove(r.files[0].c_str());
+             const std::vector<std::string> left(r.files.begin() + 1, r.files.end());
+             return std::pair{left, all({&left, &o.files})};
+         }},
+        {"a file of the folder renamed",
+         [&](const Room& r, const Room& o) {
+             std::vector<std::string> now = r.files;
+             now[0] = r.folder + "/seat-9.sqlite3";
+             EXPECT_EQ(std::rename(r.files[0].c_str(), now[0].c_str()), 0);
+             return std::pair{now, all({&now, &o.files})};
+         }},
+        {"a file of another folder deleted",
+         [&](const Room& r, const Room& o) {
+             std::remove(o.files[0].c_str());
+             return std::pair{r.files, all({&r.files, &o.files})};
+         }},
+        {"a file of the folder still there but not looked at",
+         [&](const Room& r, const Room& o) {
+             return std::pair{std::vector<std::string>(r.files.begin() + 1, r.files.end()), all({&r.files, &o.files})};
+         }},
+    };
+    for (const Case& c : cases) {
+        const Room room = MakeRoom(), other = MakeRoom(2);
+        for (const Room* r : {&room, &other}) {
+            FolderStore store(r->files, room.cache);
+            store.Open({}, kNever);
+            store.WaitForSummaries();
+        }
+        const std::string file = room.cache + "/" + query::SummaryCache::kFileName;
+        ASSERT_EQ(CachedPaths(file), all({&room.files, &other.files})) << c.change;
+        const auto [looked, kept] = c.make(room, other);
+        FolderStore store(looked, room.cache);
+        store.Open({}, kNever);
+        store.WaitForSummaries();
+        EXPECT_EQ(CachedPaths(file), kept) << c.change;
     }
 }
 

@@ -3,7 +3,9 @@
 # The real program through AT-SPI, as a screen reader meets it: every window, group,
 # button and box with its role and Japanese name, the choice buttons as radio buttons, the
 # answer box labelled by "こたえ", the name boxes by their rows, and the keyboard guide
-# saying the next key and the finger that presses it.
+# saying the next key and the finger that presses it. Then, with two of the teacher's
+# word lists and weak-keys = yes on a pupil's history, the rows below the sets
+# ("先生の問題(T)", "にがてキー(N)") and the word-list dialog, every control named.
 set -u
 KOTOPEN=$1
 HERE=$(dirname "$0")
@@ -72,4 +74,31 @@ xdotool key a
 expect "Kotopenレッスン" "image|キーボード|つぎは I、みぎの なかゆび"
 xdotool type --delay 150 iue
 expect "Kotopenレッスン" "image|キーボード|つぎは O、みぎの くすりゆび"
+
+# The rows below the sets and the word-list dialog.
+GENERATE="$(dirname "$KOTOPEN")/tests/generate-history"
+[ -x "$GENERATE" ] || fail "$GENERATE is not built"
+kill "$APP"
+wait "$APP" 2>/dev/null
+mkdir -p "$XDG_CONFIG_DIRS/kotopen" "$XDG_DATA_HOME/kotopen/history" "$XDG_DATA_HOME/kotopen/words"
+echo "weak-keys = yes" >"$XDG_CONFIG_DIRS/kotopen/kotopen.conf"
+"$GENERATE" "$XDG_DATA_HOME/kotopen/history" 1 300 1 5 >/dev/null || fail "no history made"
+printf '# タイトル: どうぶつ\nいぬ\nねこ\n' >"$XDG_DATA_HOME/kotopen/words/animals.txt"
+printf '# タイトル：3年の ことば\n学校\tがっこう\nさくら\n' >"$XDG_DATA_HOME/kotopen/words/unit3.txt"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN" 2>"$WORK/kotopen.log" &
+APP=$!
+PIDS="$PIDS $APP"
+DIALOG=$(wait_for_new_window "$APP" "") || fail "no difficulty dialog: $(cat "$WORK/kotopen.log")"
+expect "どのレッスンをしますか？" --all-named "radio button|やさしい もんだい(Y)"
+xdotool key y
+expect "どれをしますか" --all-named "radio button|れんしゅう１(F)"
+sleep 1  # the pupil's history is read before the problem sets show their rows
+xdotool key f
+expect "もんだい" --all-named "panel|もんだい" "radio button|あいうえお(A)" \
+  "radio button|先生の問題(T)" "radio button|にがてキー(N)" "push button|もどる(Esc)"
+xdotool key t
+expect "どの問題にしますか？" --all-named "panel|先生の問題" "label|どの問題にしますか？" \
+  "radio button|どうぶつ(1)" "radio button|3年の ことば(2)" "push button|もどる(Esc)"
+xdotool key Escape
+expect "もんだい" --all-named "radio button|先生の問題(T)" "radio button|にがてキー(N)"
 echo "PASS"

@@ -3,7 +3,9 @@
 # The built-in input method's candidate list on Wayland: the program's windows under a
 # headless weston, a conversion in the real test, and the compositor's own screenshot,
 # in which the list must lie whole on the screen, right under the composition (the test
-# CandidateListOnWayland of program_on_qt_tests, run here on the wayland platform).
+# CandidateListOnWayland of program_on_qt_tests, run here on the wayland platform). And
+# the rows below the problem sets and the word-list dialog there, each whole on the
+# screen and taking its keys (PupilDialogsOnWayland).
 # Exit 77 where weston, its screenshooter or Qt's Wayland platform cannot run.
 set -u
 KOTOPEN=$1
@@ -37,10 +39,10 @@ unset DISPLAY KOTOPEN_IME
 # A headless weston has no seat, and Qt's Wayland text input fails without one: the
 # built-in input method needs none.
 QT_IM_MODULE=none QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$SOCKET" TMPDIR="$WORK" \
-  "$TESTS" --gtest_filter='CandidateListOnWayland.*' >"$WORK/test.log" 2>&1
+  "$TESTS" --gtest_filter='CandidateListOnWayland.*:PupilDialogsOnWayland.*' >"$WORK/test.log" 2>&1
 status=$?
 cat "$WORK/test.log"
-[ "$status" -eq 0 ] || fail "the candidate list is not where it belongs on Wayland (exit $status)"
-grep -q '^\[  PASSED  \] 1 test' "$WORK/test.log" || fail "the Wayland test did not run"
-! grep -q 'SKIPPED' "$WORK/test.log" || fail "the Wayland test was skipped: Qt did not run on Wayland"
+[ "$status" -eq 0 ] || fail "the candidate list or the pupils' dialogs are not as they belong on Wayland (exit $status)"
+grep -q '^\[  PASSED  \] 2 tests' "$WORK/test.log" || fail "the Wayland tests did not run"
+! grep -q 'SKIPPED' "$WORK/test.log" || fail "a Wayland test was skipped: Qt did not run on Wayland"
 echo "PASS"
