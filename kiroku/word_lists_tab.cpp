@@ -165,6 +165,8 @@ WordListsTab::WordListsTab(std::string folder, QWidget* parent) : QWidget(parent
 void WordListsTab::SetFolder(std::string folder) {
     if (folder == m_folder) return;
     m_folder = std::move(folder);
+    ++m_opens;  // a list of the other folder being read is not shown
+    m_opening = false;
     m_folderLabel->setText(U("先生の問題のフォルダ:\n") + Q(m_folder));
     m_id.clear();
     m_draft = {};
@@ -230,25 +232,53 @@ void WordListsTab::ReadFolder() {
         });
 }
 
-void WordListsTab::OpenList(const std::string& id) {
+void WordListsTab::OpenList(const std::string& id, std::function<void()> opened) {
     if (!IsWordListId(id)) {
         Say(U("ファイル名は半角の英字・数字・-・_ だけにしてください"), true);
         return;
     }
-    std::string why;
-    m_readBytes = FileNow(PathOf(m_folder, id), &why);
-    if (!why.empty()) {
-        Say(Q(PathOf(m_folder, id) + ": " + why), true);
-        return;
-    }
-    m_id = id;
-    m_draft = m_readBytes ? ReadWordListDraft(*m_readBytes) : WordListDraft{};
-    ShowDraft();
-    Say(m_readBytes ? U("「") + Q(id) + U("」を読みこみました。") : U("新しい問題「") + Q(id) + U("」です。保存するとファイルができます。"),
-        false);
+    // Read off the window's thread too; the list shown stays, not to be changed, until
+    // the one asked for comes.
+    struct Read {
+        std::optional<std::string> bytes;
+        std::string why;
+    };
+    const int open = ++m_opens;
+    m_opening = true;
+    Say(U("「") + Q(id) + U("」を読んでいます…"), false);
+    const std::string path = PathOf(m_folder, id);
+    RunOnAThreadOfItsOwn(
+        this,
+        [path] {
+            Read r;
+            r.bytes = FileNow(path, &r.why);
+            return r;
+        },
+        [this, open, id, path, opened](Read r) {
+            if (open != m_opens) return;  // another list or folder asked for since
+            m_opening = false;
+            if (!r.why.empty()) {
+                Say(Q(path + ": " + r.why), true);
+                emit FolderRead();
+                return;
+            }
+            m_id = id;
+            m_readBytes = r.bytes;
+            m_draft = m_readBytes ? ReadWordListDraft(*m_readBytes) : WordListDraft{};
+            ShowDraft();
+            Say(m_readBytes ? U("「") + Q(id) + U("」を読みこみました。")
+                            : U("新しい問題「") + Q(id) + U("」です。保存するとファイルができます。"),
+                false);
+            if (opened) opened();
+            emit FolderRead();
+        });
 }
 
 bool WordListsTab::AddLine(const std::string& question, const std::string& reading) {
+    if (m_opening) {
+        Say(U("問題を読んでいるところです。"), true);
+        return false;
+    }
     if (m_id.empty()) {
         Say(U("先に問題をえらぶか、新しい問題をつくってください。"), true);
         return false;
@@ -315,6 +345,10 @@ void WordListsTab::ImportFile(const std::string& path) {
 }
 
 bool WordListsTab::Save() {
+    if (m_opening) {
+        Say(U("問題を読んでいるところなので、まだ保存しません。"), true);
+        return false;
+    }
     if (m_id.empty()) {
         Say(U("保存する問題がありません。"), true);
         return false;
@@ -427,14 +461,12 @@ void WordListsTab::NewList() {
         Say(U("ファイルの名前は半角の英字・数字・-・_ だけにしてください。"), true);
         return;
     }
-    struct stat st {};
-    if (stat(PathOf(m_folder, name).c_str(), &st) == 0) {
-        OpenList(name);  // there already: opened, never replaced
-        return;
-    }
-    OpenList(name);
-    m_draft.title = S(id);
-    ShowDraft();
+    // A list there already is opened, never replaced; a new one gets the name as its title.
+    OpenList(name, [this, title = S(id)] {
+        if (m_readBytes) return;
+        m_draft.title = title;
+        ShowDraft();
+    });
 }
 
 void WordListsTab::ChooseImport() {

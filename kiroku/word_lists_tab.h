@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,11 +34,12 @@ public:
     // Reads the folder's lists again, off the window's thread (FolderRead follows); the
     // list open stays open.
     void ReadFolder();
-    bool Reading() const { return m_reading; }
+    bool Reading() const { return m_reading || m_opening; }
     // Another words folder (the school folder of the files read): its lists, none open.
     void SetFolder(std::string folder);
-    // Opens the list of that id (a new, empty one when there is no such file).
-    void OpenList(const std::string& id);
+    // Opens the list of that id (a new, empty one when there is no such file), read off
+    // the window's thread (FolderRead follows, and `opened` once it is open).
+    void OpenList(const std::string& id, std::function<void()> opened = {});
     // Adds a line at the end; false (with the reason shown) when the question is empty.
     bool AddLine(const std::string& question, const std::string& reading);
     // Adds the lines of a CSV (question, reading) or list file after asking with a preview.
@@ -73,6 +75,8 @@ private:
     bool m_showing = false;
     bool m_reading = false;
     int m_reads = 0;  // the read whose lists are to be shown
+    bool m_opening = false;
+    int m_opens = 0;  // the list asked for last
     QLabel* m_folderLabel;
     QListWidget* m_lists;
     QLineEdit* m_title;

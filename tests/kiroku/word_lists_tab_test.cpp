@@ -56,6 +56,7 @@ TEST(WordListsTab, ShowsEachLinesHintAndWhetherThePupilsProgramTakesIt) {
     ASSERT_EQ(tab.Lists()->count(), 1);
     EXPECT_NE(tab.Lists()->item(0)->text().toStdString().find("3年の ことば"), std::string::npos);
     tab.OpenList("unit3");
+    ASSERT_TRUE(ReadThrough(tab));
     EXPECT_EQ(tab.Title()->text().toStdString(), "3年の ことば");
     struct Case {
         std::string question, reading, hint, passes, why;
@@ -90,6 +91,7 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     WordListsTab tab(folder);
     ASSERT_TRUE(ReadThrough(tab));
     tab.OpenList("animals");
+    ASSERT_TRUE(ReadThrough(tab));
     EXPECT_FALSE(tab.AddLine("", "いぬ"));
     ASSERT_TRUE(tab.AddLine("犬", "いぬ"));
     ASSERT_TRUE(tab.AddLine("ねこ", ""));
@@ -108,12 +110,14 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     EXPECT_FALSE(tab.Message()->text().isEmpty());
     // Read again, the list is theirs, and saving works again.
     tab.OpenList("animals");
+    ASSERT_TRUE(ReadThrough(tab));
     ASSERT_TRUE(tab.AddLine("とり", ""));
     ASSERT_TRUE(tab.Save());
     EXPECT_EQ(Read(folder + "/animals.txt"), "# タイトル: どうぶつ\nうま\nとり\n");
 
     // A new list whose file someone made meanwhile is not replaced either.
     tab.OpenList("plants");
+    ASSERT_TRUE(ReadThrough(tab));
     std::ofstream(folder + "/plants.txt") << "はな\n";
     ASSERT_TRUE(tab.AddLine("き", ""));
     EXPECT_FALSE(tab.Save());
