@@ -33,8 +33,8 @@ class GoalsTab : public QWidget {
 public:
     explicit GoalsTab(Background* background, QWidget* parent = nullptr);
 
-    // The store read, and the folder its files were found in (its school folder's class
-    // list and settings are read with it).
+    // The store read, and the school folder of its files, or the folder they were found in
+    // (whose school folder's class list and settings are read with it).
     void SetStore(std::shared_ptr<query::LessonStore> store, const std::string& folder);
     // Where the school's class lists come from instead of the school folder (a district's
     // server), asked on the background thread; none: the school folder of `folder`.

@@ -329,7 +329,8 @@ void KirokuWindow::FinishReading(Reading r) {
                                               : U("\n名簿: %1 年度分").arg(r.rosters.byYear.size());
     for (const std::string& problem : r.rosters.problems) rosterNote += U("\n名簿を読めません: ") + Q(problem);
     m_class->SetSource(U("いま見ている記録: ") + r.source + rosterNote);
-    m_goals->SetStore(m_store, r.folder);
+    // The school folder the other tabs use, also when the teacher opened it rather than its history/.
+    m_goals->SetStore(m_store, r.schoolFolder.empty() ? r.folder : r.schoolFolder);
     if (auto server = std::dynamic_pointer_cast<district::ServerStore>(m_store)) {
         m_goals->SetSchoolReader([server](std::int64_t now, const query::Cancel& cancel) {
             return ServerSchoolContext(*server, now, cancel);

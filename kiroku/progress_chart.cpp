@@ -81,10 +81,14 @@ ProgressChart::ProgressChart(Background* background, QWidget* parent) : QWidget(
     m_lines = new QComboBox;
     m_lines->addItem(U("コンピューターごと"));
     m_lines->addItem(U("なまえごと"));
-    bar->addWidget(new QLabel(U("レッスン:")));
-    bar->addWidget(m_lesson, 1);
-    bar->addWidget(new QLabel(U("線:")));
-    bar->addWidget(m_lines);
+    // Each picker named by the label before it, for a screen reader.
+    for (auto [text, picker] : {std::pair{"レッスン:", m_lesson}, std::pair{"線:", m_lines}}) {
+        auto* label = new QLabel(U(text));
+        label->setBuddy(picker);
+        picker->setAccessibleName(U(text).chopped(1));
+        bar->addWidget(label);
+        bar->addWidget(picker, picker == m_lesson ? 1 : 0);
+    }
     layout->addLayout(bar);
     auto* split = new QSplitter;
     m_view = new QChartView;
@@ -209,7 +213,10 @@ void ProgressChart::Draw(Totals& t) {
     }
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setTitle(Q(LessonText(t.lesson)));
+    // Titled as the picker names the lesson: the ranking dialog's labels call two of the
+    // hard practice's sets alike.
+    const Lesson* titled = LessonNumbered(t.lesson);
+    chart->setTitle(titled != nullptr ? Q(std::string(titled->title)) : Q(LessonText(t.lesson)));
     auto* x = new QDateTimeAxis;
     x->setFormat("yyyy/MM/dd");
     x->setTitleText(U("日付"));

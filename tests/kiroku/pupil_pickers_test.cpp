@@ -14,11 +14,13 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <ctime>
 #include <fstream>
 
 #include "history/history_writer.h"
 #include "kiroku/best_five_tab.h"
 #include "kiroku/class_best_five.h"
+#include "kiroku/goals_tab.h"
 #include "kiroku/kiroku_window.h"
 #include "kiroku/lessons_model.h"
 #include "school/class_list.h"
@@ -183,6 +185,57 @@ TEST(ClassBestFive, MorePointsOrFewerSecondsWinAndOfEqualResultsTheEarlierStands
     }
     EXPECT_TRUE(kiroku::BestFirst(points).descending);
     EXPECT_FALSE(kiroku::BestFirst(timed).descending);
+}
+
+// The goals tab finds the school folder the window opened, whether the teacher opened it
+// or its history/, with this year's class list alone or with names.csv beside it.
+TEST(PupilPickers, GoalsTabShowsTheClassesOfTheSchoolFolderOpened) {
+    KirokuApp();
+    struct Case {
+        const char* what;
+        bool openHistory;  // history/ opened rather than the school folder
+        bool namesFile;    // names.csv written beside the year's class list
+    };
+    const Case cases[] = {
+        {"the school folder, its class list alone", false, false},
+        {"the school folder, names.csv too", false, true},
+        {"its history/, names.csv too", true, true},
+    };
+    const std::time_t now = std::time(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string school = MakeTempFolder("kotopen-school");
+        mkdir((school + "/history").c_str(), 0755);
+        const std::string list = school::ClassListText({{4, "1", 7, "山田 太郎", "やまだ たろう", "taro"},
+                                                        {4, "2", 3, "鈴木 花子", "すずき はなこ", "hanako"}});
+        std::ofstream(school + "/" + school::RosterFileName(school::SchoolYearOf(now))) << list;
+        if (c.namesFile) std::ofstream(school + "/names.csv") << list;
+        HistoryWriter writer(school + "/history/taro@pc-01.sqlite3");
+        LessonRow r;
+        r.endedUtc = now - 86'400;
+        r.utcOffsetMinutes = 540;
+        r.host = "pc-01";
+        r.mode = 2;
+        r.problemSet = 2;
+        r.lesson = 10;
+        r.result = 40;
+        r.unit = "点";
+        r.login = "taro";
+        writer.Write(r, {});
+
+        KirokuWindow window(c.openHistory ? school + "/history" : school);
+        bool loaded = false;
+        QObject::connect(&window, &KirokuWindow::Loaded, [&] { loaded = true; });
+        window.show();
+        ASSERT_TRUE(WaitFor([&] { return loaded; }));
+        auto* goals = window.findChild<kiroku::GoalsTab*>();
+        ASSERT_NE(goals, nullptr);
+        bool shown = false;
+        QObject::connect(goals, &kiroku::GoalsTab::Shown, [&] { shown = true; });
+        window.Tabs()->setCurrentWidget(goals);
+        ASSERT_TRUE(WaitFor([&] { return shown; }));
+        EXPECT_EQ(Choices(goals->Classes()), (std::vector<QString>{U("4年1組"), U("4年2組")}));
+    }
 }
 
 }  // namespace

@@ -311,6 +311,30 @@ TEST(KirokuWindow, ProgressDrawsTheClassAndOnlyThePickedLinesAndCountsTheRest) {
     EXPECT_TRUE(names.contains(picks->item(17)->data(Qt::UserRole).toString()));
 }
 
+TEST(KirokuWindow, ChartIsTitledAsThePickerNamesItsLesson) {
+    App();
+    Shown shown(ClassFolder(3, 8));
+    ASSERT_TRUE(shown.Ready());
+    auto* chart = shown.window.findChild<kiroku::ProgressChart*>();
+    bool drawn = false;
+    QObject::connect(chart, &kiroku::ProgressChart::Drawn, [&] { drawn = true; });
+    shown.window.Tabs()->setCurrentWidget(chart);
+    ASSERT_TRUE(WaitFor([&] { return drawn; }));
+    QComboBox* lessons = nullptr;
+    for (QComboBox* c : chart->findChildren<QComboBox*>())
+        if (c->accessibleName() == U("レッスン")) lessons = c;
+    ASSERT_NE(lessons, nullptr);
+    // Every lesson offered, the hard practice's word set among them, whose ranking label
+    // is that of its contracted sounds.
+    for (int i = 0; i < lessons->count(); ++i) {
+        drawn = false;
+        lessons->setCurrentIndex(i);
+        emit lessons->activated(i);
+        ASSERT_TRUE(WaitFor([&] { return drawn; }));
+        EXPECT_EQ(chart->View()->chart()->title().toStdString(), lessons->itemText(i).toStdString());
+    }
+}
+
 TEST(KirokuWindow, ChartTicksAreWholeAndNegativeResultsAreInRange) {
     App();
     Shown shown(ClassFolder(2, 40));

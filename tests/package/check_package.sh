@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, built from the sources by scripts/package.sh: lintian finds nothing
 # to report, its desktop entry and metainfo validate, it holds the program with its menu
-# entry, icons and manual pages (and nothing of the build tree or the test tools), and the
-# program unpacked from it starts to its first window on a private Xvfb, with the window
-# class that the desktop entry names.
+# entry, icons, manual pages and the READMEs in English and Japanese (and nothing of the
+# build tree or the test tools), and the program unpacked from it starts to its first
+# window on a private Xvfb, with the window class that the desktop entry names.
 set -u
 SOURCE=$1
 for tool in dpkg-buildpackage lintian desktop-file-validate appstreamcli Xvfb xdotool xprop identify; do
@@ -32,7 +32,8 @@ ID=org.kotopen.Kotopen
 for f in usr/bin/kotopen usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$ID.svg usr/share/man/man1/kotopen.1.gz usr/share/man/ja/man1/kotopen.1.gz \
          usr/bin/kotopen-kiroku usr/share/applications/org.kotopen.Kiroku.desktop usr/share/man/man1/kotopen-kiroku.1.gz \
-         usr/share/doc/kotopen/examples/kotopen.conf; do
+         usr/share/doc/kotopen/examples/kotopen.conf usr/share/doc/kotopen/README.md.gz \
+         usr/share/doc/kotopen/README.ja.md.gz; do
   [ -e "$ROOT/$f" ] || fail "the package lacks /$f"
 done
 for size in 16 22 24 32 48 64 128 256; do

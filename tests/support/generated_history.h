@@ -77,11 +77,58 @@ constexpr std::string_view kHints[2][3] = {
 constexpr std::string_view kHardKeys = "YPZXBHRNVQ-";
 constexpr std::string_view kKeyRows[] = {"1234567890-^\\", "QWERTYUIOP@[", "ASDFGHJKL;:]", "ZXCVBNM,./"};
 
-constexpr const char* kNames[] = {
-    "たろう", "はなこ", "けんた", "ゆい",   "そうた", "さくら", "ひろし", "あおい", "はると", "めい",
-    "ゆうと", "りん",   "そら",   "ひなた", "いつき", "みお",   "れん",   "ゆな",   "かいと", "こはる",
-    "だいき", "まこと", "しおり", "たくみ", "あかり", "しょう", "ななみ", "りく",   "ちひろ", "こうき",
+// Given names: as a pupil types it into the ranking dialog, and as the class list writes it.
+struct GivenName {
+    const char* kana;
+    const char* written;
 };
+constexpr GivenName kNames[] = {
+    {"たろう", "太郎"}, {"はなこ", "花子"}, {"けんた", "健太"}, {"ゆい", "結衣"},     {"そうた", "颯太"},
+    {"さくら", "さくら"}, {"ひろし", "博"}, {"あおい", "葵"},   {"はると", "陽翔"},   {"めい", "芽依"},
+    {"ゆうと", "悠斗"}, {"りん", "凛"},     {"そら", "空"},     {"ひなた", "陽向"},   {"いつき", "樹"},
+    {"みお", "澪"},     {"れん", "蓮"},     {"ゆな", "優奈"},   {"かいと", "海斗"},   {"こはる", "心春"},
+    {"だいき", "大輝"}, {"まこと", "誠"},   {"しおり", "栞"},   {"たくみ", "匠"},     {"あかり", "朱里"},
+    {"しょう", "翔"},   {"ななみ", "七海"}, {"りく", "陸"},     {"ちひろ", "千尋"},   {"こうき", "光輝"},
+    {"ゆうき", "勇気"}, {"みさき", "美咲"}, {"あやか", "彩花"}, {"しゅん", "駿"},     {"ひまり", "陽葵"},
+    {"えま", "恵麻"},   {"そうま", "蒼真"}, {"りお", "莉央"},   {"ゆずき", "柚希"},   {"かな", "花菜"},
+    {"こうた", "康太"}, {"まい", "舞"},     {"たいが", "大河"}, {"ことね", "琴音"},   {"ゆうま", "優真"},
+    {"みゆ", "美優"},   {"はやと", "隼人"}, {"あんな", "杏奈"}, {"けいた", "啓太"},   {"のぞみ", "希"},
+};
+
+// Family names, as the class list writes them and reads them.
+struct Family {
+    const char* written;
+    const char* kana;
+};
+constexpr Family kFamilies[] = {
+    {"佐藤", "さとう"},     {"鈴木", "すずき"},   {"高橋", "たかはし"}, {"田中", "たなか"},   {"伊藤", "いとう"},
+    {"渡辺", "わたなべ"},   {"山本", "やまもと"}, {"中村", "なかむら"}, {"小林", "こばやし"}, {"加藤", "かとう"},
+    {"吉田", "よしだ"},     {"山田", "やまだ"},   {"佐々木", "ささき"}, {"山口", "やまぐち"}, {"松本", "まつもと"},
+    {"井上", "いのうえ"},   {"木村", "きむら"},   {"林", "はやし"},     {"斎藤", "さいとう"}, {"清水", "しみず"},
+    {"山崎", "やまざき"},   {"森", "もり"},       {"池田", "いけだ"},   {"橋本", "はしもと"}, {"阿部", "あべ"},
+    {"石川", "いしかわ"},   {"山下", "やました"}, {"中島", "なかじま"}, {"石井", "いしい"},   {"小川", "おがわ"},
+    {"前田", "まえだ"},     {"岡田", "おかだ"},   {"長谷川", "はせがわ"}, {"藤田", "ふじた"}, {"後藤", "ごとう"},
+    {"近藤", "こんどう"},   {"村上", "むらかみ"}, {"遠藤", "えんどう"}, {"青木", "あおき"},   {"坂本", "さかもと"},
+};
+
+// Where pupil `pupil` finds its name: given name kNames[i / 40] and family name
+// kFamilies[i % 40], a different pair for each of the first 2,000 pupils, in no order that
+// repeats from class to class.
+inline int NameIndex(int pupil, unsigned seed) {
+    static_assert(std::size(kNames) * std::size(kFamilies) == 2000);
+    // A bijection of 0..2047 (odd multipliers and shifted exclusive ors), walked until it
+    // lands below 2,000.
+    auto permuted = [](std::uint32_t x) {
+        x = (x * 0x2c5U + 0x3b1U) & 0x7ffU;
+        x ^= x >> 5;
+        x = (x * 0x4d7U) & 0x7ffU;
+        x ^= x >> 6;
+        return x;
+    };
+    std::uint32_t x = permuted((static_cast<std::uint32_t>(pupil) + seed * 7U) & 0x7ffU);
+    while (x >= 2000) x = permuted(x);
+    return static_cast<int>(x);
+}
 
 inline std::vector<std::string> Words(std::string_view hints) {
     std::vector<std::string> words;
@@ -108,7 +155,8 @@ inline char Beside(char key, std::mt19937& random) {
 }
 
 struct Pupil {
-    std::string name;
+    std::string name;   // the given name in kana, as typed into the ranking dialog
+    int nameIndex = 0;  // NameIndex: the given and family names
     double start, best, pace;  // skill from `start` towards `best`, at `pace` per lesson
     std::string weakKeys;       // two keys missed far more often
     std::map<char, char> typedInstead;  // a weak key's usual wrong neighbour
@@ -128,7 +176,8 @@ public:
         const int pupils = std::max(1, plan.pupils);
         for (int i = 0; i < pupils; ++i) {
             Pupil p;
-            p.name = kNames[(i * 7 + plan.seed) % std::size(kNames)];
+            p.nameIndex = NameIndex(i, plan.seed);
+            p.name = kNames[p.nameIndex / std::size(kFamilies)].kana;
             p.start = Uniform(0.02, 0.3);
             p.best = Uniform(0.55, 1.0);
             p.pace = Uniform(0.004, 0.04);
@@ -302,6 +351,7 @@ private:
         }
         double seconds = 0;
         int points = 0;
+        int shown = 0;  // characters of the right answers as shown: about a kana for two letters
         for (const std::string& word : typed) {
             seconds += word.size() / keysPerSecond + 0.5 + Uniform(0.2, 1.0);
             // A question marked × (never in practice 1, whose keys are checked one by one).
@@ -311,6 +361,7 @@ private:
                 g.tally.Right();
                 const int perChar = lesson.problemSet == 3 ? (Chance(0.5) ? 4 : 2) : 1;
                 points += perChar * static_cast<int>((word.size() + 1) / 2);
+                shown += static_cast<int>((word.size() + 1) / 2);
             }
             if (wrong && timed) seconds += word.size() / keysPerSecond + 2;
             g.tally.NextQuestion();
@@ -320,6 +371,7 @@ private:
         r.answered = g.tally.Answered();
         r.right = g.tally.RightCount();
         r.refused = g.tally.RefusedCount();
+        r.rightChars = shown;
         return g;
     }
 
@@ -372,8 +424,8 @@ inline bool WriteHistoryFile(const std::string& path, const std::vector<Generate
     sqlite3_stmt* lesson = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO lessons(ended_utc, utc_offset_min, host, difficulty, mode, problem_set, lesson,"
-                       " result, unit, answered, right_count, refused, place, name, login, full_name)"
-                       " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       " result, unit, answered, right_count, refused, place, name, login, full_name, right_chars)"
+                       " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &lesson, nullptr);
     sqlite3_stmt* key = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO key_counts(lesson_id, key, expected, missed) VALUES(?,?,?,?)", -1, &key,
@@ -399,6 +451,7 @@ inline bool WriteHistoryFile(const std::string& path, const std::vector<Generate
         else sqlite3_bind_null(lesson, 14);
         sqlite3_bind_text(lesson, 15, r.login.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(lesson, 16, r.fullName.c_str(), -1, SQLITE_TRANSIENT);
+        if (r.rightChars >= 0) sqlite3_bind_int(lesson, 17, r.rightChars); else sqlite3_bind_null(lesson, 17);
         sqlite3_step(lesson);
         sqlite3_reset(lesson);
         const std::int64_t id = sqlite3_last_insert_rowid(db);
@@ -445,16 +498,9 @@ inline bool GenerateSchoolHistory(const std::string& folder, const SchoolPlan& p
 // ("<folder>/history/s00001@pc-01.sqlite3"; the pupils' logins are s00001 and on), and the
 // class list of every school year its lessons cover, roster-<年度>.csv. The classes are
 // spread over the six grades; each April every pupil moves up a grade and the classes of a
-// grade are reshuffled. One pupil in fifty is in no list (a pupil who came mid-year), with
-// an account's full name instead.
+// grade are reshuffled, each class numbered in the order of its pupils' readings. One pupil
+// in fifty is in no list (a pupil who came mid-year), with an account's full name instead.
 inline bool GenerateSchoolFolder(const std::string& folder, const SchoolPlan& plan) {
-    static constexpr const char* kFamilies[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本",
-                                                "中村", "小林", "加藤", "吉田", "山田", "佐々木", "山口",
-                                                "松本", "井上", "木村", "林", "斎藤", "清水"};
-    static constexpr const char* kFamilyReadings[] = {"さとう", "すずき", "たかはし", "たなか", "いとう", "わたなべ",
-                                                      "やまもと", "なかむら", "こばやし", "かとう", "よしだ", "やまだ",
-                                                      "ささき", "やまぐち", "まつもと", "いのうえ", "きむら", "はやし",
-                                                      "さいとう", "しみず"};
     generated::SchoolHistory school(plan);
     auto machines = school.Make();
     const std::string history = folder + "/history";
@@ -466,12 +512,21 @@ inline bool GenerateSchoolFolder(const std::string& folder, const SchoolPlan& pl
         return std::string(text);
     };
     auto listed = [](int pupil) { return pupil % 50 != 49; };
+    auto family = [&](int pupil) -> const generated::Family& {
+        const int at = school.Pupils()[static_cast<size_t>(pupil)].nameIndex;
+        return generated::kFamilies[static_cast<size_t>(at) % std::size(generated::kFamilies)];
+    };
+    auto given = [&](int pupil) -> const generated::GivenName& {
+        const int at = school.Pupils()[static_cast<size_t>(pupil)].nameIndex;
+        return generated::kNames[static_cast<size_t>(at) / std::size(generated::kFamilies)];
+    };
+    auto written = [&](int pupil) { return std::string(family(pupil).written) + " " + given(pupil).written; };
     std::map<std::pair<int, int>, std::vector<generated::Generated>> files;  // (pupil, machine)
     std::set<int> years;
     for (size_t m = 0; m < machines.size(); ++m) {
         for (generated::Generated& g : machines[m]) {
             g.row.login = login(g.pupil);
-            if (!listed(g.pupil)) g.row.fullName = "転入生 " + std::to_string(g.pupil + 1);
+            if (!listed(g.pupil)) g.row.fullName = written(g.pupil);
             years.insert(SchoolYearOf(g.row.endedUtc));
             files[{g.pupil, static_cast<int>(m)}].push_back(std::move(g));
         }
@@ -490,14 +545,12 @@ inline bool GenerateSchoolFolder(const std::string& folder, const SchoolPlan& pl
             const int group = i / 30;
             const int grade = ((group / perGrade - (lastYear - year)) % 6 + 6) % 6 + 1;
             const int classNumber = (group % perGrade + year) % perGrade + 1;
-            const int family = (i * 7 + 3) % static_cast<int>(std::size(kFamilies));
-            list.push_back({grade, std::to_string(classNumber), 0,
-                            std::string(kFamilies[family]) + " " + school.Pupils()[static_cast<size_t>(i)].name,
-                            std::string(kFamilyReadings[family]) + " " + school.Pupils()[static_cast<size_t>(i)].name,
-                            login(i)});
+            list.push_back({grade, std::to_string(classNumber), 0, written(i),
+                            std::string(family(i).kana) + " " + given(i).kana, login(i)});
         }
+        // Numbered in each class in the order of the names' readings, as schools number them.
         std::stable_sort(list.begin(), list.end(), [](const school::Pupil& a, const school::Pupil& b) {
-            return std::tie(a.grade, a.classText) < std::tie(b.grade, b.classText);
+            return std::tie(a.grade, a.classText, a.reading) < std::tie(b.grade, b.classText, b.reading);
         });
         std::map<std::pair<int, std::string>, int> numbers;
         for (school::Pupil& p : list) p.number = ++numbers[{p.grade, p.classText}];
