@@ -109,9 +109,7 @@ GoalsTab::GoalsTab(Background* background, QWidget* parent) : QWidget(parent), m
     m_compare->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_compare->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_compare->horizontalHeader()->setStretchLastSection(true);
-    m_compare->setMaximumHeight(190);
     m_compare->hide();
-    layout->addWidget(m_compare);
 
     m_table = new QTableWidget(0, kColumns);
     m_table->setHorizontalHeaderLabels(
@@ -138,7 +136,12 @@ GoalsTab::GoalsTab(Background* background, QWidget* parent) : QWidget(parent), m
     split->addWidget(charts);
     split->setSizes({520, 700});
     charts->setSizes({330, 230});
-    layout->addWidget(split, 1);
+    // On a server, the schools or classes compared above the class.
+    m_rows = new QSplitter(Qt::Vertical);
+    m_rows->addWidget(m_compare);
+    m_rows->addWidget(split);
+    m_rows->setStretchFactor(1, 1);
+    layout->addWidget(m_rows, 1);
     m_idle = new QLabel;
     m_idle->setWordWrap(true);
     m_idle->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -181,6 +184,8 @@ void GoalsTab::SetComparer(Comparer comparer) {
     m_job.Cancel();
     m_comparer = std::move(comparer);
     m_compare->setVisible(m_comparer != nullptr);
+    // Room for the comparison above the charts in the window's height.
+    if (m_comparer) for (QWidget* chart : {m_classChart, m_pupilChart}) chart->setMinimumHeight(150);
     m_stale = true;
 }
 
@@ -228,6 +233,11 @@ void GoalsTab::Ask() {
             for (const std::string& h : compared.headers) headers << Q(h);
             m_compare->setHorizontalHeaderLabels(headers);
             m_compare->setRowCount(static_cast<int>(compared.rows.size()));
+            // A third of the height for the comparison, once it is laid out.
+            if (!m_compareSized && m_compare->isVisible() && m_rows->height() > 0) {
+                m_rows->setSizes({m_rows->height() / 3, m_rows->height() - m_rows->height() / 3});
+                m_compareSized = true;
+            }
             for (size_t r = 0; r < compared.rows.size(); ++r)
                 for (size_t c = 0; c < compared.rows[r].size(); ++c) {
                     auto* item = new QTableWidgetItem(Q(compared.rows[r][c]));

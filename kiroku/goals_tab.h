@@ -24,6 +24,7 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTableWidget;
 
 namespace kotopen::kiroku {
@@ -91,6 +92,8 @@ private:
     QLabel* m_summary;
     QTableWidget* m_table;
     QTableWidget* m_compare;
+    QSplitter* m_rows;
+    bool m_compareSized = false;
     QWidget* m_classChart;
     QWidget* m_pupilChart;
     QLabel* m_idle;
