@@ -319,6 +319,7 @@ void KirokuWindow::FinishReading(Reading r) {
     m_lessons->Model()->SetAttribution(m_who);
     m_export->SetPupils(m_who);
     m_pupils = {};
+    m_everyPupil.clear();
     QString rosterNote;
     if (!r.schoolFolder.empty())
         rosterNote = r.rosters.byYear.empty() ? U("\n名簿 (roster-年度.csv) がないので、児童生徒はログインか氏名で見せています。")
@@ -402,34 +403,56 @@ void KirokuWindow::FinishReading(Reading r) {
     m_filling = false;
     ApplyFilter();
     // The machines and names to choose from come a moment later: the table need not wait.
+    // They are sorted out in the background too: a school has thousands of them.
+    struct Found {
+        ChoiceList hosts, names, pupils;  // the pickers' choices, every machine's and pupil's
+        std::map<std::string, std::set<std::string>> namesByHost;
+        query::SchoolPupils school;
+        Choices everyPupil;
+    };
     auto store = m_store;
+    auto who = m_who;
     m_choicesJob.Replace(m_background->Run(
-        [store](const query::Cancel& cancel) {
-            return std::pair{store->Totals({}, query::kByHost | query::kByName, cancel),
-                             store->Totals({}, query::kByPupil, cancel)};
-        },
-        [this](std::pair<std::vector<query::GroupTotal>, std::vector<query::GroupTotal>> totals) {
-            const std::vector<query::GroupTotal>& hostsAndNames = totals.first;
-            m_pupils = query::SchoolPupils(totals.second, *m_who);
-            m_namesByHost.clear();
+        [store, who](const query::Cancel& cancel) {
+            Found c;
             std::set<std::string> hosts;
-            for (const query::GroupTotal& t : hostsAndNames) {
+            for (const query::GroupTotal& t : store->Totals({}, query::kByHost | query::kByName, cancel)) {
                 hosts.insert(t.host);
-                m_namesByHost[""].insert(t.name);
-                m_namesByHost[t.host].insert(t.name);
+                c.namesByHost[""].insert(t.name);
+                c.namesByHost[t.host].insert(t.name);
             }
+            Choices hostChoices;
+            for (const std::string& h : hosts) hostChoices.emplace_back(h, h);
+            c.hosts = ChoiceItems(hostChoices);
+            c.names = ChoiceItems(NameChoices(c.namesByHost[""]));
+            c.school = query::SchoolPupils(store->Totals({}, query::kByPupil, cancel), *who);
+            for (const query::AttributedPupil& p : c.school.PupilsOf({})) c.everyPupil.emplace_back(query::PupilLabel(p), p.identity);
+            c.pupils = ChoiceItems(c.everyPupil);
+            return c;
+        },
+        [this](Found c) {
+            m_pupils = std::move(c.school);
+            m_everyPupil = std::move(c.everyPupil);
+            m_namesByHost = std::move(c.namesByHost);
             m_filling = true;
-            for (const std::string& h : hosts) AddChoice(m_host, h, h);
-            FillNames();
+            AddChoices(m_host, std::move(c.hosts));
+            FillNames(std::move(c.names));
             FillGrades();
             FillClasses();
-            FillPupils();
+            FillPupils(std::move(c.pupils));
             m_filling = false;
             emit Loaded();
         }));
 }
 
-void KirokuWindow::FillNames() {
+Choices KirokuWindow::NameChoices(const std::set<std::string>& names) {
+    Choices choices;
+    for (const std::string& n : names)
+        if (!n.empty()) choices.emplace_back(n, n);
+    return choices;
+}
+
+void KirokuWindow::FillNames(std::optional<ChoiceList> made) {
     // The names of the machine chosen: a name nobody typed there is no choice.
     const QVariant kept = m_name->currentData();
     const bool wasFilling = m_filling;
@@ -440,8 +463,8 @@ void KirokuWindow::FillNames() {
     const auto found = m_namesByHost.find(host.isValid() ? host.toString().toStdString() : std::string());
     if (found != m_namesByHost.end()) {
         if (found->second.count("") != 0) m_name->addItem(U("なまえなし"), QString(""));
-        for (const std::string& n : found->second)
-            if (!n.empty()) AddChoice(m_name, n, n);
+        if (made && !host.isValid()) AddChoices(m_name, std::move(*made));
+        else AddChoices(m_name, NameChoices(found->second));
     }
     const int again = kept.isValid() ? m_name->findData(kept) : 0;
     m_name->setCurrentIndex(std::max(0, again));
@@ -465,15 +488,20 @@ void KirokuWindow::FillClasses() {
     for (const std::string& c : m_pupils.ClassesOf(grade.toInt())) AddChoice(m_classPicker, query::ClassLabel(c), c);
 }
 
-void KirokuWindow::FillPupils() {
+void KirokuWindow::FillPupils(std::optional<ChoiceList> made) {
     // The pupils of the grade and class chosen; the one chosen stays when still there.
     const QVariant kept = m_pupilPicker->currentData();
     m_pupilPicker->clear();
     m_pupilPicker->addItem(U("すべて"));
     query::PupilChoice choice = PupilChoiceNow();
     choice.pupil.reset();
-    for (const query::AttributedPupil& p : m_pupils.PupilsOf(choice))
-        AddChoice(m_pupilPicker, query::PupilLabel(p), p.identity);
+    if (!choice.grade && !choice.classText) {
+        AddChoices(m_pupilPicker, made ? std::move(*made) : ChoiceItems(m_everyPupil));
+    } else {
+        Choices pupils;
+        for (const query::AttributedPupil& p : m_pupils.PupilsOf(choice)) pupils.emplace_back(query::PupilLabel(p), p.identity);
+        AddChoices(m_pupilPicker, pupils);
+    }
     const int again = kept.isValid() ? m_pupilPicker->findData(kept) : 0;
     m_pupilPicker->setCurrentIndex(std::max(0, again));
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kiroku/background.h"
+#include "kiroku/pickers.h"
 #include "kiroku/profile_best_five.h"
 #include "query/lesson_store.h"
 #include "query/pupil_attribution.h"
@@ -66,10 +67,12 @@ private:
     struct Reading;
     void StartReading(const std::string& folder);
     void FinishReading(Reading reading);
-    void FillNames();
+    // The pickers' choices; those made in the background when they come with the files.
+    void FillNames(std::optional<ChoiceList> made = std::nullopt);
+    static Choices NameChoices(const std::set<std::string>& names);
     void FillGrades();
     void FillClasses();
-    void FillPupils();
+    void FillPupils(std::optional<ChoiceList> made = std::nullopt);
     query::PupilChoice PupilChoiceNow() const;
     void ApplyFilter();
     void RefreshCurrentTab();
@@ -83,6 +86,7 @@ private:
     std::string m_reading;       // what StartReading was given last
     std::shared_ptr<const query::PupilAttribution> m_who;  // by its class lists
     query::SchoolPupils m_pupils;
+    Choices m_everyPupil;  // every pupil's choice, made in the background
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;

@@ -2,6 +2,7 @@
 #include "kiroku/lessons_model.h"
 
 #include <QColor>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -34,7 +35,6 @@ query::SortColumn LessonsModel::SortColumnOf(int column) {
 void LessonsModel::Reset(std::shared_ptr<query::LessonStore> store, const query::LessonFilter& filter,
                          std::int64_t count, std::vector<LessonRow> firstPage) {
     m_sortJob.Cancel();
-    beginResetModel();
     for (auto& [page, cancel] : m_pending) *cancel = true;
     m_pending.clear();
     m_pages.clear();
@@ -43,8 +43,36 @@ void LessonsModel::Reset(std::shared_ptr<query::LessonStore> store, const query:
     m_filter = filter;
     m_count = count;
     if (!firstPage.empty()) m_pages[0] = std::move(firstPage);
-    endResetModel();
+    if (m_count == 0 || m_shown == 0) {
+        // Nothing shown before or nothing to show: a reset costs the view nothing then.
+        beginResetModel();
+        m_shown = 0;
+        endResetModel();
+    } else {
+        emit Renewed();
+        const int kept = static_cast<int>(std::min<std::int64_t>(m_shown, m_count));
+        emit dataChanged(index(0, 0), index(kept - 1, kColumns - 1));
+    }
+    ShowMoreRows();
     emit PageShown();
+}
+
+void LessonsModel::ShowMoreRows() {
+    const int rows = static_cast<int>(std::min<std::int64_t>(m_count, INT32_MAX));
+    if (m_shown > rows) {
+        beginRemoveRows({}, rows, m_shown - 1);
+        m_shown = rows;
+        endRemoveRows();
+    } else if (m_shown < rows) {
+        const int last = static_cast<int>(std::min<std::int64_t>(rows, std::int64_t(m_shown) + kRowsAtOnce)) - 1;
+        beginInsertRows({}, m_shown, last);
+        m_shown = last + 1;
+        endInsertRows();
+        if (m_shown < rows)
+            QTimer::singleShot(0, this, [this, generation = m_generation] {
+                if (generation == m_generation) ShowMoreRows();
+            });
+    }
 }
 
 void LessonsModel::Clear() { Reset(nullptr, {}, 0, {}); }
@@ -55,9 +83,7 @@ const LessonRow* LessonsModel::RowAt(int row) const {
     return &found->second[static_cast<size_t>(row % kPageRows)];
 }
 
-int LessonsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(std::min<std::int64_t>(m_count, INT32_MAX));
-}
+int LessonsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shown; }
 
 int LessonsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 

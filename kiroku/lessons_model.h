@@ -2,7 +2,11 @@
 #pragma once
 // The table of lessons: the count of the chosen lessons and the pages of them that the
 // view has looked at, asked of the store in the background as they come into sight. A
-// row not read yet shows "…" until its page comes.
+// row not read yet shows "…" until its page comes. The view is told of the rows a hundred
+// thousand at a time, one step an event-loop turn (it keeps a little for every
+// row it knows of, and ten million at once would freeze the window), and another filter
+// or order changes the rows in place, only the difference in their count added or taken
+// away.
 
 #include <QAbstractTableModel>
 
@@ -29,6 +33,8 @@ public:
                std::vector<LessonRow> firstPage);
     // Shows nothing (while the folder is read).
     void Clear();
+    // The rows the view is told of at once.
+    static constexpr int kRowsAtOnce = 100'000;
     // Who each lesson's pupil is, for the pupil column.
     void SetAttribution(std::shared_ptr<const query::PupilAttribution> who) { m_who = std::move(who); }
 
@@ -48,9 +54,13 @@ public:
 signals:
     // A page or the order came: the rows shown changed.
     void PageShown();
+    // Other lessons fill the rows (another filter or order): a row chosen is no longer it.
+    void Renewed();
 
 private:
     void Fetch(std::int64_t page) const;
+    // The rows the view knows of, a step nearer the count.
+    void ShowMoreRows();
     void Arrived(std::uint64_t generation, std::int64_t page, std::vector<LessonRow> rows);
 
     Background* m_background;
@@ -59,6 +69,7 @@ private:
     query::LessonFilter m_filter;
     query::LessonOrder m_order;
     std::int64_t m_count = 0;
+    int m_shown = 0;  // rows the view knows of
     std::uint64_t m_generation = 0;
     mutable std::map<std::int64_t, std::vector<LessonRow>> m_pages;
     mutable std::map<std::int64_t, std::shared_ptr<query::Cancel>> m_pending;

@@ -15,6 +15,8 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 LessonsTab::LessonsTab(Background* background, QWidget* parent) : QTableView(parent), m_background(background) {
     m_model = new LessonsModel(m_background, this);
     setModel(m_model);
+    // Rows chosen stand for lessons; other lessons in those rows are not chosen.
+    connect(m_model, &LessonsModel::Renewed, this, [this] { selectionModel()->clear(); });
     setSortingEnabled(true);
     sortByColumn(LessonsModel::kEnded, Qt::DescendingOrder);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -10,8 +10,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
-#include <QListWidget>
+#include <QListView>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -57,6 +58,9 @@ struct ProgressChart::Totals {
     std::vector<query::GroupTotal> classDays;
     std::vector<query::GroupTotal> pickedDays;
     std::set<std::string> picked;
+    // The list's lines, made with the totals (not a window's objects, so any thread may
+    // make them): thousands of them would keep the window from answering.
+    std::vector<std::unique_ptr<QStandardItem>> pickItems;
 };
 
 const std::vector<QColor>& ProgressChart::Palette() {
@@ -92,8 +96,14 @@ ProgressChart::ProgressChart(Background* background, QWidget* parent) : QWidget(
     auto* pickTitle = new QLabel(U("線にするもの (チェックしてください):"));
     pickTitle->setWordWrap(true);
     sideLayout->addWidget(pickTitle);
-    m_picks = new QListWidget;
+    m_picks = new QListView;
+    m_pickList = new QStandardItemModel(this);
+    m_picks->setModel(m_pickList);
     m_picks->setTextElideMode(Qt::ElideMiddle);
+    m_picks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every line is one line of text: its height need not be asked of each.
+    m_picks->setUniformItemSizes(true);
+    m_picks->setAccessibleName(U("線にするもの"));
     sideLayout->addWidget(m_picks, 1);
     m_note = new QLabel;
     m_note->setWordWrap(true);
@@ -110,7 +120,7 @@ ProgressChart::ProgressChart(Background* background, QWidget* parent) : QWidget(
         m_picked.clear();
         Ask();
     });
-    connect(m_picks, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    connect(m_pickList, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         const std::string key = item->data(Qt::UserRole).toString().toStdString();
         if (item->checkState() == Qt::Checked) m_picked.insert(key);
         else m_picked.erase(key);
@@ -162,29 +172,40 @@ void ProgressChart::Ask() {
                 for (query::GroupTotal& g : store->Totals(filter, query::kByDay | line, cancel))
                     if (picked.count(byName ? g.name : g.host) != 0) t.pickedDays.push_back(std::move(g));
             }
+            MakePickItems(t);
             return t;
         },
         [this](Totals t) { Draw(t); }));
 }
 
-void ProgressChart::Draw(const Totals& t) {
+void ProgressChart::MakePickItems(Totals& t) {
+    t.pickItems.reserve(t.lines.size());
+    for (const query::GroupTotal& g : t.lines) {
+        const std::string& key = t.byName ? g.name : g.host;
+        const QString label = (key.empty() ? U("(なまえなし)") : Q(key)) + U("  %1 回").arg(Q(GroupedNumber(g.lessons)));
+        auto item = std::make_unique<QStandardItem>(label);
+        item->setData(Q(key), Qt::UserRole);
+        item->setToolTip(label);
+        item->setCheckable(true);
+        item->setCheckState(t.picked.count(key) != 0 ? Qt::Checked : Qt::Unchecked);
+        t.pickItems.push_back(std::move(item));
+    }
+}
+
+void ProgressChart::Draw(Totals& t) {
     {
         const QSignalBlocker block(m_lesson);
         m_lesson->setCurrentIndex(std::max(0, m_lesson->findData(t.lesson)));
     }
     {
-        // The list of lines to pick from, each with its count of lessons.
-        const QSignalBlocker block(m_picks);
-        m_picks->clear();
-        for (const query::GroupTotal& g : t.lines) {
-            const std::string& key = t.byName ? g.name : g.host;
-            const QString label = (key.empty() ? U("(なまえなし)") : Q(key)) + U("  %1 回").arg(Q(GroupedNumber(g.lessons)));
-            auto* item = new QListWidgetItem(label, m_picks);
-            item->setData(Qt::UserRole, Q(key));
-            item->setToolTip(label);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(t.picked.count(key) != 0 ? Qt::Checked : Qt::Unchecked);
-        }
+        // The list of lines to pick from, each with its count of lessons; made whole before
+        // it goes in, so that no line's change reads as the teacher's.
+        m_pickList->clear();
+        QList<QStandardItem*> items;
+        items.reserve(static_cast<qsizetype>(t.pickItems.size()));
+        for (auto& item : t.pickItems) items.append(item.release());
+        // Told to the list at once, not line by line.
+        m_pickList->invisibleRootItem()->appendRows(items);
     }
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);

@@ -20,7 +20,8 @@
 class QChartView;
 class QComboBox;
 class QLabel;
-class QListWidget;
+class QListView;
+class QStandardItemModel;
 
 namespace kotopen::kiroku {
 
@@ -48,7 +49,8 @@ signals:
 private:
     struct Totals;
     void Ask();
-    void Draw(const Totals& t);
+    static void MakePickItems(Totals& t);
+    void Draw(Totals& t);
 
     Background* m_background;
     JobSlot m_job;
@@ -63,7 +65,8 @@ private:
 
     QComboBox* m_lesson;
     QComboBox* m_lines;
-    QListWidget* m_picks;
+    QListView* m_picks;  // of thousands of machines or pupils, at once
+    QStandardItemModel* m_pickList;
     QLabel* m_note;
     QChartView* m_view;
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the teacher's view shows of numbers and of work in the background: digits in
 // groups of three and never an exponent; a piece of work replaced by the next of its
-// kind never reaches the window.
+// kind never reaches the window; the lessons table reaches its whole count a step at a
+// time and follows each new count.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,11 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <QHeaderView>
+#include <QTableView>
+
 #include "kiroku/background.h"
+#include "kiroku/lessons_model.h"
 #include "kiroku/number_text.h"
 #include "tests/kiroku/kiroku_app.h"
 
@@ -59,6 +64,29 @@ TEST(Background, WorkReplacedByTheNextOfItsKindNeverReachesTheWindow) {
     QTest::qWait(50);
     EXPECT_EQ(arrived, std::vector<int>{2});
     EXPECT_TRUE(!firstRan || firstSawCancel);  // told to stop, if it started at all
+}
+
+
+TEST(LessonsModel, RowsReachTheWholeCountAStepAtATimeAndFollowEachNewCount) {
+    KirokuApp();
+    kiroku::Background background;
+    kiroku::LessonsModel model(&background);
+    QTableView view;
+    view.setModel(&model);
+    view.show();
+    constexpr int step = kiroku::LessonsModel::kRowsAtOnce;
+    // One filter after another: more than a step, fewer, none, more again, the same.
+    const std::int64_t counts[] = {2 * step + 17, 120, 0, step + 1, step + 1, 3 * step};
+    std::int64_t before = 0;
+    for (const std::int64_t count : counts) {
+        model.Reset(nullptr, {}, count, {});
+        EXPECT_LE(model.rowCount() - std::min(before, count), step) << count;  // never all at once
+        before = count;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == count; }, 10'000)) << count << " " << model.rowCount();
+        EXPECT_EQ(view.verticalHeader()->count(), count);
+        QTest::qWait(20);
+        EXPECT_EQ(model.rowCount(), count);  // and no further
+    }
 }
 
 }  // namespace

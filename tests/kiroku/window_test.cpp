@@ -10,9 +10,10 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -288,8 +289,13 @@ TEST(KirokuWindow, ProgressDrawsTheClassAndOnlyThePickedLinesAndCountsTheRest) {
     ASSERT_TRUE(WaitFor([&] { return drawn; }));
     EXPECT_EQ(chart->LinesDrawn(), 0);
     EXPECT_EQ(chart->LinesNotDrawn(), 30);  // every machine is in the list to pick from
-    auto* picks = chart->findChild<QListWidget*>();
-    ASSERT_EQ(picks->count(), 30);
+    QListView* list = nullptr;
+    for (QListView* l : chart->findChildren<QListView*>())
+        if (l->accessibleName() == U("線にするもの")) list = l;
+    ASSERT_NE(list, nullptr);
+    auto* picks = qobject_cast<QStandardItemModel*>(list->model());
+    ASSERT_NE(picks, nullptr);
+    ASSERT_EQ(picks->rowCount(), 30);
     for (const int row : {3, 17}) {
         drawn = false;
         picks->item(row)->setCheckState(Qt::Checked);
