@@ -97,9 +97,7 @@ echo "ask-who = yes" >"$KOTOPEN_SCHOOL_DIR/kotopen.conf"
   for n in 1 2 3 4 5 6 7; do echo "5,2,$n,山田 はなこ$n,やまだ はなこ,"; done
   echo "6,さくら,1,佐藤 花子,さとう はなこ,"
 } >"$KOTOPEN_SCHOOL_DIR/names.csv"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN" 2>"$WORK/kotopen.log" &
-APP=$!
-PIDS="$PIDS $APP"
+launch "$WORK/kotopen.log" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN"
 DIALOG=$(wait_for_new_window "$APP" "") || fail "no who-is-typing dialog: $(cat "$WORK/kotopen.log")"
 expect "だれが うちますか？" --all-named "panel|くみを えらんでください" "label|だれが うちますか？" \
   "radio button|5年 2組(1)" "radio button|6年 さくら(2)" "push button|なまえを えらばない(N)"
