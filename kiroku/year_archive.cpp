@@ -202,7 +202,8 @@ ArchiveResult ArchiveYear(const std::string& schoolFolder, const std::vector<std
         result.why = folder + " はフォルダではありません";
         return result;
     }
-    const std::string name = std::to_string(year) + "-" + SafeHostFileName(LoginName()) + "-" + FileNameTimeStamp() + ".sqlite3";
+    const std::string name =
+        std::to_string(year) + "-" + SafeHostFileName(LoginName()) + "-" + FileNameTimeStamp() + ".sqlite3";
     const std::string partial = folder + "/." + name + ".partial";
     result.path = folder + "/" + name;
     // A file of the teacher's own, made here: never one someone put in its place.

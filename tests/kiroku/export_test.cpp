@@ -54,7 +54,8 @@ TEST(Export, FolderOfThreeMachinesGivesEveryRowAsUtf8WithJapaneseTitles) {
     int rows = 0;
     for (int s = 0; s < 3; ++s) {
         HistoryWriter writer(folder + "/" + seats[s] + ".sqlite3");
-        for (int i = 0; i <= s; ++i, ++rows) writer.Write(SecondsLesson(seats[s], 30 + rows, i == 0 ? "たろう, \"じろう\"" : ""), {});
+        for (int i = 0; i <= s; ++i, ++rows)
+            writer.Write(SecondsLesson(seats[s], 30 + rows, i == 0 ? "たろう, \"じろう\"" : ""), {});
     }
     HistoryWriter(folder + "/seat-04.sqlite3").Write(SecondsLesson("seat-04", 99, "=1+2"), {});
     ++rows;

@@ -35,12 +35,13 @@ struct School {
         UsePrivateFolders();
         const std::string machine = std::getenv("XDG_CONFIG_DIRS");
         std::system(("mkdir -p " + machine + "/kotopen").c_str());
-        WriteFile(machine + "/kotopen/kotopen.conf", "school-name = 町の小学校\ngoal = 20\n[grade 5]\nshow-level = yes\n");
+        WriteFile(machine + "/kotopen/kotopen.conf",
+                  "school-name = 町の小学校\ngoal = 20\n[grade 5]\nshow-level = yes\n");
         folder = MakeTempFolder("kotopen-settings-tab");
         conf = folder + "/kotopen.conf";
         WriteFile(conf,
-              "# みなみ小学校の設定\nschool-name = みなみ小学校\nnot-a-key = 1\n"
-              "[grade 5]\ngoal = 30\n[class 5 2]\nask-who = yes\n");
+                  "# みなみ小学校の設定\nschool-name = みなみ小学校\nnot-a-key = 1\n"
+                  "[grade 5]\ngoal = 30\n[class 5 2]\nask-who = yes\n");
         WriteFile(folder + "/names.csv", "学年,組,番号,なまえ\n5,2,1,山田\n5,3,1,佐藤\n");
     }
 };

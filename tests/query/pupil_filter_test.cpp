@@ -98,7 +98,8 @@ const School& MadeSchool() {
         // A file of the first schema version: no login column at all.
         const std::string first = history + "/pc-06.sqlite3";
         EXPECT_TRUE(WriteFirstVersionFile(
-            first, "INSERT INTO lessons VALUES(1, 1774972800, 540, 'pc-06', 0, 1, 0, 4, 42, '秒', 10, 10, 0, NULL, NULL);"));
+            first,
+            "INSERT INTO lessons VALUES(1, 1774972800, 540, 'pc-06', 0, 1, 0, 4, 42, '秒', 10, 10, 0, NULL, NULL);"));
         LessonRow old;
         old.id = 1;
         old.endedUtc = kApril2026Jst + 3600;

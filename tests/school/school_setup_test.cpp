@@ -95,7 +95,8 @@ TEST_F(SchoolFolders, AFileThatCannotBeReadLeavesTheDefaults) {
         {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
         {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0755); }},
         {"unreadable", [](const std::string& p) { WriteFile(p, "ask-who = yes\n"), chmod(p.c_str(), 0); }},
-        {"too large", [](const std::string& p) { WriteFile(p, std::string("ask-who = yes\n") + std::string(2 << 20, '#')); }},
+        {"too large",
+         [](const std::string& p) { WriteFile(p, std::string("ask-who = yes\n") + std::string(2 << 20, '#')); }},
     };
     for (const Case& c : cases) {
         if (std::string(c.what) == "unreadable" && geteuid() == 0) continue;
