@@ -6,12 +6,8 @@
 # is left there as kiroku-goals.png (the README's picture).
 set -u
 KOTOPEN=$1
-BUILD=$(dirname "$KOTOPEN")
-KIROKU="$BUILD/kotopen-kiroku"
-GENERATE="$BUILD/tests/generate-school-folder"
 . "$(dirname "$0")/screen_lib.inc"
-require_tools openbox xprop import compare convert
-[ -x "$KIROKU" ] && [ -x "$GENERATE" ] || fail "kotopen-kiroku or generate-school-folder is not built"
+use_view_and_generator generate-school-folder
 
 SCHOOL="$WORK/school"
 "$GENERATE" "$SCHOOL" 30000 || fail "generate-school-folder failed"

@@ -7,12 +7,8 @@
 # loading is left there as kiroku-loading.png.
 set -u
 KOTOPEN=$1
-BUILD=$(dirname "$KOTOPEN")
-KIROKU="$BUILD/kotopen-kiroku"
-GENERATE="$BUILD/tests/generate-history"
 . "$(dirname "$0")/screen_lib.inc"
-require_tools openbox xprop import convert
-[ -x "$KIROKU" ] && [ -x "$GENERATE" ] || fail "kotopen-kiroku or generate-history is not built"
+use_view_and_generator generate-history
 
 SCHOOL="$WORK/history"
 mkdir -p "$SCHOOL"

@@ -8,12 +8,8 @@
 # there as kiroku-pupils-<step>.png.
 set -u
 KOTOPEN=$1
-BUILD=$(dirname "$KOTOPEN")
-KIROKU="$BUILD/kotopen-kiroku"
-GENERATE="$BUILD/tests/generate-history"
 . "$(dirname "$0")/screen_lib.inc"
-require_tools openbox xprop import compare
-[ -x "$KIROKU" ] && [ -x "$GENERATE" ] || fail "kotopen-kiroku or generate-history is not built"
+use_view_and_generator generate-history
 
 SCHOOL="$WORK/school"
 "$GENERATE" --school "$SCHOOL" 30 30000 600 || fail "generate-history failed"

@@ -7,12 +7,8 @@
 # tabs' pictures are left there as kiroku-<tab>.png (the README's pictures).
 set -u
 KOTOPEN=$1
-BUILD=$(dirname "$KOTOPEN")
-KIROKU="$BUILD/kotopen-kiroku"
-GENERATE="$BUILD/tests/generate-history"
 . "$(dirname "$0")/screen_lib.inc"
-require_tools openbox xprop import compare
-[ -x "$KIROKU" ] && [ -x "$GENERATE" ] || fail "kotopen-kiroku or generate-history is not built"
+use_view_and_generator generate-history
 
 CLASS="$WORK/class"
 mkdir -p "$CLASS" "$XDG_CONFIG_HOME/kotopen"
