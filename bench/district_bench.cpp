@@ -135,6 +135,57 @@ void BM_BoardGoalOfALessonThisYear(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardGoalOfALessonThisYear)->Unit(benchmark::kMillisecond);
 
+// The goals tab's own questions for the district: every pupil's lessons and last day over
+// the last two weeks, and every level test of one lesson this school year.
+void BM_BoardGoalsActivity(benchmark::State& state) {
+    NEEDS(Board());
+    query::LessonFilter f;
+    f.from = 20'798 - 13;  // the two weeks to 2026-12-11, the data's last day
+    f.to = 20'798;
+    for (auto _ : state) benchmark::DoNotOptimize(Board()->Activity(f, kNever));
+}
+BENCHMARK(BM_BoardGoalsActivity)->Unit(benchmark::kMillisecond);
+
+void BM_BoardGoalsActivityThisYear(benchmark::State& state) {
+    NEEDS(Board());
+    query::LessonFilter f;
+    f.from = 20'544;  // 2026-04-01
+    for (auto _ : state) benchmark::DoNotOptimize(Board()->Activity(f, kNever));
+}
+BENCHMARK(BM_BoardGoalsActivityThisYear)->Unit(benchmark::kMillisecond);
+
+void BM_BoardLevelTestsThisYear(benchmark::State& state) {
+    NEEDS(Board());
+    query::LessonFilter f;
+    f.from = 20'544;  // 2026-04-01
+    f.lesson = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(Board()->PupilLessons(f, kNever));
+}
+BENCHMARK(BM_BoardLevelTestsThisYear)->Unit(benchmark::kMillisecond);
+
+// The lessons tab scrolled down page after page to row 10,000, sorted by result.
+void BM_TeacherPagesInTurnByResult(benchmark::State& state) {
+    NEEDS(Teacher());
+    for (auto _ : state)
+        for (std::int64_t first = 0; first <= 10'000; first += 200)
+            benchmark::DoNotOptimize(Teacher()->Page({}, {query::SortColumn::Result, true}, first, 200, kNever));
+}
+BENCHMARK(BM_TeacherPagesInTurnByResult)->Unit(benchmark::kMillisecond);
+
+// Far down the default order: a page at row 150,000, then the next one.
+void BM_TeacherPageFarIn(benchmark::State& state) {
+    NEEDS(Teacher());
+    for (auto _ : state) benchmark::DoNotOptimize(Teacher()->Page({}, {}, 150'000, 200, kNever));
+}
+BENCHMARK(BM_TeacherPageFarIn)->Unit(benchmark::kMillisecond);
+
+void BM_TeacherNextPageFarIn(benchmark::State& state) {
+    NEEDS(Teacher());
+    Teacher()->Page({}, {}, 150'000, 200, kNever);
+    for (auto _ : state) benchmark::DoNotOptimize(Teacher()->Page({}, {}, 150'200, 200, kNever));
+}
+BENCHMARK(BM_TeacherNextPageFarIn)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

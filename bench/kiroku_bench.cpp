@@ -186,6 +186,8 @@ void BM_TeachersView(benchmark::State& state) {
     const bool warm = state.range(2) == 1;
     std::filesystem::remove_all(CacheFolder());
     if (warm) FillCache(folder);
+    // The peak resident memory from here on is the look's own, not the filling's.
+    std::ofstream("/proc/self/clear_refs") << "5";
     double shown = 0, firstPage = 0, stall = 0, sort = 0, filter = 0;
     // The tabs measured by name; any later tab is opened in turn too, under its index.
     std::map<int, double> tabs;

@@ -175,16 +175,16 @@ CREATE POLICY lessons_board ON kotopen.lessons FOR SELECT TO kotopen_board USING
 ALTER TABLE kotopen.lessons_default ENABLE ROW LEVEL SECURITY;
 ALTER TABLE kotopen.lessons_default FORCE ROW LEVEL SECURITY;
 )sql",
-    // 1 -> 2: each pupil's totals by school year and lesson, kept by the server itself as
-    // lessons come in (in the statement that inserts them, so a batch and its totals are
-    // one transaction): the goals' and the board's questions over a whole district read
-    // these instead of every lesson. A school whose lessons came before this step is
-    // pending until its next upload totals them.
+    // 1 -> 2: each pupil's totals by school year and lesson, and over every year (year 0),
+    // kept by the server itself as lessons come in (in the statement that inserts them, so
+    // a batch and its totals are one transaction): the goals' and the board's questions
+    // over a whole district read these instead of every lesson. A school whose lessons
+    // came before this step is pending until its next upload totals them.
     R"sql(
 CREATE TABLE kotopen.pupil_totals(
   school text NOT NULL,
   pupil_id bigint NOT NULL,
-  year smallint NOT NULL,
+  year smallint NOT NULL,  -- the school year, or 0 for all of them together
   lesson smallint NOT NULL,
   lessons bigint NOT NULL,
   result_sum bigint NOT NULL,
@@ -219,10 +219,10 @@ CREATE FUNCTION kotopen.add_to_totals() RETURNS trigger
 BEGIN
   PERFORM pg_advisory_xact_lock_shared(726845536, hashtext(kotopen.my_school()));
   INSERT INTO kotopen.pupil_totals AS t
-    SELECT n.school, n.pupil_id, kotopen.school_year(n.local_day), n.lesson, count(*), sum(n.result),
-           sum(n.result::float8 * n.result), min(n.result), max(n.result), min(n.ended_utc), max(n.ended_utc),
-           max(n.local_day), max(n.unit)
-      FROM new_lessons n GROUP BY 1, 2, 3, 4
+    SELECT n.school, n.pupil_id, y.year, n.lesson, count(*), sum(n.result), sum(n.result::float8 * n.result),
+           min(n.result), max(n.result), min(n.ended_utc), max(n.ended_utc), max(n.local_day), max(n.unit)
+      FROM new_lessons n, LATERAL (VALUES (kotopen.school_year(n.local_day)), (0::smallint)) AS y(year)
+     GROUP BY 1, 2, 3, 4
     ON CONFLICT (school, pupil_id, year, lesson) DO UPDATE SET
       lessons = t.lessons + excluded.lessons, result_sum = t.result_sum + excluded.result_sum,
       result_squares = t.result_squares + excluded.result_squares,
@@ -245,10 +245,10 @@ BEGIN
   IF NOT EXISTS (SELECT 1 FROM kotopen.totals_pending WHERE school = s) THEN RETURN false; END IF;
   DELETE FROM kotopen.pupil_totals WHERE school = s;
   INSERT INTO kotopen.pupil_totals
-    SELECT l.school, l.pupil_id, kotopen.school_year(l.local_day), l.lesson, count(*), sum(l.result),
-           sum(l.result::float8 * l.result), min(l.result), max(l.result), min(l.ended_utc), max(l.ended_utc),
-           max(l.local_day), max(l.unit)
-      FROM kotopen.lessons l WHERE l.school = s GROUP BY 1, 2, 3, 4;
+    SELECT l.school, l.pupil_id, y.year, l.lesson, count(*), sum(l.result), sum(l.result::float8 * l.result),
+           min(l.result), max(l.result), min(l.ended_utc), max(l.ended_utc), max(l.local_day), max(l.unit)
+      FROM kotopen.lessons l, LATERAL (VALUES (kotopen.school_year(l.local_day)), (0::smallint)) AS y(year)
+     WHERE l.school = s GROUP BY 1, 2, 3, 4;
   DELETE FROM kotopen.totals_pending WHERE school = s;
   RETURN true;
 END $f$;

@@ -11,6 +11,10 @@ namespace kotopen::district {
 namespace {
 
 constexpr std::int64_t kDaySeconds = 86'400;
+// The columns of Select(), which LessonFrom reads.
+constexpr int kSelectColumns = 23;
+// The last rows of pages read that a page further on may start after.
+constexpr size_t kPageEnds = 64;
 // A lesson's local date is at most this far from its UTC date, so a range on the end
 // time (the partitions' key, and the indexes') narrows a range of dates first.
 constexpr std::int64_t kOffsetMargin = 2 * kDaySeconds;
@@ -210,7 +214,8 @@ std::string ServerStore::Where(const query::LessonFilter& f, std::vector<std::st
     return sql;
 }
 
-std::optional<std::string> ServerStore::TotalsWhere(const query::LessonFilter& f, std::vector<std::string>& values) const {
+std::optional<std::string> ServerStore::TotalsWhere(const query::LessonFilter& f, std::vector<std::string>& values,
+                                                    bool byYear) const {
     if (!m_hasTotals || f.host || f.name || f.pupils) return std::nullopt;
     std::optional<std::string> school;
     {
@@ -222,7 +227,8 @@ std::optional<std::string> ServerStore::TotalsWhere(const query::LessonFilter& f
     std::optional<int> from, to;
     if (f.from && !(from = YearBeginningOn(*f.from))) return std::nullopt;
     if (f.to && !(to = YearEndingOn(*f.to))) return std::nullopt;
-    std::string sql = "TRUE";
+    // Every year together in the rows of year 0, unless the answer is by school year.
+    std::string sql = from || to || byYear ? "t.year > 0" : "t.year = 0";
     if (school) sql += " AND t.school = " + Param(values, *school);
     if (from) sql += " AND t.year >= " + Param(values, std::to_string(*from)) + "::smallint";
     if (to) sql += " AND t.year <= " + Param(values, std::to_string(*to)) + "::smallint";
@@ -236,30 +242,43 @@ std::vector<std::string> ServerStore::LessonPupilParts(const char* table) const 
             "coalesce(p.number, 0)::integer"};
 }
 
-std::string ServerStore::OrderBy(const query::LessonOrder& order) const {
-    const char* host = m_pseudonymous ? "''" : "l.host COLLATE \"C\"";
+std::vector<ServerStore::OrderKey> ServerStore::OrderKeys(const query::LessonOrder& order) const {
+    const std::string host = m_pseudonymous ? "''" : "l.host COLLATE \"C\"";
     const std::string name = m_pseudonymous ? "l.pupil_id" : "l.name COLLATE \"C\"";
-    std::string key = "l.ended_utc";  // also for a column this store does not know yet
+    const std::string login = m_pseudonymous ? "l.pupil_id" : "coalesce(p.login, '') COLLATE \"C\"";
+    const char* text = m_pseudonymous ? "bigint" : "text";
+    OrderKey key{"l.ended_utc", "bigint"};  // also for a column this store does not know yet
     switch (order.column) {
-        case query::SortColumn::Ended: key = "l.ended_utc"; break;
-        case query::SortColumn::Host: key = host; break;
-        case query::SortColumn::Name: key = name; break;
-        case query::SortColumn::Lesson: key = "l.lesson"; break;
-        case query::SortColumn::Result: key = "l.result"; break;
-        case query::SortColumn::Right: key = "l.right_count"; break;
-        case query::SortColumn::Refused: key = "l.refused"; break;
-        case query::SortColumn::Answered: key = "l.answered"; break;
-        case query::SortColumn::Place: key = "CASE WHEN l.place = 0 THEN 99 ELSE l.place END"; break;
-        case query::SortColumn::Login: key = m_pseudonymous ? "l.pupil_id" : "coalesce(p.login, '') COLLATE \"C\""; break;
+        case query::SortColumn::Ended: break;
+        case query::SortColumn::Host: key = {host, "text"}; break;
+        case query::SortColumn::Name: key = {name, text}; break;
+        case query::SortColumn::Lesson: key = {"l.lesson", "smallint"}; break;
+        case query::SortColumn::Result: key = {"l.result", "integer"}; break;
+        case query::SortColumn::Right: key = {"l.right_count", "integer"}; break;
+        case query::SortColumn::Refused: key = {"l.refused", "integer"}; break;
+        case query::SortColumn::Answered: key = {"l.answered", "integer"}; break;
+        case query::SortColumn::Place: key = {"CASE WHEN l.place = 0 THEN 99 ELSE l.place END", "integer"}; break;
+        case query::SortColumn::Login: key = {login, text}; break;
         default: break;
     }
+    std::vector<OrderKey> keys = {key};
+    if (key.sql != "l.ended_utc") keys.push_back({"l.ended_utc", "bigint"});
+    // Then a total order, so that pages never overlap (for the board, who may not read a
+    // lesson's own key, as near to one as it may).
+    if (m_pseudonymous) {
+        for (const char* tie : {"l.school", "l.pupil_id", "l.lesson", "l.result"}) keys.push_back({tie, ""});
+    } else {
+        keys.push_back({"l.school", "text"});
+        keys.push_back({"l.file_id", "uuid"});
+        keys.push_back({"l.row_id", "bigint"});
+    }
+    return keys;
+}
+
+std::string ServerStore::OrderBy(const query::LessonOrder& order) const {
     const char* way = order.descending ? " DESC" : "";
-    std::string sql = key + way;
-    if (order.column != query::SortColumn::Ended) sql += std::string(", l.ended_utc") + way;
-    // Then a total order, so that pages never overlap.
-    for (const char* tie : m_pseudonymous ? std::vector<const char*>{"l.school", "l.pupil_id", "l.lesson", "l.result"}
-                                          : std::vector<const char*>{"l.school", "l.file_id", "l.row_id"})
-        sql += std::string(", ") + tie + way;
+    std::string sql;
+    for (const OrderKey& k : OrderKeys(order)) sql += (sql.empty() ? "" : ", ") + k.sql + way;
     return sql;
 }
 
@@ -355,13 +374,55 @@ std::vector<LessonRow> ServerStore::Page(const query::LessonFilter& filter, cons
     if (!db || cancel) return rows;
     std::vector<std::string> values;
     const std::string where = Where(filter, values);
-    const std::string offset = Param(values, std::to_string(first)), limit = Param(values, std::to_string(count));
-    PgResult r = db->Run("SELECT " + Select() + " FROM " + From() + " WHERE " + where + " ORDER BY " + OrderBy(order) +
-                             " OFFSET " + offset + "::bigint LIMIT " + limit + "::integer",
+    const std::vector<OrderKey> keys = OrderKeys(order);
+    // The question without its page, to find the pages already read of it.
+    std::string question = where + " ORDER BY " + OrderBy(order);
+    for (const std::string& v : values) question += '\x1f' + v;
+    // A page after one already read starts after that page's last row, by its key: the
+    // server goes there through the index instead of counting every row before it. Only
+    // where the order is total (a school's teacher, who may read each lesson's key).
+    std::string after;
+    std::int64_t skip = first;
+    if (!m_pseudonymous) {
+        std::optional<PageEnd> from;
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const PageEnd& e : m_pageEnds)
+                if (e.question == question && e.row < first && (!from || e.row > from->row)) from = e;
+        }
+        if (from) {
+            const char* than = order.descending ? " < " : " > ";
+            const char* orEqual = order.descending ? " <= " : " >= ";
+            std::string mine, theirs;
+            for (size_t i = 0; i < keys.size(); ++i) {
+                mine += (i > 0 ? ", " : "") + keys[i].sql;
+                theirs += (i > 0 ? ", " : "") + Param(values, from->key[i]) + "::" + keys[i].type;
+            }
+            // The first key alone as well, which an index on it can take.
+            after = " AND (" + mine + ")" + than + "(" + theirs + ") AND " + keys[0].sql + orEqual + "$" +
+                    std::to_string(values.size() - keys.size() + 1) + "::" + keys[0].type;
+            skip = first - from->row - 1;
+        }
+    }
+    std::string keyColumns;
+    if (!m_pseudonymous)
+        for (const OrderKey& k : keys) keyColumns += ", (" + k.sql + ")::text";
+    const std::string offset = Param(values, std::to_string(skip)), limit = Param(values, std::to_string(count));
+    PgResult r = db->Run("SELECT " + Select() + keyColumns + " FROM " + From() + " WHERE " + where + after +
+                             " ORDER BY " + OrderBy(order) + " OFFSET " + offset + "::bigint LIMIT " + limit +
+                             "::integer",
                          values);
     if (!r.Ok()) return rows;
     rows.reserve(static_cast<size_t>(r.Rows()));
     for (int i = 0; i < r.Rows(); ++i) rows.push_back(LessonFrom(r, i));
+    if (!m_pseudonymous && r.Rows() > 0) {
+        PageEnd end{question, first + r.Rows() - 1, {}};
+        const int last = r.Rows() - 1, base = kSelectColumns;
+        for (size_t i = 0; i < keys.size(); ++i) end.key.push_back(r.Text(last, base + static_cast<int>(i)));
+        const std::lock_guard lock(m_mutex);
+        m_pageEnds.push_back(std::move(end));
+        if (m_pageEnds.size() > kPageEnds) m_pageEnds.pop_front();
+    }
     return rows;
 }
 
@@ -383,7 +444,8 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
     // whole school years; any other from the lessons themselves.
     std::vector<std::string> values;
     const unsigned fromTotals = query::kByLesson | (m_pseudonymous ? query::kByName | query::kByPupil : 0u);
-    const std::optional<std::string> totals = (by & ~fromTotals) == 0 ? TotalsWhere(filter, values) : std::nullopt;
+    const std::optional<std::string> totals =
+        (by & ~fromTotals) == 0 ? TotalsWhere(filter, values, (by & query::kByPupil) != 0) : std::nullopt;
     const std::string a = totals ? "t" : "l";
     if (by & query::kByDay) parts.push_back({"l.local_day", "l.local_day", "l.local_day"});
     if (by & query::kByHost) parts.push_back(m_pseudonymous ? Part{"", "''", ""} : Part{"l.host", "l.host", "l.host" + c});
@@ -412,7 +474,16 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
     }
     if (by & query::kByPupil) shown += "max(" + who[6] + "), max(" + who[7] + "), ";
     std::string sql = "SELECT " + shown;
-    if (totals) {
+    // The board's totals by pupil and lesson over every year are rows of year 0 as they
+    // stand: one a group (a pupil's number is the district's), nothing to add up.
+    const bool rowsAreGroups = totals && m_pseudonymous && !filter.from && !filter.to &&
+                               (by & (query::kByName | query::kByLesson | query::kByPupil)) ==
+                                   (query::kByName | query::kByLesson);
+    if (rowsAreGroups) {
+        sql += "t.lessons, t.result_sum, t.result_squares, t.result_min, t.result_max, t.first_ended, t.last_ended,"
+               " t.unit FROM kotopen.pupil_totals t WHERE " + *totals + " ORDER BY " + order;
+        group.clear();
+    } else if (totals) {
         sql += "sum(t.lessons), sum(t.result_sum), sum(t.result_squares), min(t.result_min), max(t.result_max),"
                " min(t.first_ended), max(t.last_ended), max(t.unit) FROM kotopen.pupil_totals t WHERE " + *totals;
     } else {

@@ -8,6 +8,7 @@
 // and no machine.
 // Each source is a school. A school chosen (SetSchool) narrows every answer to it.
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,10 +70,18 @@ private:
     // and the names, as SQL on "l" and "p".
     std::vector<std::string> WhoParts() const;
     LessonRow LessonFrom(const PgResult& r, int row) const;
+    // The order's keys, each with its SQL type (for a key given as a parameter).
+    struct OrderKey {
+        std::string sql;
+        std::string type;
+    };
+    std::vector<OrderKey> OrderKeys(const query::LessonOrder& order) const;
     std::string OrderBy(const query::LessonOrder& order) const;
     // The filter as SQL on the pupils' totals "t", when they can answer it: whole school
     // years, a lesson, a school, and no school of the answer still pending; else nullopt.
-    std::optional<std::string> TotalsWhere(const query::LessonFilter& filter, std::vector<std::string>& values) const;
+    // `byYear`: an answer by school year, from the rows of each year.
+    std::optional<std::string> TotalsWhere(const query::LessonFilter& filter, std::vector<std::string>& values,
+                                           bool byYear = false) const;
     // Who typed a lesson as the goals tell pupils apart (login, grade, class, number), as
     // SQL on "l" or "t" and "p".
     std::vector<std::string> LessonPupilParts(const char* table) const;
@@ -87,6 +96,13 @@ private:
     mutable std::mutex m_mutex;  // guards the pool and m_school
     std::vector<std::unique_ptr<PgConnection>> m_pool;
     std::optional<std::string> m_school;
+    // The last row of a page read: the question it answered, its place and its order's keys.
+    struct PageEnd {
+        std::string question;
+        std::int64_t row = 0;
+        std::vector<std::string> key;
+    };
+    std::deque<PageEnd> m_pageEnds;  // guarded by m_mutex
 };
 
 }  // namespace kotopen::district

@@ -40,7 +40,7 @@ CString PupilLabel(const school::Pupil& pupil) {
 
 CWhoDlg::CWhoDlg(const std::vector<school::Pupil>& pupils, std::optional<school::PupilClass> loginClass,
                  CWnd* pParent)
-    : CDialog(IDD_WHO, pParent), m_pupils(pupils) {
+    : CPagedChoiceDlg(IDD_WHO, {IDC_WHO_ROW0, kWhoRows, IDC_WHO_LABEL}, pParent), m_pupils(pupils) {
     for (int i = 0; i < static_cast<int>(pupils.size()); ++i) {
         const school::PupilClass pupilClass = school::ClassOf(pupils[static_cast<size_t>(i)]);
         auto found = std::find_if(m_classes.begin(), m_classes.end(), [&](const ClassRows& c) {
@@ -83,9 +83,7 @@ const MessageMap* CWhoDlg::GetMessageMap() const {
 }
 
 void CWhoDlg::DoDataExchange(CDataExchange* pDX) {
-    CDialog::DoDataExchange(pDX);
-    DDX_Radio(pDX, IDC_WHO_ROW0, m_nRadio);
-    DDX_Text(pDX, IDC_WHO_LABEL, m_strLabel);
+    CPagedChoiceDlg::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_WHO_GROUP, m_strGroup);
 }
 
@@ -128,34 +126,18 @@ void CWhoDlg::ShowPupils(int classIndex) {
     ShowPage();
 }
 
-void CWhoDlg::ShowPage() {
-    const int first = m_nSelected / kWhoRows * kWhoRows;
-    const int pages = std::max(1, (static_cast<int>(m_rows.size()) + kWhoRows - 1) / kWhoRows);
+CString CWhoDlg::PageLabel(int page, int pages) const {
+    // On the pupils' page the class, then the page.
     const CString where = m_bClassPage ? CString() : m_classes[static_cast<size_t>(m_nClass)].label;
-    CString page;
-    if (pages > 1) page.Format("%s%d/%d", where.IsEmpty() ? "" : "  ", first / kWhoRows + 1, pages);
-    m_strLabel = where + page;
-    for (int r = 0; r < kWhoRows; ++r) {
-        CWnd* button = GetDlgItem(IDC_WHO_ROW0 + r);
-        const int row = first + r;
-        if (row < static_cast<int>(m_rows.size())) {
-            button->SetWindowText(m_bClassPage ? m_rows[static_cast<size_t>(row)].text + Sjis("(") +
-                                                     CString(std::to_string(r + 1).c_str()) + Sjis(")")
-                                               : m_rows[static_cast<size_t>(row)].text);
-            button->ShowWindow(SW_SHOW);
-        } else {
-            button->ShowWindow(SW_HIDE);
-        }
-    }
-    m_nRadio = m_rows.empty() ? -1 : m_nSelected - first;
-    UpdateData(FALSE);
-    if (!m_rows.empty()) GetDlgItem(IDC_WHO_ROW0 + m_nRadio)->SetFocus();
+    CString shown;
+    if (pages > 1) shown.Format("%s%d/%d", where.IsEmpty() ? "" : "  ", page, pages);
+    return where + shown;
 }
 
-void CWhoDlg::Select(int row) {
-    if (m_rows.empty()) return;
-    m_nSelected = std::clamp(row, 0, static_cast<int>(m_rows.size()) - 1);
-    ShowPage();
+CString CWhoDlg::RowText(int row, int place) const {
+    // A class by its place on the page; a pupil by their attendance number, in the text.
+    const CString& text = m_rows[static_cast<size_t>(row)].text;
+    return m_bClassPage ? text + Sjis("(") + CString(std::to_string(place + 1).c_str()) + Sjis(")") : text;
 }
 
 void CWhoDlg::Take(int row) {
@@ -166,11 +148,6 @@ void CWhoDlg::Take(int row) {
     }
     m_nChosen = m_rows[static_cast<size_t>(row)].index;
     EndDialog(IDOK);
-}
-
-void CWhoDlg::OnRowClicked() {
-    UpdateData(TRUE);
-    if (m_nRadio >= 0) Take(m_nSelected / kWhoRows * kWhoRows + m_nRadio);
 }
 
 void CWhoDlg::OnNone() {
@@ -201,7 +178,7 @@ void CWhoDlg::OnCancel() {
 void CWhoDlg::TypeDigit(int digit) {
     if (m_bClassPage) {
         // A digit is a row of the page shown.
-        const int row = m_nSelected / kWhoRows * kWhoRows + digit - 1;
+        const int row = FirstOfPage() + digit - 1;
         if (digit >= 1 && digit <= kWhoRows && row < static_cast<int>(m_rows.size())) Select(row);
         return;
     }
@@ -223,49 +200,14 @@ void CWhoDlg::TypeDigit(int digit) {
     }
 }
 
-BOOL CWhoDlg::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message != WM_KEYDOWN) return CDialog::PreTranslateMessage(pMsg);
-    const UINT key = static_cast<UINT>(pMsg->wParam);
-    const bool onRow = [&] {
-        const CWnd* focus = GetFocus();
-        for (int r = 0; r < kWhoRows; ++r)
-            if (focus == GetDlgItem(IDC_WHO_ROW0 + r)) return true;
-        return false;
-    }();
-    switch (key) {
-        case VK_UP:
-            Select(m_nSelected - 1);
-            return TRUE;
-        case VK_DOWN:
-            Select(m_nSelected + 1);
-            return TRUE;
-        case VK_LEFT:
-            Select(m_nSelected - kWhoRows);
-            return TRUE;
-        case VK_RIGHT:
-            Select(m_nSelected + kWhoRows);
-            return TRUE;
-        case VK_RETURN:
-            OnOK();
-            return TRUE;
-        case VK_SPACE:
-            if (!onRow) return CDialog::PreTranslateMessage(pMsg);
-            Take(m_nSelected);
-            return TRUE;
-        case VK_ESCAPE:
-            OnCancel();
-            return TRUE;
-        case 'N':
-            OnNone();
-            return TRUE;
-        default:
-            break;
+bool CWhoDlg::TakeKey(UINT key) {
+    if (key == 'N') {
+        OnNone();
+        return true;
     }
-    if (key >= '0' && key <= '9') {
-        TypeDigit(static_cast<int>(key - '0'));
-        return TRUE;
-    }
-    return CDialog::PreTranslateMessage(pMsg);
+    if (key < '0' || key > '9') return false;
+    TypeDigit(static_cast<int>(key - '0'));
+    return true;
 }
 
 }  // namespace kotopen

@@ -9,13 +9,13 @@
 #include <optional>
 #include <vector>
 
-#include "platform/core/dialog.h"
+#include "lesson/paged_choice_dlg.h"
 #include "school/class_list.h"
 #include "school/settings.h"
 
 namespace kotopen {
 
-class CWhoDlg : public CDialog {
+class CWhoDlg : public CPagedChoiceDlg {
 public:
     // The pupils of the class list; `loginClass` skips the class page.
     CWhoDlg(const std::vector<school::Pupil>& pupils, std::optional<school::PupilClass> loginClass,
@@ -24,14 +24,18 @@ public:
     // The chosen pupil's index in the list, or -1 for "なまえを えらばない".
     int m_nChosen = -1;
 
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
     const MessageMap* GetMessageMap() const override;
+
+    int RowCount() const override { return static_cast<int>(m_rows.size()); }
+    CString RowText(int row, int place) const override;
+    CString PageLabel(int page, int pages) const override;
+    void Take(int row) override;
+    bool TakeKey(UINT key) override;
 
 private:
     struct ClassRows {
@@ -47,10 +51,6 @@ private:
 
     void ShowClasses();
     void ShowPupils(int classIndex);
-    void ShowPage();
-    void Select(int row);  // a row of all the page's rows, shown and focused
-    void Take(int row);
-    void OnRowClicked();
     void OnNone();
     void TypeDigit(int digit);
 
@@ -60,10 +60,7 @@ private:
     bool m_bClassPageShown = false;  // the pupils' page then goes back to it
     int m_nClass = -1;
     std::vector<Row> m_rows;
-    int m_nSelected = 0;
     int m_nTyped = 0;        // the digits typed so far, as a number
-    int m_nRadio = 0;        // the pressed row of the page, for data exchange
-    CString m_strLabel;
     CString m_strGroup;
 };
 

@@ -6,35 +6,29 @@
 
 #include <vector>
 
-#include "platform/core/dialog.h"
+#include "lesson/paged_choice_dlg.h"
 
 namespace kotopen {
 
-class CWordListDlg : public CDialog {
+class CWordListDlg : public CPagedChoiceDlg {
 public:
     // The lists' titles as the rows show them (code page 932), in the order offered.
     explicit CWordListDlg(std::vector<CString> titles, CWnd* pParent = nullptr);
 
     int m_nChosen = -1;  // input: the list to show selected; output: the list taken
 
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     const MessageMap* GetMessageMap() const override;
 
-private:
-    void ShowPage();
-    void Select(int row);  // a row of all the lists, shown and focused
-    void Take(int row);
-    void OnRowClicked();
+    int RowCount() const override { return static_cast<int>(m_titles.size()); }
+    CString RowText(int row, int place) const override;
+    void Take(int row) override;
+    bool TakeKey(UINT key) override;
 
+private:
     std::vector<CString> m_titles;
-    int m_nSelected = 0;
-    int m_nRadio = 0;  // the pressed row of the page, for data exchange
-    CString m_strLabel;
 };
 
 }  // namespace kotopen

@@ -2,6 +2,7 @@
 #include "query/folder_store.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -385,6 +386,11 @@ bool ReadState(sqlite3* db, const std::string& leftOutSql, SourceState* state, s
     });
 }
 
+// The memory freed by the threads that read the files, given back to the system: each
+// thread's allocations come from an arena of its own, which keeps what was freed amid
+// what is still held (the summaries, the windows of orders) unless told otherwise.
+void ReturnFreedMemory() { malloc_trim(0); }
+
 // Only what the questions ask of a summary's head is kept: the rest is in the file's state.
 void Trim(SummaryHead& head) {
     std::vector<LatestLesson>().swap(head.latest);
@@ -538,6 +544,7 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
     std::partial_sort(latest.begin(), latest.begin() + static_cast<std::ptrdiff_t>(n), latest.end(),
                       [](const Entry& a, const Entry& b) { return Before(b, a); });
     for (size_t i = 0; i < n; ++i) m_latest.push_back({latest[i].file, latest[i].id});
+    ReturnFreedMemory();
     if (!cancel && !later.empty()) SummarizeLater(std::move(later));
     return states;
 }
@@ -550,7 +557,9 @@ void FolderStore::Summed::Publish(std::unique_ptr<SummaryHead> made) {
 
 void FolderStore::SummarizeLater(std::vector<size_t> files) {
     m_later = std::move(files);
-    const size_t threads = std::min<size_t>(WorkThreads(), m_later.size());
+    // Half the reading threads: the questions come first, and each summary in the making
+    // holds a file's groups and key counts.
+    const size_t threads = std::min<size_t>(std::max(1u, WorkThreads() / 2), m_later.size());
     for (size_t t = 0; t < threads; ++t) m_summarizers.emplace_back([this] { SummarizeInTurn(); });
 }
 
@@ -593,10 +602,13 @@ void FolderStore::SummarizeInTurn() {
         if (now) now->leftOut = s.stamp->leftOut;
         if (m_stopSummaries || !summary || now != s.stamp) continue;
         m_cache->Put(m_files[f], *s.stamp, *summary);
+        Trim(summary->head);
         made.emplace_back(f, std::make_unique<SummaryHead>(std::move(summary->head)));
+        summary.reset();
         if (made.size() >= 64 || std::chrono::steady_clock::now() - lastFlush > std::chrono::milliseconds(200)) publish();
     }
     if (!m_stopSummaries) publish();
+    ReturnFreedMemory();
 }
 
 void FolderStore::WaitForSummaries() {
@@ -632,6 +644,9 @@ std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel
         const std::lock_guard lock(m_mutex);
         for (const CachedOrder& c : m_orders)
             if (c.filter == filter) return static_cast<std::int64_t>(c.refs->size());
+        for (const CachedWindow& c : m_windows)
+            if (c.filter == filter && c.window->from == 0 && c.window->toTheEnd)
+                return static_cast<std::int64_t>(c.window->refs.size());
     }
     std::atomic<std::int64_t> total{0};
     const PerFile sql(filter, [&](int v, const std::string& login) { return "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v); });
@@ -749,10 +764,247 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
         if (++at[f] < perFile[f].size()) next.push(f);
         else std::vector<Entry>().swap(perFile[f]);
     }
+    ReturnFreedMemory();
     const std::lock_guard lock(m_mutex);
     m_orders.insert(m_orders.begin(), {filter, order, refs});
     if (m_orders.size() > kKeptOrders) m_orders.pop_back();
     return refs;
+}
+
+namespace {
+
+// An order's key as SQL on the lessons table `l`, its values as the full order takes
+// them (a number as SQLite's column_int64 reads it, a text by its bytes).
+std::string KeySql(SortColumn c, int version) {
+    return IsText(c) ? "CAST(coalesce(" + SortExpression(c, version) + ", '') AS TEXT) COLLATE BINARY"
+                     : "CAST(coalesce(" + SortExpression(c, version) + ", 0) AS INTEGER)";
+}
+const std::string kEndedSql = "CAST(coalesce(l.ended_utc, 0) AS INTEGER)";
+const std::string kEndedDaySql = "(" + kEndedSql + " / 86400)";
+constexpr const char* kPageable = " AND l.id BETWEEN 1 AND 4294967295";  // the rows an order can hold
+
+// A lesson of a window of an order, with what it is ordered by (text empty for a number).
+struct Ranked {
+    std::string text;
+    std::int64_t key;
+    std::int64_t ended;
+    std::uint32_t file;
+    std::uint32_t id;
+};
+
+bool Before(const Ranked& a, const Ranked& b) {
+    return std::tie(a.text, a.key, a.ended, a.file, a.id) < std::tie(b.text, b.key, b.ended, b.file, b.id);
+}
+
+// A key of an order and how many chosen lessons have it (or, within one key, a day of
+// their ends), in the order's direction.
+struct Bucket {
+    std::string text;
+    std::int64_t key = 0;
+    std::int64_t lessons = 0;
+};
+
+}  // namespace
+
+// Where a window of an order starts: at the first lesson of a key, or of a day of the
+// end within a key (for the order by the end, of a day).
+struct FolderStore::Seek {
+    bool any = false;  // false: at the order's first lesson
+    std::string text;
+    std::int64_t key = 0;
+    std::optional<std::int64_t> day;
+};
+
+std::string FolderStore::SeekSql(const LessonOrder& order, const Seek& seek, int version) {
+    if (!seek.any) return {};
+    const bool down = order.descending;
+    const std::string from = down ? " <= " : " >= ", after = down ? " < " : " > ";
+    if (order.column == SortColumn::Ended) return " AND " + kEndedDaySql + from + "?9";
+    const std::string key = KeySql(order.column, version);
+    if (!seek.day) return " AND " + key + from + "?8";
+    return " AND (" + key + after + "?8 OR (" + key + " = ?8 AND " + kEndedDaySql + from + "?9))";
+}
+
+void FolderStore::BindSeek(sqlite3_stmt* s, const LessonOrder& order, const Seek& seek) {
+    if (s == nullptr || !seek.any) return;
+    if (order.column == SortColumn::Ended) {
+        Sqlite().bindInt64(s, 9, seek.day.value_or(0));
+        return;
+    }
+    if (IsText(order.column)) Sqlite().bindText(s, 8, seek.text.data(), static_cast<int>(seek.text.size()), SQLITE_TRANSIENT);
+    else Sqlite().bindInt64(s, 8, seek.key);
+    if (seek.day) Sqlite().bindInt64(s, 9, *seek.day);
+}
+
+bool FolderStore::Chooses(const LessonFilter& filter, size_t file) const {
+    if (Skips(filter, file)) return false;
+    const SummaryHead* head = HeadOf(file);
+    return head == nullptr || ChoiceOf(filter, *head).kind != FileChoice::None;
+}
+
+std::vector<FolderStore::Ref> FolderStore::Gather(const LessonFilter& filter, const LessonOrder& order, const Seek& seek,
+                                                  size_t most, const Cancel& cancel) {
+    const bool text = IsText(order.column);
+    const std::string dir = order.descending ? " DESC" : "";
+    const PerFile sql(filter, [&](int v, const std::string& login) {
+        return "SELECT l.id, " + KeySql(order.column, v) + ", " + kEndedSql + " FROM lessons l WHERE " +
+               WhereOf(filter, v, login) + LeftOut(v) + kPageable + SeekSql(order, seek, v) + " ORDER BY 2" + dir +
+               ", 3" + dir + ", 1" + dir + " LIMIT " + std::to_string(most);
+    });
+    auto first = [&](const Ranked& a, const Ranked& b) { return order.descending ? Before(b, a) : Before(a, b); };
+    // Each file's first lessons (SQLite keeps only those while it sorts), kept here only
+    // while they may be among the first of all.
+    std::vector<Ranked> kept;
+    std::mutex mutex;
+    ForEachIndex(m_files.size(), cancel, [&](size_t f) {
+        if (!Chooses(filter, f)) return;
+        std::vector<Ranked> mine;
+        ReadFile(m_files[f], [&](sqlite3* db) {
+            mine.clear();
+            Statement st(db, sql.For(m_versions[f], m_logins[f]));
+            BindFilter(st, filter, m_logins[f]);
+            BindSeek(st.Get(), order, seek);
+            return st.Each([&](sqlite3_stmt* s) {
+                Ranked r{text ? Text(s, 1) : std::string(), text ? 0 : Sqlite().columnInt64(s, 1),
+                         Sqlite().columnInt64(s, 2), static_cast<std::uint32_t>(f),
+                         static_cast<std::uint32_t>(Sqlite().columnInt64(s, 0))};
+                mine.push_back(std::move(r));
+            });
+        });
+        const std::lock_guard lock(mutex);
+        kept.insert(kept.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
+        if (kept.size() > 2 * most) {
+            std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(most), kept.end(), first);
+            kept.resize(most);
+        }
+    });
+    std::sort(kept.begin(), kept.end(), first);
+    if (kept.size() > most) kept.resize(most);
+    std::vector<Ref> refs;
+    refs.reserve(kept.size());
+    for (const Ranked& r : kept) refs.push_back({r.file, r.id});
+    std::vector<Ranked>().swap(kept);
+    ReturnFreedMemory();
+    return refs;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> FolderStore::Buckets(const LessonFilter& filter,
+                                                                     const LessonOrder& order, const Seek* within,
+                                                                     const Cancel& cancel, std::vector<std::int64_t>* lessons) {
+    // By key, or (within one key, and for the order by the end) by the day of the end.
+    const bool byDay = within != nullptr || order.column == SortColumn::Ended;
+    const bool text = !byDay && IsText(order.column);
+    const PerFile sql(filter, [&](int v, const std::string& login) {
+        const std::string bucket = byDay ? kEndedDaySql : KeySql(order.column, v);
+        return "SELECT " + bucket + ", count(*) FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v) +
+               kPageable + (within != nullptr ? " AND " + KeySql(order.column, v) + " = ?8" : std::string()) +
+               " GROUP BY 1";
+    });
+    std::map<std::pair<std::string, std::int64_t>, std::int64_t> merged;
+    std::mutex mutex;
+    ForEachIndex(m_files.size(), cancel, [&](size_t f) {
+        if (!Chooses(filter, f)) return;
+        std::vector<std::pair<std::pair<std::string, std::int64_t>, std::int64_t>> mine;
+        ReadFile(m_files[f], [&](sqlite3* db) {
+            mine.clear();
+            Statement st(db, sql.For(m_versions[f], m_logins[f]));
+            BindFilter(st, filter, m_logins[f]);
+            if (within != nullptr && st.Get() != nullptr) {
+                if (IsText(order.column))
+                    Sqlite().bindText(st.Get(), 8, within->text.data(), static_cast<int>(within->text.size()), SQLITE_TRANSIENT);
+                else
+                    Sqlite().bindInt64(st.Get(), 8, within->key);
+            }
+            return st.Each([&](sqlite3_stmt* s) {
+                mine.push_back({{text ? Text(s, 0) : std::string(), text ? 0 : Sqlite().columnInt64(s, 0)},
+                                Sqlite().columnInt64(s, 1)});
+            });
+        });
+        const std::lock_guard lock(mutex);
+        for (auto& [key, n] : mine) merged[key] += n;
+    });
+    std::vector<std::pair<std::string, std::int64_t>> keys;
+    lessons->clear();
+    for (auto& [key, n] : merged) {
+        keys.push_back(key);
+        lessons->push_back(n);
+    }
+    if (order.descending) {
+        std::reverse(keys.begin(), keys.end());
+        std::reverse(lessons->begin(), lessons->end());
+    }
+    return keys;
+}
+
+std::shared_ptr<const FolderStore::Window> FolderStore::WindowOf(const LessonFilter& filter, const LessonOrder& order,
+                                                                 std::int64_t first, int count, const Cancel& cancel) {
+    const std::int64_t end = first + count;
+    size_t grown = 0;  // the lessons of the window from the first that is kept
+    {
+        const std::lock_guard lock(m_mutex);
+        for (size_t i = 0; i < m_windows.size(); ++i) {
+            const Window& w = *m_windows[i].window;
+            if (!(m_windows[i].filter == filter && m_windows[i].order == order)) continue;
+            if (w.from == 0) grown = std::max(grown, w.refs.size());
+            if (w.from <= first && (end <= w.from + static_cast<std::int64_t>(w.refs.size()) || w.toTheEnd)) {
+                std::rotate(m_windows.begin(), m_windows.begin() + static_cast<std::ptrdiff_t>(i),
+                            m_windows.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return m_windows.front().window;
+            }
+        }
+    }
+    auto window = std::make_shared<Window>();
+    Seek seek;
+    if (end <= static_cast<std::int64_t>(m_mostWindow)) {
+        // Near the start: the first lessons, twice as many as the last time asked.
+        const size_t most = std::min(m_mostWindow, std::max({static_cast<size_t>(end), 2 * grown, m_firstWindow}));
+        window->refs = Gather(filter, order, seek, most, cancel);
+        window->toTheEnd = window->refs.size() < most;
+    } else {
+        // Far in: from the first lesson of the key (or of a day within it) the page is in,
+        // found by the lessons of each key before it.
+        std::vector<std::int64_t> lessons;
+        auto at = [&](const std::vector<std::pair<std::string, std::int64_t>>& keys, std::int64_t* before) {
+            for (size_t b = 0; b < keys.size(); ++b) {
+                if (*before + lessons[b] > first) return b;
+                *before += lessons[b];
+            }
+            return keys.size();
+        };
+        std::int64_t before = 0;
+        const auto keys = Buckets(filter, order, nullptr, cancel, &lessons);
+        const size_t b = at(keys, &before);
+        if (cancel) return nullptr;
+        if (b == keys.size()) {  // past the last lesson
+            window->from = first;
+            window->toTheEnd = true;
+        } else {
+            seek.any = true;
+            if (order.column == SortColumn::Ended) seek.day = keys[b].second;
+            else seek.text = keys[b].first, seek.key = keys[b].second;
+            if (order.column != SortColumn::Ended && end - before > static_cast<std::int64_t>(m_mostWindow)) {
+                const auto days = Buckets(filter, order, &seek, cancel, &lessons);
+                const size_t d = at(days, &before);
+                if (cancel || d == days.size()) return nullptr;
+                seek.day = days[d].second;
+            }
+            if (end - before > static_cast<std::int64_t>(m_mostWindow)) return nullptr;  // a day too full
+            const size_t most = std::min(m_mostWindow, static_cast<size_t>(end - before) + m_firstWindow);
+            window->from = before;
+            window->refs = Gather(filter, order, seek, most, cancel);
+            window->toTheEnd = window->refs.size() < most;
+        }
+    }
+    if (cancel) return nullptr;
+    const std::lock_guard lock(m_mutex);
+    m_windows.insert(m_windows.begin(), {filter, order, window});
+    if (m_windows.size() > kKeptWindows) m_windows.pop_back();
+    return window;
+}
+
+void FolderStore::LimitWindows(size_t first, size_t most) {
+    m_firstWindow = std::max<size_t>(1, first);
+    m_mostWindow = std::max(m_firstWindow, most);
 }
 
 std::vector<LessonRow> FolderStore::RowsOf(std::span<const Ref> refs, const Cancel& cancel) {
@@ -801,8 +1053,17 @@ std::vector<LessonRow> FolderStore::Page(const LessonFilter& filter, const Lesso
         const size_t n = std::min(m_latest.size() - static_cast<size_t>(first), static_cast<size_t>(count));
         return RowsOf(std::span<const Ref>(m_latest.data() + first, n), cancel);
     }
+    if (first < 0 || count <= 0) return {};
+    if (const auto window = WindowOf(filter, order, first, count, cancel)) {
+        const auto at = static_cast<size_t>(first - window->from);
+        if (at >= window->refs.size()) return {};
+        const size_t n = std::min(window->refs.size() - at, static_cast<size_t>(count));
+        return RowsOf(std::span<const Ref>(window->refs.data() + at, n), cancel);
+    }
+    if (cancel) return {};
+    // A page amid more lessons of one key and day than a window holds: the whole order.
     const auto refs = OrderOf(filter, order, cancel);
-    if (refs == nullptr || first < 0 || count <= 0 || static_cast<size_t>(first) >= refs->size()) return {};
+    if (refs == nullptr || static_cast<size_t>(first) >= refs->size()) return {};
     const size_t from = static_cast<size_t>(first);
     const size_t n = std::min(refs->size() - from, static_cast<size_t>(count));
     return RowsOf(std::span<const Ref>(refs->data() + from, n), cancel);

@@ -56,6 +56,10 @@ public:
     std::vector<PupilLesson> PupilLessons(const LessonFilter& filter, const Cancel& cancel) override;
     std::vector<PupilActivity> Activity(const LessonFilter& filter, const Cancel& cancel) override;
 
+    // How many lessons of an order a page's window gathers at first, and at most (a
+    // page further in starts its window at the key, or the day within it, it is in).
+    void LimitWindows(size_t first, size_t most);
+
     // Waits until the files Open left to sum up afterwards are summed up (or stopped).
     void WaitForSummaries();
 
@@ -84,6 +88,30 @@ private:
     bool Skips(const LessonFilter& filter, size_t file) const;
     std::shared_ptr<const std::vector<Ref>> OrderOf(const LessonFilter& filter, const LessonOrder& order,
                                                     const Cancel& cancel);
+    // A stretch of an order, from its lesson `from` on: what a page of it is read from.
+    struct Window {
+        std::int64_t from = 0;
+        std::vector<Ref> refs;
+        bool toTheEnd = false;  // the refs reach the order's last lesson
+    };
+    struct Seek;
+    // The window a page is in, gathered anew unless one kept holds it; null when cancelled
+    // or when the page is amid more lessons of one key and day than a window may hold.
+    std::shared_ptr<const Window> WindowOf(const LessonFilter& filter, const LessonOrder& order, std::int64_t first,
+                                           int count, const Cancel& cancel);
+    // The first `most` lessons of the order from `seek` on, with SQLite sorting each file's.
+    std::vector<Ref> Gather(const LessonFilter& filter, const LessonOrder& order, const Seek& seek, size_t most,
+                            const Cancel& cancel);
+    // The keys of the order (or the days of the end within the key of `within`) the chosen
+    // lessons have, in the order's direction, with the lessons of each in *lessons.
+    std::vector<std::pair<std::string, std::int64_t>> Buckets(const LessonFilter& filter, const LessonOrder& order,
+                                                             const Seek* within, const Cancel& cancel,
+                                                             std::vector<std::int64_t>* lessons);
+    static std::string SeekSql(const LessonOrder& order, const Seek& seek, int version);
+    static void BindSeek(sqlite3_stmt* s, const LessonOrder& order, const Seek& seek);
+    // Whether the file may hold lessons the filter chooses.
+    bool Chooses(const LessonFilter& filter, size_t file) const;
+
     // The rows of `refs`, in their order; `source` is set to the file's index.
     std::vector<LessonRow> RowsOf(std::span<const Ref> refs, const Cancel& cancel);
 
@@ -96,13 +124,22 @@ private:
     std::vector<std::string> m_logins; // and the login the owner tells (empty: the rows')
     std::string m_leftOutSql;          // for files with the pupil columns
     std::int64_t m_lessons = 0;        // in the files read
-    std::mutex m_mutex;                // guards m_orders
+    std::mutex m_mutex;                // guards m_orders and m_windows
     struct CachedOrder {
         LessonFilter filter;
         LessonOrder order;
         std::shared_ptr<const std::vector<Ref>> refs;
     };
     std::vector<CachedOrder> m_orders;  // the most recent first
+    struct CachedWindow {
+        LessonFilter filter;
+        LessonOrder order;
+        std::shared_ptr<const Window> window;
+    };
+    std::vector<CachedWindow> m_windows;  // the most recent first
+    static constexpr size_t kKeptWindows = 4;
+    size_t m_firstWindow = 2'000;
+    size_t m_mostWindow = 100'000;
 
     std::string m_cacheFolder;
     std::unique_ptr<SummaryCache> m_cache;

@@ -164,7 +164,7 @@ bool SummaryCache::OpenFile(const std::string& file) {
         Sqlite().dbConfig(m_db, option, option == SQLITE_DBCONFIG_DEFENSIVE ? 1 : 0, static_cast<int*>(nullptr));
     Sqlite().limit(m_db, SQLITE_LIMIT_LENGTH, kMostBlobBytes + (1 << 20));
     auto exec = [&](const char* sql) { return Sqlite().exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
-    if (!exec("PRAGMA trusted_schema=OFF")) return false;
+    if (!exec("PRAGMA trusted_schema=OFF") || !exec("PRAGMA cache_size=-1024")) return false;
     auto number = [&](const char* sql) {
         Statement s(m_db, sql);
         return s.Step() == SQLITE_ROW ? Sqlite().columnInt64(s.Get(), 0) : -1;
@@ -265,7 +265,10 @@ SummaryCache::Reader* SummaryCache::TakeReader() {
                              SQLITE_DBCONFIG_ENABLE_VIEW})
         Sqlite().dbConfig(r->db, option, option == SQLITE_DBCONFIG_DEFENSIVE ? 1 : 0, static_cast<int*>(nullptr));
     Sqlite().limit(r->db, SQLITE_LIMIT_LENGTH, kMostBlobBytes + (1 << 20));
-    if (Sqlite().exec(r->db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) return nullptr;
+    // Each question reads one summary's part per file: a small page cache for each of
+    // the threads asking at once.
+    if (Sqlite().exec(r->db, "PRAGMA trusted_schema=OFF; PRAGMA cache_size=-256", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return nullptr;
     for (auto [column, statement] : {std::pair{"groups", &r->groups}, std::pair{"keys", &r->keys}}) {
         const std::string sql = std::string("SELECT device, inode, size, mtime_ns, ctime_ns, left_out, ") + column +
                                 " FROM summaries WHERE path = ?1";

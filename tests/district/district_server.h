@@ -108,15 +108,17 @@ inline std::string InFile(const std::string& path, const std::string& sql) {
     return answer;
 }
 
-// How many of the pupils' totals the role sees differ from its lessons' own (a total of
-// lessons that has no row, or a row of no lessons, counts too): "0" when they agree.
+// How many of the pupils' totals the role sees differ from its lessons' own, by school
+// year and over all years (year 0); a total of lessons that has no row, or a row of no
+// lessons, counts too: "0" when they agree.
 inline std::string TotalsDifferingFromLessons(const std::string& service) {
     return Ask(service, R"sql(
         SELECT count(*) FROM
-          (SELECT school, pupil_id, kotopen.school_year(local_day) AS year, lesson, count(*) AS n, sum(result) AS s,
+          (SELECT school, pupil_id, y.year, lesson, count(*) AS n, sum(result) AS s,
                   sum(result::float8 * result) AS q, min(result) AS lo, max(result) AS hi, min(ended_utc) AS first,
                   max(ended_utc) AS last, max(local_day) AS day, max(unit) AS unit
-             FROM kotopen.lessons GROUP BY 1, 2, 3, 4) a
+             FROM kotopen.lessons, LATERAL (VALUES (kotopen.school_year(local_day)), (0::smallint)) AS y(year)
+            GROUP BY 1, 2, 3, 4) a
           FULL JOIN kotopen.pupil_totals t USING (school, pupil_id, year, lesson)
          WHERE a.n IS DISTINCT FROM t.lessons OR a.s IS DISTINCT FROM t.result_sum OR a.q IS DISTINCT FROM t.result_squares
             OR a.lo IS DISTINCT FROM t.result_min OR a.hi IS DISTINCT FROM t.result_max

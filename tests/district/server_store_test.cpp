@@ -122,6 +122,56 @@ TEST_F(DistrictServer, ServerStoreAnswersAsTheSchoolsFilesDo) {
     EXPECT_EQ(ends, 4000);
 }
 
+TEST_F(DistrictServer, PagesReadInTurnAreTheRowsOfPagesAskedAlone) {
+    const std::string folder = MakeSchoolFolder(2, 3000, 59);
+    for (const std::string& file : HistoryFiles(folder)) InFile(file, "UPDATE lessons SET login = 'p' || (id % 5)");
+    ASSERT_EQ(Upload("a_upload", folder).status, 0);
+    const query::Cancel never(false);
+    using query::SortColumn;
+    const query::LessonOrder orders[] = {{SortColumn::Ended, true}, {SortColumn::Ended, false}, {SortColumn::Result, true},
+                                         {SortColumn::Name, false}, {SortColumn::Place, true}, {SortColumn::Login, false},
+                                         {SortColumn::Host, true}, {SortColumn::Lesson, false}};
+    std::vector<query::LessonFilter> filters(2);
+    {
+        district::ServerStore store(Service("a_teacher"));
+        store.Open({}, never);
+        const auto byLesson = store.Totals({}, query::kByLesson, never);
+        filters[1].lesson = std::max_element(byLesson.begin(), byLesson.end(), [](const auto& x, const auto& y) {
+                                return x.lessons < y.lessons;
+                            })->lesson;
+    }
+    constexpr int kPage = 97;
+    auto key = [](const LessonRow& r) { return std::tuple(r.host, r.id, r.endedUtc); };
+    for (const query::LessonFilter& f : filters) {
+        for (const query::LessonOrder& order : orders) {
+            // One store reads the pages in turn (each after the last one's keys), the other
+            // from the end backwards, where no page read is before the one asked.
+            district::ServerStore inTurn(Service("a_teacher")), alone(Service("a_teacher"));
+            inTurn.Open({}, never);
+            alone.Open({}, never);
+            const std::int64_t total = inTurn.Count(f, never);
+            ASSERT_GT(total, 3 * kPage);
+            std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> a, b;
+            for (std::int64_t first = 0; first < total; first += kPage)
+                for (const LessonRow& r : inTurn.Page(f, order, first, kPage, never)) a.push_back(key(r));
+            for (std::int64_t first = (total - 1) / kPage * kPage; first >= 0; first -= kPage) {
+                const auto page = alone.Page(f, order, first, kPage, never);
+                std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> keys;
+                for (const LessonRow& r : page) keys.push_back(key(r));
+                b.insert(b.begin(), keys.begin(), keys.end());
+            }
+            EXPECT_EQ(a.size(), static_cast<size_t>(total));
+            EXPECT_TRUE(a == b) << static_cast<int>(order.column) << " " << order.descending;
+            // A jump back into the middle, and on from there.
+            for (const std::int64_t first : {total / 2, total / 2 + 10, total / 3}) {
+                std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> jumped;
+                for (const LessonRow& r : inTurn.Page(f, order, first, 50, never)) jumped.push_back(key(r));
+                EXPECT_TRUE(std::equal(jumped.begin(), jumped.end(), a.begin() + first)) << first;
+            }
+        }
+    }
+}
+
 TEST_F(DistrictServer, BoardSeesEverySchoolWithPupilsAsNumbersOnly) {
     const std::string schoolA = MakeSchoolFolder(2, 1500, 3), schoolB = MakeSchoolFolder(2, 1000, 5);
     ASSERT_EQ(Upload("a_upload", schoolA).status, 0);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,8 +21,19 @@ inline QImage CompositorScreenshot() {
     QProcess shooter;
     shooter.setWorkingDirectory(folder.path());
     shooter.start(QStringLiteral("weston-screenshooter"), {});
-    // The compositor answers while this process keeps serving its own windows.
-    while (!shooter.waitForFinished(10)) QCoreApplication::processEvents();
+    // The compositor answers while this process keeps serving its own windows. The events
+    // served may take the shooter's end themselves (waitForFinished is then false for
+    // good), so the loop asks its state; a shooter that hangs is given up after 10 s.
+    QElapsedTimer waited;
+    waited.start();
+    while (shooter.state() != QProcess::NotRunning && !shooter.waitForFinished(10)) {
+        QCoreApplication::processEvents();
+        if (waited.elapsed() > 10000) {
+            shooter.kill();
+            shooter.waitForFinished(1000);
+            return {};
+        }
+    }
     const QStringList shots = QDir(folder.path()).entryList({QStringLiteral("*.png")});
     if (shots.isEmpty()) return {};
     return QImage(folder.filePath(shots.front())).convertToFormat(QImage::Format_RGB32);

@@ -172,6 +172,42 @@ TEST(FolderStore, CountsAndPagesAreThoseOfOneTableInEveryOrder) {
     }
 }
 
+TEST(FolderStore, PagesAnywhereInAnOrderAreThoseOfOneTable) {
+    // Windows of an order far smaller than the lessons, so that pages far in start at
+    // their key, or at a day within it, and a day fuller than a window takes the whole
+    // order; every page asked from the last to the first, then a few jumps.
+    struct Window {
+        size_t first, most;
+    };
+    const LessonOrder orders[] = {{SortColumn::Ended, true},  {SortColumn::Ended, false}, {SortColumn::Result, false},
+                                  {SortColumn::Result, true}, {SortColumn::Host, false},  {SortColumn::Name, true},
+                                  {SortColumn::Place, false}, {SortColumn::Lesson, true}};
+    for (const Window w : {Window{2, 5}, Window{3, 12}, Window{4, 40}}) {
+        const auto owned = OpenStore();
+        FolderStore& store = *owned;
+        store.LimitWindows(w.first, w.most);
+        for (const LessonFilter& f : kFilters) {
+            for (const LessonOrder& o : orders) {
+                const auto expected = Ids(Expected(f, o));
+                SCOPED_TRACE(testing::Message() << "window " << w.most << " filter " << f.host.value_or("*") << "/"
+                                                << f.name.value_or("*") << " order " << static_cast<int>(o.column)
+                                                << (o.descending ? "↓" : "↑"));
+                const auto total = static_cast<std::int64_t>(expected.size());
+                std::vector<std::int64_t> firsts;
+                for (std::int64_t first = total + 2; first >= 0; --first) firsts.push_back(first);
+                for (const std::int64_t jump : {total / 2, std::int64_t{1}, total - 1, total / 3, std::int64_t{0}})
+                    firsts.push_back(jump);
+                for (const std::int64_t first : firsts) {
+                    const auto page = Ids(store.Page(f, o, first, 3, kNever));
+                    const auto from = std::min(first, total), to = std::min(first + 3, total);
+                    ASSERT_EQ(page, decltype(page)(expected.begin() + from, expected.begin() + to)) << "from " << first;
+                }
+                EXPECT_EQ(store.Count(f, kNever), total);
+            }
+        }
+    }
+}
+
 TEST(FolderStore, DateFilterTakesEachLessonsOwnLocalDate) {
     // One machine in Japan: 15:10 UTC is 00:10 the next day there, 14:50 UTC still 23:50.
     const std::string folder = MakeTempFolder("kotopen-dates");

@@ -5,7 +5,8 @@
 # answer box labelled by "こたえ", the name boxes by their rows, and the keyboard guide
 # saying the next key and the finger that presses it. Then, with two of the teacher's
 # word lists and weak-keys = yes on a pupil's history, the rows below the sets
-# ("先生の問題(T)", "にがてキー(N)") and the word-list dialog, every control named.
+# ("先生の問題(T)", "にがてキー(N)") and the word-list dialog, every control named; and,
+# with a class's shared login and ask-who, the who-is-typing dialog's two pages.
 set -u
 KOTOPEN=$1
 HERE=$(dirname "$0")
@@ -101,4 +102,25 @@ expect "どの問題にしますか？" --all-named "panel|先生の問題" "lab
   "radio button|どうぶつ(1)" "radio button|3年の ことば(2)" "push button|もどる(Esc)"
 xdotool key Escape
 expect "もんだい" --all-named "radio button|先生の問題(T)" "radio button|にがてキー(N)"
+
+# The who-is-typing dialog: the classes, then a class's pupils.
+kill "$APP"
+wait "$APP" 2>/dev/null
+export KOTOPEN_SCHOOL_DIR="$WORK/school"
+mkdir -p "$KOTOPEN_SCHOOL_DIR"
+echo "ask-who = yes" >"$KOTOPEN_SCHOOL_DIR/kotopen.conf"
+{
+  echo "学年,組,番号,なまえ,よみ,ログイン"
+  for n in 1 2 3 4 5 6 7; do echo "5,2,$n,山田 はなこ$n,やまだ はなこ,"; done
+  echo "6,さくら,1,佐藤 花子,さとう はなこ,"
+} >"$KOTOPEN_SCHOOL_DIR/names.csv"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN" 2>"$WORK/kotopen.log" &
+APP=$!
+PIDS="$PIDS $APP"
+DIALOG=$(wait_for_new_window "$APP" "") || fail "no who-is-typing dialog: $(cat "$WORK/kotopen.log")"
+expect "だれが うちますか？" --all-named "panel|くみを えらんでください" "label|だれが うちますか？" \
+  "radio button|5年 2組(1)" "radio button|6年 さくら(2)" "push button|なまえを えらばない(N)"
+xdotool key 1 Return
+expect "だれが うちますか？" --all-named "panel|なまえを えらんでください" "label|5年 2組  1/2" \
+  "push button|なまえを えらばない(N)" "push button|もどる(Esc)"
 echo "PASS"

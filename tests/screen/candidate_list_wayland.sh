@@ -39,9 +39,11 @@ unset DISPLAY KOTOPEN_IME
 # A headless weston has no seat, and Qt's Wayland text input fails without one: the
 # built-in input method needs none.
 QT_IM_MODULE=none QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$SOCKET" TMPDIR="$WORK" \
-  "$TESTS" --gtest_filter='CandidateListOnWayland.*:PupilDialogsOnWayland.*' >"$WORK/test.log" 2>&1
+  timeout 100 "$TESTS" --gtest_filter='CandidateListOnWayland.*:PupilDialogsOnWayland.*' >"$WORK/test.log" 2>&1
 status=$?
 cat "$WORK/test.log"
+# Under the test's own time limit, so that a hang still shows how far it came.
+[ "$status" -ne 124 ] || fail "the Wayland tests hung (stopped after 100 s)"
 [ "$status" -eq 0 ] || fail "the candidate list or the pupils' dialogs are not as they belong on Wayland (exit $status)"
 grep -q '^\[  PASSED  \] 2 tests' "$WORK/test.log" || fail "the Wayland tests did not run"
 ! grep -q 'SKIPPED' "$WORK/test.log" || fail "a Wayland test was skipped: Qt did not run on Wayland"
