@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The 目標 tab's data at a school's scale: a generated school folder of 120 pupils in four
 // classes (a school year of about LESSONS lessons in some 400 files of login@host, made
-// once under $TMPDIR and kept for later runs).
+// once under $TMPDIR, as kotopen-bench-goals-LESSONS, and kept for later runs).
 // - BM_GoalsTabData: what the tab asks when it is opened, on a store the window has
 //   opened already: every class's level tests and last lessons, matched to the class
 //   list, and each class's board.
@@ -10,14 +10,13 @@
 // - BM_ClassReportPdf: one class's report page as PDF (offscreen).
 
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 
 #include <QGuiApplication>
 
 #include <ctime>
-#include <fstream>
 
 #include "bench/support/bench_main.h"
+#include "bench/support/kept_folder.h"
 #include "history/history_reader.h"
 #include "kiroku/goal_data.h"
 #include "kiroku/goal_pdf.h"
@@ -30,17 +29,12 @@ using namespace kotopen;
 
 // The school folder of about `lessons` lessons, generated unless a run before made it.
 std::string Folder(int lessons) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kotopen-bench-school-" + std::to_string(lessons);
-    const std::string done = folder + "/.complete";
-    struct stat st {};
-    if (stat(done.c_str(), &st) == 0) return folder;
-    test::SchoolFolderPlan plan;
-    plan.lessons = lessons;
-    plan.lastEndUtc = 1'797'000'000;  // 2026/12/11
-    if (test::GenerateSchoolFolder(folder, plan)) std::ofstream(done) << "generated\n";
-    return folder;
+    return bench::KeptFolder("kotopen-bench-goals-" + std::to_string(lessons), [lessons](const std::string& folder) {
+        test::SchoolFolderPlan plan;
+        plan.lessons = lessons;
+        plan.lastEndUtc = 1'797'000'000;  // 2026/12/11
+        return test::GenerateSchoolFolder(folder, plan);
+    });
 }
 
 kiroku::GoalQuestion Question() {

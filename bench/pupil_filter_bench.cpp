@@ -13,7 +13,6 @@
 // Figures are in milliseconds.
 
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,9 +21,9 @@
 #include <QLabel>
 
 #include <chrono>
-#include <fstream>
 
 #include "bench/support/bench_main.h"
+#include "bench/support/kept_folder.h"
 #include "history/history_reader.h"
 #include "kiroku/kiroku_window.h"
 #include "query/folder_store.h"
@@ -41,24 +40,19 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 const query::Cancel kNever(false);
 
 std::string SchoolFolder(std::int64_t lessons) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kotopen-bench-school-" + std::to_string(lessons);
-    const std::string done = folder + "/.complete";
-    struct stat st {};
-    if (stat(done.c_str(), &st) == 0) return folder;
-    const pid_t child = fork();
-    if (child == 0) {
-        test::SchoolPlan plan;
-        plan.files = 30;
-        plan.pupils = 600;
-        plan.lessons = static_cast<int>(lessons);
-        _exit(test::GenerateSchoolFolder(folder, plan) ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) std::ofstream(done) << "generated\n";
-    return folder;
+    return bench::KeptFolder("kotopen-bench-school-" + std::to_string(lessons), [lessons](const std::string& folder) {
+        const pid_t child = fork();
+        if (child == 0) {
+            test::SchoolPlan plan;
+            plan.files = 30;
+            plan.pupils = 600;
+            plan.lessons = static_cast<int>(lessons);
+            _exit(test::GenerateSchoolFolder(folder, plan) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    });
 }
 
 // The school's store, read, and its pupils placed.

@@ -95,18 +95,24 @@ open_tab() {
   sleep 2
 }
 
-# A first look (an empty cache of the files' summaries), so the folder is read with the bar.
-XDG_CACHE_HOME="$WORK/cache" "$KIROKU" --from "$SCHOOL" >/dev/null 2>"$WORK/kiroku.log" &
+# 読みこみ中: the window halfway through reading a school folder of the most files one can
+# hold, 600 pupils on each of 30 machines (18,000 links to the school's files), on a first
+# look (an empty cache of the files' summaries). The school's own files are read too fast.
+mkdir -p "$WORK/large/history"
+python3 -c 'import os, sys
+files = sorted(os.listdir(sys.argv[1]))
+for i in range(18000):
+    os.link(os.path.join(sys.argv[1], files[i % len(files)]),
+            os.path.join(sys.argv[2], "s%05d@pc-%02d.sqlite3" % (i // 30 + 1, i % 30 + 1)))' \
+  "$SCHOOL/history" "$WORK/large/history" || fail "the large folder could not be made"
+XDG_CACHE_HOME="$WORK/cache-large" "$KIROKU" --from "$WORK/large/history" >/dev/null 2>>"$WORK/kiroku.log" &
 APP=$!
 PIDS="$PIDS $APP"
 WINDOW=$(wait_for_window "$APP") || fail "the view did not open: $(cat "$WORK/kiroku.log")"
-xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
-
-# 読みこみ中: the window halfway through the reading.
 mkdir "$WORK/polls"
 started=$(now_ms)
 seen=""
-for _ in $(seq 1200); do
+for _ in $(seq 300); do
   import -window "$WINDOW" "$WORK/poll.png" 2>/dev/null || continue
   if [ "$(bar_pixels "$WORK/poll.png")" -gt 500 ]; then
     seen=1
@@ -116,15 +122,24 @@ for _ in $(seq 1200); do
   fi
   sleep 0.1
 done
-[ -n "$seen" ] || fail "no progress bar while the folder was read"
+[ -n "$seen" ] || fail "no progress bar while the large folder was read"
 whole=$(($(now_ms) - started))
 middle=$(ls "$WORK/polls" | sort -n | awk -v half=$((whole / 2)) '{ if ($1 + 0 <= half) pick = $1 } END { print pick }')
 [ -n "$middle" ] || middle=$(ls "$WORK/polls" | sort -n | head -n 1)
 cp "$WORK/polls/$middle" "$OUT/kiroku-loading.png"
 echo "$OUT/kiroku-loading.png"
+kill "$APP"
+wait_for_exit "$APP" 5 || fail "the view of the large folder did not end"
+
+# The school itself, on a first look too.
+XDG_CACHE_HOME="$WORK/cache" "$KIROKU" --from "$SCHOOL" >/dev/null 2>>"$WORK/kiroku.log" &
+APP=$!
+PIDS="$PIDS $APP"
+WINDOW=$(wait_for_window "$APP") || fail "the view did not open: $(cat "$WORK/kiroku.log")"
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+sleep 3
 
 # 授業の記録: the whole school, the latest lessons first.
-sleep 1
 shot lessons
 
 # This school year (from April 1st), typed into the period's first date.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "school/login.h"
 #include "school/school_location.h"
@@ -81,6 +82,15 @@ std::string FullNameOf(const std::string& login) {
     if (pw == nullptr || pw->pw_gecos == nullptr) return "";
     const std::string gecos = pw->pw_gecos;
     return gecos.substr(0, gecos.find(','));
+}
+
+std::string FileNameTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
 }
 
 }  // namespace kotopen

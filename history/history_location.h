@@ -43,4 +43,8 @@ std::string FirstLayoutHistoryPath();
 std::string LoginName();
 std::string FullNameOf(const std::string& login);
 
+// The time now in UTC as a stamp for a file's name, e.g. 20261211T144000Z: the names of
+// files set aside or archived sort by when that was done.
+std::string FileNameTimeStamp();
+
 }  // namespace kotopen

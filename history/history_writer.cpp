@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "history/history_location.h"
 #include "history/history_schema.h"
@@ -93,18 +92,9 @@ void Exec(sqlite3* db, const char* sql) {
         throw Failure{Sqlite().extendedErrcode(db), Sqlite().errmsg(db)};
 }
 
-std::string Stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 // Moves the damaged file and its log out of the way; the next open starts a new one.
 std::string SetAside(const std::string& path) {
-    const std::string aside = path + ".damaged-" + Stamp();
+    const std::string aside = path + ".damaged-" + FileNameTimeStamp();
     if (std::rename(path.c_str(), aside.c_str()) != 0) return "";
     std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
     std::rename((path + "-journal").c_str(), (aside + "-journal").c_str());

@@ -11,6 +11,7 @@
 
 #include "kiroku/history_sources.h"
 #include "kiroku/sources_model.h"
+#include "kiroku/text_cell.h"
 
 namespace kotopen::kiroku {
 namespace {
@@ -46,6 +47,7 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent) {
     m_sources = new SourcesModel(this);
     auto* files = new QTableView;
     files->setModel(m_sources);
+    files->setItemDelegate(new TextCell(files));
     files->verticalHeader()->hide();
     files->setEditTriggers(QAbstractItemView::NoEditTriggers);
     files->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 
+#include "kiroku/text_cell.h"
 #include "kiroku/lessons_model.h"
 
 namespace kotopen::kiroku {
@@ -15,6 +16,7 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 LessonsTab::LessonsTab(Background* background, QWidget* parent) : QTableView(parent), m_background(background) {
     m_model = new LessonsModel(m_background, this);
     setModel(m_model);
+    setItemDelegate(new TextCell(this));
     // Rows chosen stand for lessons; other lessons in those rows are not chosen.
     connect(m_model, &LessonsModel::Renewed, this, [this] { selectionModel()->clear(); });
     setSortingEnabled(true);

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <tuple>
 
@@ -178,15 +177,6 @@ void Insert(Writer& w, sqlite3* db, sqlite3_stmt* lesson, sqlite3_stmt* key, sql
     }
 }
 
-std::string Stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 void RemoveWithJournal(const std::string& path) {
     unlink(path.c_str());
     unlink((path + "-journal").c_str());
@@ -212,7 +202,8 @@ ArchiveResult ArchiveYear(const std::string& schoolFolder, const std::vector<std
         result.why = folder + " はフォルダではありません";
         return result;
     }
-    const std::string name = std::to_string(year) + "-" + SafeHostFileName(LoginName()) + "-" + Stamp() + ".sqlite3";
+    const std::string name =
+        std::to_string(year) + "-" + SafeHostFileName(LoginName()) + "-" + FileNameTimeStamp() + ".sqlite3";
     const std::string partial = folder + "/." + name + ".partial";
     result.path = folder + "/" + name;
     // A file of the teacher's own, made here: never one someone put in its place.

@@ -8,10 +8,13 @@
 // summed up once per file in the teacher's own cache (summary_cache.h), never beside a
 // pupil's file: a file unchanged since it was summed up is not opened for those, a
 // changed one is read again, and a question the summary cannot answer reads the file.
-// A page of rows needs the order of every chosen lesson across files; that is kept here
-// as 8 bytes per lesson (file and row) for the last few filters and orders asked, never
-// the lessons themselves; the first page of the default order comes from each file's
-// latest lessons, read with its count.
+// A page of rows is read from a window of its order: each file's first lessons of the
+// order (SQLite sorts them, keeping only those), merged here as 8 bytes a lesson (file
+// and row), a few thousand at first and twice as many as the teacher scrolls on; a page
+// far in starts its window at its key, or at the day within the key, found by counting
+// the lessons of each. Only the export (and a page amid more lessons of one key and day
+// than a window holds) makes the whole order. The first page of the default order comes
+// from each file's latest lessons, read with its count.
 //
 // Open only counts each file and reads its latest lessons; files not summed up yet are
 // summed up afterwards, behind every question, on threads of their own (a small folder's

@@ -23,6 +23,7 @@
 #include "history/history_reader.h"
 #include "history/history_schema.h"
 #include "history/history_writer.h"
+#include "tests/support/first_version_history.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::test {
@@ -187,26 +188,10 @@ TEST_F(SchoolFolder, PlantedFileIsNeverWrittenAndANameWithASuffixIsUsed) {
     }
 }
 
-// The tables of schema version 1, as its files hold them.
-constexpr const char* kFirstVersion =
-    "CREATE TABLE schema_version(version INTEGER NOT NULL); INSERT INTO schema_version VALUES(1);"
-    "CREATE TABLE lessons(id INTEGER PRIMARY KEY, ended_utc INTEGER NOT NULL, utc_offset_min INTEGER NOT NULL,"
-    " host TEXT NOT NULL, difficulty INTEGER NOT NULL, mode INTEGER NOT NULL, problem_set INTEGER NOT NULL,"
-    " lesson INTEGER NOT NULL, result INTEGER NOT NULL, unit TEXT NOT NULL, answered INTEGER NOT NULL,"
-    " right_count INTEGER NOT NULL, refused INTEGER NOT NULL, place INTEGER, name TEXT);"
-    "CREATE INDEX lessons_by_end ON lessons(ended_utc);"
-    "CREATE TABLE key_counts(lesson_id INTEGER NOT NULL REFERENCES lessons(id), key TEXT NOT NULL,"
-    " expected INTEGER NOT NULL, missed INTEGER NOT NULL, PRIMARY KEY(lesson_id, key)) WITHOUT ROWID;"
-    "CREATE TABLE key_misses(lesson_id INTEGER NOT NULL REFERENCES lessons(id), key TEXT NOT NULL,"
-    " typed TEXT NOT NULL, count INTEGER NOT NULL, PRIMARY KEY(lesson_id, key, typed)) WITHOUT ROWID;"
-    "INSERT INTO lessons VALUES(1, 1797000000, 540, 'seat', 0, 1, 0, 4, 42, '秒', 10, 10, 0, 1, 'たろう');";
-
 TEST(HistorySchema, FirstVersionFileIsReadThenBroughtUpToTheSecondKeepingItsRows) {
     const std::string path = MakeTempFolder("kotopen-v1") + "/seat.sqlite3";
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, kFirstVersion, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(WriteFirstVersionFile(
+        path, "INSERT INTO lessons VALUES(1, 1797000000, 540, 'seat', 0, 1, 0, 4, 42, '秒', 10, 10, 0, 1, 'たろう');"));
 
     std::string id;
     std::vector<LessonRow> rows = Read(path, &id);

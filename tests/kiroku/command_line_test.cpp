@@ -3,10 +3,7 @@
 // status, what it prints, and what it leaves on the disk.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -14,23 +11,15 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "history/history_writer.h"
+#include "tests/support/lesson_rows.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_home.h"
-
-extern char** environ;
 
 namespace kotopen::test {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -47,63 +36,9 @@ std::set<std::string> Names(const std::string& folder) {
     return names;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs kotopen-kiroku with the arguments and the environment changes ("" unsets); status
-// 124 when it has not ended within a minute.
-Outcome Kiroku(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
-    const std::string folder = MakeTempFolder("kotopen-run-kiroku");
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (env.count(entry.substr(0, entry.find('='))) == 0) environment.push_back(entry);
-    }
-    for (const auto& [name, value] : env)
-        if (!value.empty()) environment.push_back(name + "=" + value);
-    std::vector<char*> envp, argv;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    // Under a time limit, so that a run that hangs fails instead.
-    std::string program = "/usr/bin/timeout", limit = "60", kiroku = KOTOPEN_KIROKU;
-    argv.push_back(program.data());
-    argv.push_back(limit.data());
-    argv.push_back(kiroku.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (folder + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (folder + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    Outcome run;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadFile(folder + "/out");
-    run.err = ReadFile(folder + "/err");
-    return run;
-}
-
-LessonRow Row(const std::string& host, int result) {
-    LessonRow r;
-    r.endedUtc = 1'797'000'000 + result;
-    r.utcOffsetMinutes = 540;
-    r.host = host;
-    r.mode = 1;
-    r.lesson = 4;
-    r.result = result;
-    r.unit = "秒";
-    r.answered = r.right = 10;
-    return r;
+// Runs kotopen-kiroku with the arguments and the environment changes ("" unsets).
+Ran Kiroku(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+    return RunProgram(KOTOPEN_KIROKU, args, env);
 }
 
 void WriteHistory(const std::string& path, const LessonRow& row) { HistoryWriter(path).Write(row, {}); }
@@ -131,7 +66,7 @@ TEST(KirokuCommandLine, HelpVersionAndBadArgumentsEachHaveTheirStatusAndText) {
         {{"--export-csv", "--from", "/tmp"}, 2, {}, {"--export-csv のあとにファイルの名前がいります"}},
     };
     for (const Case& c : cases) {
-        const Outcome run = Kiroku(c.args);
+        const Ran run = Kiroku(c.args);
         EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.err;
         for (const std::string& text : c.out) EXPECT_NE(run.out.find(text), std::string::npos) << c.args[0] << ": " << run.out;
         for (const std::string& text : c.err) EXPECT_NE(run.err.find(text), std::string::npos) << c.args[0] << ": " << run.err;
@@ -154,7 +89,7 @@ TEST(KirokuCommandLine, MissingFolderIsStatusTwoWithAMessageAndNoCsv) {
         {{"--export-csv", out}, {{"KOTOPEN_HISTORY_DIR", missing}}, "KOTOPEN_HISTORY_DIR"},
     };
     for (const Case& c : cases) {
-        const Outcome run = Kiroku(c.args, c.env);
+        const Ran run = Kiroku(c.args, c.env);
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
@@ -164,8 +99,8 @@ TEST(KirokuCommandLine, MissingFolderIsStatusTwoWithAMessageAndNoCsv) {
 
 TEST(KirokuCommandLine, EveryReadableFileIsExportedAndEachLeftOutIsNamed) {
     const std::string folder = MakeTempFolder("kotopen-class");
-    WriteHistory(folder + "/seat-01.sqlite3", Row("seat-01", 30));
-    WriteHistory(folder + "/seat-02.sqlite3", Row("seat-02", 31));
+    WriteHistory(folder + "/seat-01.sqlite3", SecondsLesson("seat-01", 30));
+    WriteHistory(folder + "/seat-02.sqlite3", SecondsLesson("seat-02", 31));
     std::ofstream(folder + "/seat-03.sqlite3") << std::string(5000, 'x');  // damaged
     std::ofstream(folder + "/seat-04.sqlite3");                            // empty: no lessons table
     const std::string only = MakeTempFolder("kotopen-bad");
@@ -186,7 +121,7 @@ TEST(KirokuCommandLine, EveryReadableFileIsExportedAndEachLeftOutIsNamed) {
     int n = 0;
     for (const Case& c : cases) {
         const std::string out = outFolder + "/" + std::to_string(n++) + ".csv";
-        const Outcome run = Kiroku({"--export-csv", out, "--from", c.from});
+        const Ran run = Kiroku({"--export-csv", out, "--from", c.from});
         EXPECT_EQ(run.status, c.status) << c.from << ": " << run.err;
         if (c.records == SIZE_MAX) {
             EXPECT_FALSE(Exists(out)) << c.from;
@@ -211,12 +146,12 @@ TEST(KirokuCommandLine, EveryReadableFileIsExportedAndEachLeftOutIsNamed) {
 TEST(KirokuCommandLine, ExportRefusesATargetItWouldDamage) {
     const std::string folder = MakeTempFolder("kotopen-class");
     const std::string seat = folder + "/seat-01.sqlite3";
-    WriteHistory(seat, Row("seat-01", 30));
+    WriteHistory(seat, SecondsLesson("seat-01", 30));
     mkdir((folder + "/old").c_str(), 0755);
     std::ofstream(seat + "-journal") << "a journal";
     const std::string elsewhere = MakeTempFolder("kotopen-else");
     const std::string otherHistory = elsewhere + "/seat-09.sqlite3";
-    WriteHistory(otherHistory, Row("seat-09", 40));
+    WriteHistory(otherHistory, SecondsLesson("seat-09", 40));
     const std::string hardLink = elsewhere + "/lessons.csv";
     ASSERT_EQ(link(seat.c_str(), hardLink.c_str()), 0);
     const std::string folderName = folder.substr(folder.rfind('/') + 1);
@@ -248,7 +183,7 @@ TEST(KirokuCommandLine, ExportRefusesATargetItWouldDamage) {
         } else {
             args.insert(args.end(), {"--from", c.from});
         }
-        const Outcome run = Kiroku(args, env);
+        const Ran run = Kiroku(args, env);
         EXPECT_EQ(run.status, 2) << c.target << " from " << c.from;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.target << ": " << run.err;
         EXPECT_EQ(ReadFile(c.target), bytes) << c.target;
@@ -259,7 +194,7 @@ TEST(KirokuCommandLine, ExportRefusesATargetItWouldDamage) {
 
 TEST(KirokuCommandLine, ExportReplacesItsTargetWholeAndKeepsItsPermissions) {
     const std::string folder = MakeTempFolder("kotopen-class");
-    WriteHistory(folder + "/seat-01.sqlite3", Row("seat-01", 30));
+    WriteHistory(folder + "/seat-01.sqlite3", SecondsLesson("seat-01", 30));
     const std::string outFolder = MakeTempFolder("kotopen-out");
     const std::string out = outFolder + "/lessons.csv";
     std::ofstream(out) << "the export of last week\r\n";
@@ -268,7 +203,7 @@ TEST(KirokuCommandLine, ExportReplacesItsTargetWholeAndKeepsItsPermissions) {
     const int open = ::open(out.c_str(), O_RDONLY);
     ASSERT_GE(open, 0);
 
-    const Outcome run = Kiroku({"--export-csv", out, "--from", folder});
+    const Ran run = Kiroku({"--export-csv", out, "--from", folder});
     ASSERT_EQ(run.status, 0) << run.err;
     char old[64] = {};
     const ssize_t n = pread(open, old, sizeof old, 0);
@@ -283,7 +218,7 @@ TEST(KirokuCommandLine, ExportReplacesItsTargetWholeAndKeepsItsPermissions) {
 
 TEST(KirokuCommandLine, ExportWritesThroughALinkAndIntoAPipe) {
     const std::string folder = MakeTempFolder("kotopen-class");
-    WriteHistory(folder + "/seat-01.sqlite3", Row("seat-01", 30));
+    WriteHistory(folder + "/seat-01.sqlite3", SecondsLesson("seat-01", 30));
     const std::string out = MakeTempFolder("kotopen-out");
     mkdir((out + "/weeks").c_str(), 0755);
     std::ofstream(out + "/weeks/week-51.csv") << "last week\r\n";
@@ -291,7 +226,7 @@ TEST(KirokuCommandLine, ExportWritesThroughALinkAndIntoAPipe) {
     ASSERT_EQ(mkfifo((out + "/pipe").c_str(), 0600), 0);
 
     // The link stays, and the file it leads to is the one replaced.
-    Outcome run = Kiroku({"--export-csv", out + "/latest.csv", "--from", folder});
+    Ran run = Kiroku({"--export-csv", out + "/latest.csv", "--from", folder});
     EXPECT_EQ(run.status, 0) << run.err;
     struct stat st {};
     EXPECT_TRUE(lstat((out + "/latest.csv").c_str(), &st) == 0 && S_ISLNK(st.st_mode));

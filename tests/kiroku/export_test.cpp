@@ -14,34 +14,14 @@
 #include "kiroku/command_line.h"
 #include "kiroku/csv_export.h"
 #include "school/class_list.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/lesson_rows.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::test {
 namespace {
 
 using kiroku::CommandLine;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-LessonRow Row(const std::string& host, const std::string& name, int result) {
-    LessonRow r;
-    r.endedUtc = 1'797'000'000 + result;
-    r.utcOffsetMinutes = 540;
-    r.host = host;
-    r.mode = 1;
-    r.lesson = 4;
-    r.result = result;
-    r.unit = "秒";
-    r.answered = r.right = 10;
-    r.name = name;
-    r.place = name.empty() ? 0 : 1;
-    return r;
-}
 
 // Splits CSV text into records of fields (quotes undone).
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
@@ -74,9 +54,10 @@ TEST(Export, FolderOfThreeMachinesGivesEveryRowAsUtf8WithJapaneseTitles) {
     int rows = 0;
     for (int s = 0; s < 3; ++s) {
         HistoryWriter writer(folder + "/" + seats[s] + ".sqlite3");
-        for (int i = 0; i <= s; ++i, ++rows) writer.Write(Row(seats[s], i == 0 ? "たろう, \"じろう\"" : "", 30 + rows), {});
+        for (int i = 0; i <= s; ++i, ++rows)
+            writer.Write(SecondsLesson(seats[s], 30 + rows, i == 0 ? "たろう, \"じろう\"" : ""), {});
     }
-    HistoryWriter(folder + "/seat-04.sqlite3").Write(Row("seat-04", "=1+2", 99), {});
+    HistoryWriter(folder + "/seat-04.sqlite3").Write(SecondsLesson("seat-04", 99, "=1+2"), {});
     ++rows;
     std::ofstream(folder + "/notes.txt") << "not a history";
     const std::string csv = MakeTempFolder("kotopen-out") + "/out.csv";
@@ -115,7 +96,7 @@ TEST(Export, SchoolFolderGivesEachLessonItsLoginAndItsYearsPupilAfterTheFirstCol
         << school::ClassListText({{4, "2", 7, "山田 太郎", "やまだ たろう", "taro"},
                                   {4, "2", 8, "=鈴木", "すずき", "hanako"}});
     auto lesson = [](const char* login, const char* fullName, std::int64_t ended) {
-        LessonRow r = Row("pc-01", "", 30);
+        LessonRow r = SecondsLesson("pc-01", 30);
         r.login = login;
         r.fullName = fullName;
         r.endedUtc = ended;
@@ -182,7 +163,7 @@ TEST(Export, BadArgumentOrUnreadableSourceEndsWithStatusTwoAndAMessage) {
 
 TEST(Export, UnwritableCsvEndsWithStatusTwo) {
     const std::string folder = MakeTempFolder("kotopen-class");
-    HistoryWriter(folder + "/seat.sqlite3").Write(Row("seat", "", 1), {});
+    HistoryWriter(folder + "/seat.sqlite3").Write(SecondsLesson("seat", 1), {});
     testing::internal::CaptureStderr();
     EXPECT_EQ(kiroku::RunExport(CommandLine{MakeTempFolder("kotopen-out") + "/missing/out.csv", folder}), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("CSV を書けません"), std::string::npos);
@@ -195,7 +176,7 @@ TEST(Export, EveryTextFieldStaysTextInASpreadsheet) {
         std::string field;
     };
     auto row = [](auto change) {
-        LessonRow r = Row("seat", "はなこ", 42);
+        LessonRow r = SecondsLesson("seat", 42, "はなこ");
         change(r);
         return r;
     };

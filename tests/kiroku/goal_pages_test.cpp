@@ -5,10 +5,7 @@
 // the exit statuses.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -16,55 +13,15 @@
 #include <ctime>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "goals/calendar.h"
 #include "history/history_writer.h"
 #include "school/class_list.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_home.h"
-
-extern char** environ;
 
 namespace kotopen::test {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-struct Ran {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs a program with the arguments under a time limit; its output in files of its own.
-Ran RunProgram(const std::string& program, const std::vector<std::string>& args) {
-    const std::string folder = MakeTempFolder("kotopen-goal-run");
-    std::vector<std::string> all = {"/usr/bin/timeout", "60", program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (folder + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (folder + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Ran ran;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    ran.out = ReadFile(folder + "/out");
-    ran.err = ReadFile(folder + "/err");
-    return ran;
-}
 
 bool HasTool(const char* path) { return access(path, X_OK) == 0; }
 
@@ -233,7 +190,7 @@ TEST_F(GoalPagesTest, PagesWithoutTheUsersRuntimeFolderSayNothingAndLeaveNothing
         std::vector<std::string> left;
         while (const dirent* e = readdir(d))
             if (std::string(e->d_name) != "." && std::string(e->d_name) != ".." &&
-                std::string(e->d_name).rfind("kotopen-goal-run", 0) != 0)
+                std::string(e->d_name).rfind(kRunFolderStem, 0) != 0)
                 left.push_back(e->d_name);
         closedir(d);
         EXPECT_TRUE(left.empty()) << c.what << ": " << (left.empty() ? "" : left.front());

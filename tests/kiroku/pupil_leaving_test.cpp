@@ -23,24 +23,16 @@
 #include "kiroku/pupil_leaving.h"
 #include "kiroku/year_archive.h"
 #include "query/folder_store.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::kiroku {
 namespace {
 
+using test::ReadFile;
+using test::WriteFile;
+
 const query::Cancel kNever(false);
-
-void Write(const std::string& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -50,7 +42,7 @@ bool Exists(const std::string& path) {
 std::string MakeSchool() {
     const std::string school = test::MakeTempFolder("kotopen-leaving");
     mkdir((school + "/history").c_str(), 0777);
-    Write(school + "/kotopen.conf", "");
+    WriteFile(school + "/kotopen.conf", "");
     return school;
 }
 
@@ -76,9 +68,9 @@ TEST(PupilLeaving, DeletesOnlyThePupilsOwnFiles) {
     for (const File& f : files) {
         const std::string path = history + "/" + f.name;
         switch (f.kind) {
-            case File::Own: Write(path, "x"); break;
+            case File::Own: WriteFile(path, "x"); break;
             case File::OwnedByAnother:
-                Write(path, "x");
+                WriteFile(path, "x");
                 if (canChown) {
                     ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
                 }
@@ -87,7 +79,7 @@ TEST(PupilLeaving, DeletesOnlyThePupilsOwnFiles) {
             case File::Folder: ASSERT_EQ(mkdir(path.c_str(), 0700), 0); break;
         }
     }
-    Write(history + "/" + files[1].name + "-journal", "j");
+    WriteFile(history + "/" + files[1].name + "-journal", "j");
 
     const std::vector<school::Pupil> roster = {{5, "2", 14, "山田 花子", "やまだ はなこ", me},
                                                {5, "2", 15, "佐藤 一郎", "さとう いちろう", me + "x"}};
@@ -109,7 +101,7 @@ TEST(PupilLeaving, DeletesOnlyThePupilsOwnFiles) {
 TEST(PupilLeaving, APupilOfASharedLoginIsRecordedAndNoFileTouched) {
     const std::string school = MakeSchool();
     const std::string shared = school + "/history/class5-2@pc1.sqlite3";
-    Write(shared, "x");
+    WriteFile(shared, "x");
     const std::vector<school::Pupil> roster = {{5, "2", 14, "山田 花子", "", "class5-2"},
                                                {5, "2", 15, "佐藤 一郎", "", "class5-2"},
                                                {5, "2", 16, "田中 次郎", "", ""}};
@@ -120,7 +112,7 @@ TEST(PupilLeaving, APupilOfASharedLoginIsRecordedAndNoFileTouched) {
         EXPECT_TRUE(result.recorded) << p.name;
         EXPECT_TRUE(result.deleted.empty()) << p.name;
     }
-    EXPECT_EQ(Read(shared), "x");
+    EXPECT_EQ(ReadFile(shared), "x");
     std::string why;
     const auto deleted = school::ReadDeletedPupils(school, &why);
     ASSERT_TRUE(deleted) << why;
@@ -173,12 +165,12 @@ TEST(YearArchive, HoldsExactlyThatYearsLessonsInANewFileOfItsOwn) {
             ASSERT_NE((i % 2 == 0 ? a : b).Write(r, tally), 0);
         }
     }
-    const std::string before0 = Read(files[0]), before1 = Read(files[1]);
+    const std::string before0 = ReadFile(files[0]), before1 = ReadFile(files[1]);
     const std::vector<school::DeletedPupil> leftOut = {{2026, 5, "2", 14, "山田 花子", "class5-2"}};
     const ArchiveResult result = ArchiveYear(school, files, 2026, leftOut, kNever);
     ASSERT_TRUE(result.ok) << result.why;
-    EXPECT_EQ(Read(files[0]), before0);
-    EXPECT_EQ(Read(files[1]), before1);
+    EXPECT_EQ(ReadFile(files[0]), before0);
+    EXPECT_EQ(ReadFile(files[1]), before1);
     EXPECT_EQ(result.path.substr(0, school.size() + 14), school + "/archive/2026-");
     struct stat st {};
     ASSERT_EQ(lstat(result.path.c_str(), &st), 0);

@@ -24,17 +24,13 @@
 #include "school/deleted_pupils.h"
 #include "school/file_io.h"
 #include "tests/kiroku/kiroku_app.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::test {
 namespace {
 
 using kiroku::RosterTab;
-
-void Write(const std::string& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -51,7 +47,7 @@ TEST(RosterTab, ImportIsPreviewedEditedAndSavedAsTheCommandSavesIt) {
     UsePrivateFolders();
     const std::string school = MakeTempFolder("kotopen-roster-tab");
     const std::string file = school + "-export.csv";
-    Write(file, "学年,組,出席番号,氏名,フリガナ,性別\n5,2,1,山田 花子,ヤマダ ハナコ,女\n5,2,x,佐藤,サトウ,男\n5,2,3,鈴木 一郎,スズキ イチロウ,男\n");
+    WriteFile(file, "学年,組,出席番号,氏名,フリガナ,性別\n5,2,1,山田 花子,ヤマダ ハナコ,女\n5,2,x,佐藤,サトウ,男\n5,2,3,鈴木 一郎,スズキ イチロウ,男\n");
     RosterTab tab;
     tab.SetSchoolFolder(school);
     ASSERT_TRUE(ReadThrough(tab));

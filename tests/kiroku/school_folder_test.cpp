@@ -20,15 +20,13 @@
 #include "kiroku/school_folder_setup.h"
 #include "school/class_list.h"
 #include "school/file_io.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::kiroku {
 namespace {
 
-void Write(const std::string& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using test::WriteFile;
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
@@ -66,7 +64,7 @@ TEST(ImportRoster, WritesTheYearsListAndThisYearsNames) {
     for (const Case& c : cases) {
         const std::string school = test::MakeTempFolder("kotopen-school");
         const std::string file = school + "/../" + school.substr(school.rfind('/') + 1) + "-export.csv";
-        Write(file, c.exportText);
+        WriteFile(file, c.exportText);
         const int status = ImportRoster({file, school, c.year, ""}, Day(2027, 3, 31));
         EXPECT_EQ(status, c.status) << c.what;
         if (c.roster != nullptr) {
@@ -88,7 +86,7 @@ TEST(ImportRoster, WritesTheYearsListAndThisYearsNames) {
 
 TEST(ImportRoster, NeedsAnExistingSchoolFolder) {
     const std::string folder = test::MakeTempFolder("kotopen-import");
-    Write(folder + "/export.csv", "学年,組,番号,氏名\n5,2,1,山田\n");
+    WriteFile(folder + "/export.csv", "学年,組,番号,氏名\n5,2,1,山田\n");
     EXPECT_EQ(ImportRoster({folder + "/export.csv", folder + "/missing", 0, ""}, std::time(nullptr)), 2);
     struct stat st {};
     EXPECT_NE(stat((folder + "/missing").c_str(), &st), 0);
@@ -131,7 +129,7 @@ TEST(PrepareSchoolFolder, MakesTheLayoutWithItsModesAndAcls) {
 
     // Again, with a pupils' group and a class list already there: the same, and the list
     // becomes the teachers' alone.
-    Write(dir + "/roster-2026.csv", "学年,組,番号,なまえ\n");
+    WriteFile(dir + "/roster-2026.csv", "学年,組,番号,なまえ\n");
     chmod((dir + "/roster-2026.csv").c_str(), 0644);
     EXPECT_EQ(PrepareSchoolFolder({dir, teachers, teachers}), 0);
     EXPECT_EQ(ModeOf(dir + "/history") & 07000, 01000u);

@@ -17,6 +17,7 @@
 #include "kiroku/settings_tab.h"
 #include "school/setting_keys.h"
 #include "tests/kiroku/kiroku_app.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::test {
@@ -27,18 +28,6 @@ using Scope = SettingsTab::Scope;
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-void Write(const std::string& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A machine's file and a school folder's; the tab on the school folder.
 struct School {
     std::string folder;
@@ -47,13 +36,14 @@ struct School {
         UsePrivateFolders();
         const std::string machine = std::getenv("XDG_CONFIG_DIRS");
         std::system(("mkdir -p " + machine + "/kotopen").c_str());
-        Write(machine + "/kotopen/kotopen.conf", "school-name = 町の小学校\ngoal = 20\n[grade 5]\nshow-level = yes\n");
+        WriteFile(machine + "/kotopen/kotopen.conf",
+                  "school-name = 町の小学校\ngoal = 20\n[grade 5]\nshow-level = yes\n");
         folder = MakeTempFolder("kotopen-settings-tab");
         conf = folder + "/kotopen.conf";
-        Write(conf,
-              "# みなみ小学校の設定\nschool-name = みなみ小学校\nnot-a-key = 1\n"
-              "[grade 5]\ngoal = 30\n[class 5 2]\nask-who = yes\n");
-        Write(folder + "/names.csv", "学年,組,番号,なまえ\n5,2,1,山田\n5,3,1,佐藤\n");
+        WriteFile(conf,
+                  "# みなみ小学校の設定\nschool-name = みなみ小学校\nnot-a-key = 1\n"
+                  "[grade 5]\ngoal = 30\n[class 5 2]\nask-who = yes\n");
+        WriteFile(folder + "/names.csv", "学年,組,番号,なまえ\n5,2,1,山田\n5,3,1,佐藤\n");
     }
 };
 
@@ -125,7 +115,7 @@ TEST(SettingsTab, AnEditShowsItsEffectAndIsSavedInItsSection) {
     EXPECT_EQ(Cell(tab, "goal", SettingsTab::kFrom), "組");
     EXPECT_TRUE(tab.Unsaved());
     ASSERT_TRUE(tab.Save()) << tab.Message()->text().toStdString();
-    const std::string saved = Read(school.conf);
+    const std::string saved = ReadFile(school.conf);
     EXPECT_NE(saved.find("# みなみ小学校の設定\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("not-a-key = 1\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[class 5 3]\ngoal = 40\n"), std::string::npos) << saved;
@@ -133,7 +123,7 @@ TEST(SettingsTab, AnEditShowsItsEffectAndIsSavedInItsSection) {
     table->item(tab.RowOf("goal"), SettingsTab::kHere)->setText("");
     EXPECT_EQ(Cell(tab, "goal", SettingsTab::kInEffect), "30");
     ASSERT_TRUE(tab.Save());
-    EXPECT_EQ(Read(school.conf).find("goal = 40"), std::string::npos);
+    EXPECT_EQ(ReadFile(school.conf).find("goal = 40"), std::string::npos);
 }
 
 TEST(SettingsTab, SavingRefusesAFileChangedSinceItWasRead) {
@@ -143,20 +133,20 @@ TEST(SettingsTab, SavingRefusesAFileChangedSinceItWasRead) {
     tab.SetSchoolFolder(school.folder);
     ASSERT_TRUE(ReadThrough(tab));
     const std::string theirs = "school-name = ほかの先生が書いた\n";
-    Write(school.conf, theirs);
+    WriteFile(school.conf, theirs);
     tab.ChooseScope(Scope::School);
     tab.Table()->item(tab.RowOf("principal-name"), SettingsTab::kHere)->setText(U("山田 花子"));
     EXPECT_FALSE(tab.Save());
     EXPECT_NE(tab.Message()->text().toStdString().find("読んだあとで変わりました"), std::string::npos)
         << tab.Message()->text().toStdString();
-    EXPECT_EQ(Read(school.conf), theirs);
+    EXPECT_EQ(ReadFile(school.conf), theirs);
     // Read again, the other teacher's value shows and an edit saves.
     tab.Reload();
     ASSERT_TRUE(ReadThrough(tab));
     EXPECT_EQ(Cell(tab, "school-name", SettingsTab::kHere), "ほかの先生が書いた");
     tab.Table()->item(tab.RowOf("principal-name"), SettingsTab::kHere)->setText(U("山田 花子"));
     EXPECT_TRUE(tab.Save());
-    EXPECT_EQ(Read(school.conf), theirs + "principal-name = 山田 花子\n");
+    EXPECT_EQ(ReadFile(school.conf), theirs + "principal-name = 山田 花子\n");
 }
 
 }  // namespace

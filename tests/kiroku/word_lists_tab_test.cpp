@@ -19,17 +19,13 @@
 
 #include "kiroku/word_lists_tab.h"
 #include "tests/kiroku/kiroku_app.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::kiroku {
 namespace {
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ReadFile;
 
 std::string Cell(const QTableWidget* table, int row, int column) {
     return table->item(row, column)->text().toStdString();
@@ -97,7 +93,7 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     ASSERT_TRUE(tab.AddLine("ねこ", ""));
     tab.Title()->setText("どうぶつ");
     ASSERT_TRUE(tab.Save()) << tab.Message()->text().toStdString();
-    EXPECT_EQ(Read(folder + "/animals.txt"), "# タイトル: どうぶつ\n犬\tいぬ\nねこ\n");
+    EXPECT_EQ(ReadFile(folder + "/animals.txt"), "# タイトル: どうぶつ\n犬\tいぬ\nねこ\n");
     EXPECT_EQ(FilesIn(folder), 1);  // no temporary file left beside it
     ASSERT_TRUE(ReadThrough(tab));
     EXPECT_EQ(tab.Lists()->count(), 1);
@@ -106,14 +102,14 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     std::ofstream(folder + "/animals.txt") << "# タイトル: どうぶつ\nうま\n";
     ASSERT_TRUE(tab.AddLine("とり", ""));
     EXPECT_FALSE(tab.Save());
-    EXPECT_EQ(Read(folder + "/animals.txt"), "# タイトル: どうぶつ\nうま\n");
+    EXPECT_EQ(ReadFile(folder + "/animals.txt"), "# タイトル: どうぶつ\nうま\n");
     EXPECT_FALSE(tab.Message()->text().isEmpty());
     // Read again, the list is theirs, and saving works again.
     tab.OpenList("animals");
     ASSERT_TRUE(ReadThrough(tab));
     ASSERT_TRUE(tab.AddLine("とり", ""));
     ASSERT_TRUE(tab.Save());
-    EXPECT_EQ(Read(folder + "/animals.txt"), "# タイトル: どうぶつ\nうま\nとり\n");
+    EXPECT_EQ(ReadFile(folder + "/animals.txt"), "# タイトル: どうぶつ\nうま\nとり\n");
 
     // A new list whose file someone made meanwhile is not replaced either.
     tab.OpenList("plants");
@@ -121,7 +117,7 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     std::ofstream(folder + "/plants.txt") << "はな\n";
     ASSERT_TRUE(tab.AddLine("き", ""));
     EXPECT_FALSE(tab.Save());
-    EXPECT_EQ(Read(folder + "/plants.txt"), "はな\n");
+    EXPECT_EQ(ReadFile(folder + "/plants.txt"), "はな\n");
 }
 
 TEST(WordListsTab, ImportsTheLinesOfACsvOrAListFile) {

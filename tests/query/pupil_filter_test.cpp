@@ -6,7 +6,6 @@
 // the login of its name, whatever its rows say.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include "history/history_writer.h"
 #include "query/folder_store.h"
 #include "query/pupil_attribution.h"
+#include "tests/support/first_version_history.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::test {
@@ -38,20 +38,6 @@ query::Rosters Lists() {
                       P(4, "1", 1, "青木 一郎", "class41"), P(4, "1", 2, "石井 二郎", "class41")};
     return r;
 }
-
-// The tables of schema version 1 and one lesson, as its files hold them.
-constexpr const char* kFirstVersion =
-    "CREATE TABLE schema_version(version INTEGER NOT NULL); INSERT INTO schema_version VALUES(1);"
-    "CREATE TABLE lessons(id INTEGER PRIMARY KEY, ended_utc INTEGER NOT NULL, utc_offset_min INTEGER NOT NULL,"
-    " host TEXT NOT NULL, difficulty INTEGER NOT NULL, mode INTEGER NOT NULL, problem_set INTEGER NOT NULL,"
-    " lesson INTEGER NOT NULL, result INTEGER NOT NULL, unit TEXT NOT NULL, answered INTEGER NOT NULL,"
-    " right_count INTEGER NOT NULL, refused INTEGER NOT NULL, place INTEGER, name TEXT);"
-    "CREATE INDEX lessons_by_end ON lessons(ended_utc);"
-    "CREATE TABLE key_counts(lesson_id INTEGER NOT NULL REFERENCES lessons(id), key TEXT NOT NULL,"
-    " expected INTEGER NOT NULL, missed INTEGER NOT NULL, PRIMARY KEY(lesson_id, key)) WITHOUT ROWID;"
-    "CREATE TABLE key_misses(lesson_id INTEGER NOT NULL REFERENCES lessons(id), key TEXT NOT NULL,"
-    " typed TEXT NOT NULL, count INTEGER NOT NULL, PRIMARY KEY(lesson_id, key, typed)) WITHOUT ROWID;"
-    "INSERT INTO lessons VALUES(1, 1774972800, 540, 'pc-06', 0, 1, 0, 4, 42, '秒', 10, 10, 0, NULL, NULL);";
 
 struct School {
     std::vector<std::string> files;
@@ -111,10 +97,9 @@ const School& MadeSchool() {
         }
         // A file of the first schema version: no login column at all.
         const std::string first = history + "/pc-06.sqlite3";
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(first.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, kFirstVersion, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        EXPECT_TRUE(WriteFirstVersionFile(
+            first,
+            "INSERT INTO lessons VALUES(1, 1774972800, 540, 'pc-06', 0, 1, 0, 4, 42, '秒', 10, 10, 0, NULL, NULL);"));
         LessonRow old;
         old.id = 1;
         old.endedUtc = kApril2026Jst + 3600;

@@ -15,15 +15,13 @@
 #include "school/file_io.h"
 #include "school/school_setup.h"
 #include "school/time_limit.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace kotopen::school {
 namespace {
 
-void Write(const std::string& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using test::WriteFile;
 
 // A machine folder and a school folder of the test's own, named through the environment.
 class SchoolFolders : public testing::Test {
@@ -54,9 +52,9 @@ TEST_F(SchoolFolders, WithoutFilesEverythingIsBuiltIn) {
 }
 
 TEST_F(SchoolFolders, TheMachinesFileNamesTheSchoolFolder) {
-    Write(MachineFile(), "school-folder = " + m_school + "\nask-who = yes\n");
-    Write(SchoolFile(), "school-name = みなみ\n[class 5 2]\nlessons = a\n");
-    Write(m_school + "/names.csv", "学年,組,番号,なまえ,よみ,ログイン\n5,2,1,山田,やまだ,s1\n");
+    WriteFile(MachineFile(), "school-folder = " + m_school + "\nask-who = yes\n");
+    WriteFile(SchoolFile(), "school-name = みなみ\n[class 5 2]\nlessons = a\n");
+    WriteFile(m_school + "/names.csv", "学年,組,番号,なまえ,よみ,ログイン\n5,2,1,山田,やまだ,s1\n");
     const SchoolSetup setup = ReadSchoolSetup();
     EXPECT_EQ(setup.schoolFolder, m_school);
     EXPECT_TRUE(setup.schoolReachable);
@@ -70,9 +68,9 @@ TEST_F(SchoolFolders, TheMachinesFileNamesTheSchoolFolder) {
 }
 
 TEST_F(SchoolFolders, TheEnvironmentNamesTheSchoolFolderFirst) {
-    Write(MachineFile(), "school-folder = /nonexistent/share\n");
+    WriteFile(MachineFile(), "school-folder = /nonexistent/share\n");
     setenv("KOTOPEN_SCHOOL_DIR", m_school.c_str(), 1);
-    Write(SchoolFile(), "ask-who = yes\n");
+    WriteFile(SchoolFile(), "ask-who = yes\n");
     const SchoolSetup setup = ReadSchoolSetup();
     EXPECT_EQ(setup.schoolFolder, m_school);
     EXPECT_EQ(setup.SettingsFor().Text("ask-who"), "yes");
@@ -93,11 +91,12 @@ TEST_F(SchoolFolders, AFileThatCannotBeReadLeavesTheDefaults) {
         const char* what;
         void (*make)(const std::string& path);
     } cases[] = {
-        {"damaged: not UTF-8", [](const std::string& p) { Write(p, "ask-who = yes\nschool-name = \x93\xec\n"); }},
+        {"damaged: not UTF-8", [](const std::string& p) { WriteFile(p, "ask-who = yes\nschool-name = \x93\xec\n"); }},
         {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
         {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0755); }},
-        {"unreadable", [](const std::string& p) { Write(p, "ask-who = yes\n"), chmod(p.c_str(), 0); }},
-        {"too large", [](const std::string& p) { Write(p, std::string("ask-who = yes\n") + std::string(2 << 20, '#')); }},
+        {"unreadable", [](const std::string& p) { WriteFile(p, "ask-who = yes\n"), chmod(p.c_str(), 0); }},
+        {"too large",
+         [](const std::string& p) { WriteFile(p, std::string("ask-who = yes\n") + std::string(2 << 20, '#')); }},
     };
     for (const Case& c : cases) {
         if (std::string(c.what) == "unreadable" && geteuid() == 0) continue;
@@ -114,7 +113,7 @@ TEST_F(SchoolFolders, AFileThatCannotBeReadLeavesTheDefaults) {
 
 TEST_F(SchoolFolders, LinesThatCannotBeUsedAreReportedWithTheirNumbers) {
     setenv("KOTOPEN_SCHOOL_DIR", m_school.c_str(), 1);
-    Write(SchoolFile(), "ask-who = yes\ncolour = red\n");
+    WriteFile(SchoolFile(), "ask-who = yes\ncolour = red\n");
     const SchoolSetup setup = ReadSchoolSetup();
     EXPECT_EQ(setup.SettingsFor().Text("ask-who"), "yes");
     ASSERT_EQ(setup.complaints.size(), 1u);
@@ -137,7 +136,7 @@ TEST(TimeLimit, WorkThatHangsIsLeftBehind) {
 TEST(TimeLimit, ASetupThatDoesNotAnswerGivesTheDefaults) {
     const std::string school = test::MakeTempFolder("kotopen-school");
     setenv("KOTOPEN_SCHOOL_DIR", school.c_str(), 1);
-    Write(school + "/kotopen.conf", "ask-who = yes\n");
+    WriteFile(school + "/kotopen.conf", "ask-who = yes\n");
     SchoolSetupLoad load;
     load.Start(std::chrono::milliseconds(0));
     // Either it finished at once or it is cut off: never a wait, never a half result.

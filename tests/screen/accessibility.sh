@@ -11,27 +11,12 @@ set -u
 KOTOPEN=$1
 HERE=$(dirname "$0")
 READER=/usr/bin/python3
-[ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
-command -v dbus-launch >/dev/null || { echo "SKIP: dbus-x11 is not installed"; exit 77; }
-"$READER" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
 . "$HERE/screen_lib.inc"
+require_accessibility
 start_display
+start_accessibility_bus
 
-# A session bus of the test's own, and the accessibility bus on it.
-eval "$(dbus-launch --sh-syntax)"
-PIDS="$PIDS $DBUS_SESSION_BUS_PID"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
-LAUNCHER=$!
-# Asked to end, the launcher ends the accessibility bus it started; killed, it would leave it.
-trap 'kill "$LAUNCHER" 2>/dev/null; wait "$LAUNCHER" 2>/dev/null; cleanup' EXIT
-for _ in $(seq 100); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-  sleep 0.05
-done
-
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN" 2>"$WORK/kotopen.log" &
-APP=$!
-PIDS="$PIDS $APP"
+launch "$WORK/kotopen.log" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN"
 
 expect() {
   "$READER" "$HERE/accessible_tree.py" "$@" || fail "the window $1 does not read as expected: $(cat "$WORK/kotopen.log")"
@@ -86,9 +71,7 @@ echo "weak-keys = yes" >"$XDG_CONFIG_DIRS/kotopen/kotopen.conf"
 "$GENERATE" "$XDG_DATA_HOME/kotopen/history" 1 300 1 5 >/dev/null || fail "no history made"
 printf '# タイトル: どうぶつ\nいぬ\nねこ\n' >"$XDG_DATA_HOME/kotopen/words/animals.txt"
 printf '# タイトル：3年の ことば\n学校\tがっこう\nさくら\n' >"$XDG_DATA_HOME/kotopen/words/unit3.txt"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN" 2>"$WORK/kotopen.log" &
-APP=$!
-PIDS="$PIDS $APP"
+launch "$WORK/kotopen.log" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN"
 DIALOG=$(wait_for_new_window "$APP" "") || fail "no difficulty dialog: $(cat "$WORK/kotopen.log")"
 expect "どのレッスンをしますか？" --all-named "radio button|やさしい もんだい(Y)"
 xdotool key y
@@ -114,9 +97,7 @@ echo "ask-who = yes" >"$KOTOPEN_SCHOOL_DIR/kotopen.conf"
   for n in 1 2 3 4 5 6 7; do echo "5,2,$n,山田 はなこ$n,やまだ はなこ,"; done
   echo "6,さくら,1,佐藤 花子,さとう はなこ,"
 } >"$KOTOPEN_SCHOOL_DIR/names.csv"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN" 2>"$WORK/kotopen.log" &
-APP=$!
-PIDS="$PIDS $APP"
+launch "$WORK/kotopen.log" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KOTOPEN"
 DIALOG=$(wait_for_new_window "$APP" "") || fail "no who-is-typing dialog: $(cat "$WORK/kotopen.log")"
 expect "だれが うちますか？" --all-named "panel|くみを えらんでください" "label|だれが うちますか？" \
   "radio button|5年 2組(1)" "radio button|6年 さくら(2)" "push button|なまえを えらばない(N)"

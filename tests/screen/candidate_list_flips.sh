@@ -6,27 +6,13 @@
 set -u
 KOTOPEN=$1
 . "$(dirname "$0")/screen_lib.inc"
-for tool in xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool import
 start_display
 unset KOTOPEN_IME
 
-"$KOTOPEN" 2>"$WORK/kotopen.log" &
-APP=$!
-PIDS="$PIDS $APP"
-seen=""
-for key in y h k; do  # やさしい もんだい, ほんばん テスト, 漢字カタカナ
-  dialog=$(wait_for_new_window "$APP" "$seen") || fail "no choice dialog for key $key: $(cat "$WORK/kotopen.log")"
-  seen="$seen $dialog"
-  sleep 0.3  # a key sent before the window has the focus is lost
-  xdotool key "$key"
-done
-LESSON=$(wait_for_new_window "$APP" "$seen") || fail "the lesson window did not appear"
-seen="$seen $LESSON"
-sleep 0.3
-xdotool key s
-sleep 0.2
+launch "$WORK/kotopen.log" "$KOTOPEN"
+open_lesson_by_keys y h k  # やさしい もんだい, ほんばん テスト, 漢字カタカナ
+press_start
 
 # Moves the lesson window to $1,$2, converts かんじ (none of the set's questions) and
 # opens its candidate list; sets BOX_TOP and BOX_BOTTOM (the answer box, dialog units

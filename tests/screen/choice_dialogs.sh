@@ -11,9 +11,7 @@ KOTOPEN=$1
 start_display
 PROFILE="$XDG_CONFIG_HOME/kotopen/Kotopen.INI"
 
-"$KOTOPEN" 2>"$WORK/kotopen.log" &
-APP=$!
-PIDS="$PIDS $APP"
+launch "$WORK/kotopen.log" "$KOTOPEN"
 LESSON=none
 
 # Presses key $1 in the dialog $DIALOG and waits for the window that follows it (the next

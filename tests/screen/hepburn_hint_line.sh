@@ -8,9 +8,7 @@
 set -u
 KOTOPEN=$1
 . "$(dirname "$0")/screen_lib.inc"
-for tool in xdotool import compare; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool import compare identify
 start_display
 unset KOTOPEN_IME
 SHOTS=${KOTOPEN_SCREENSHOTS:-$WORK/shots}
@@ -25,23 +23,11 @@ shoot() {
   import -window "$LESSON" -crop "$(lesson_area "$LESSON" 36 47 127 15)" +repage "$WORK/$1-hint.png" 2>/dev/null
   import -window "$LESSON" -crop "$(lesson_area "$LESSON" 3 62 226 50)" +repage "$WORK/$1-pictures.png" 2>/dev/null
 }
-differing() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
+differing() { pixels_differing "$WORK/$1.png" "$WORK/$2.png"; }
 
-KOTOPEN_TEST_LOG_BEEPS=1 "$KOTOPEN" 2>"$WORK/kotopen.log" &
-APP=$!
-PIDS="$PIDS $APP"
-seen=""
-for key in y f a; do  # やさしい もんだい, れんしゅう１, あいうえお
-  dialog=$(wait_for_new_window "$APP" "$seen") || fail "no choice dialog for key $key: $(cat "$WORK/kotopen.log")"
-  seen="$seen $dialog"
-  sleep 0.3  # a key sent before the window has the focus is lost
-  xdotool key "$key"
-done
-LESSON=$(wait_for_new_window "$APP" "$seen") || fail "the lesson window did not appear"
-seen="$seen $LESSON"
-sleep 0.3
-xdotool key s  # Start
-sleep 0.2
+launch "$WORK/kotopen.log" env KOTOPEN_TEST_LOG_BEEPS=1 "$KOTOPEN"
+open_lesson_by_keys y f a  # やさしい もんだい, れんしゅう１, あいうえお
+press_start
 for answer in aiueo kakikukeko; do
   answer_question "$LESSON" "$answer" || fail "the answer $answer was not marked right"
 done

@@ -6,26 +6,15 @@
 # is left there as kiroku-goals.png (the README's picture).
 set -u
 KOTOPEN=$1
-BUILD=$(dirname "$KOTOPEN")
-KIROKU="$BUILD/kotopen-kiroku"
-GENERATE="$BUILD/tests/generate-school-folder"
 . "$(dirname "$0")/screen_lib.inc"
-command -v openbox >/dev/null || exit 77
-command -v import >/dev/null || exit 77
-[ -x "$KIROKU" ] && [ -x "$GENERATE" ] || fail "kotopen-kiroku or generate-school-folder is not built"
+use_view_and_generator generate-school-folder
 
 SCHOOL="$WORK/school"
 "$GENERATE" "$SCHOOL" 30000 || fail "generate-school-folder failed"
 
 start_display
-openbox >/dev/null 2>&1 &
-PIDS="$PIDS $!"
-sleep 0.5
-
-"$KIROKU" --from "$SCHOOL/history" 2>"$WORK/kiroku.log" &
-APP=$!
-PIDS="$PIDS $APP"
-WINDOW=$(wait_for_window "$APP") || fail "the view did not open: $(cat "$WORK/kiroku.log")"
+start_window_manager
+launch_window "$WORK/kiroku.log" "$KIROKU" --from "$SCHOOL/history"
 sleep 1.5
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 # The last tab, from the first.
@@ -40,8 +29,8 @@ xdotool key End Return
 sleep 1
 shot="$OUT/kiroku-goals.png"
 import -window "$WINDOW" "$shot" 2>/dev/null || fail "no screenshot of the goals tab"
-difference=$(compare -metric AE "$WORK/first-class.png" "$shot" null: 2>&1 || true)
-[ "${difference%%[!0-9]*}" -gt 20000 ] 2>/dev/null || fail "another class looks like the first ($difference)"
+difference=$(pixels_differing "$WORK/first-class.png" "$shot")
+[ "$difference" -gt 20000 ] 2>/dev/null || fail "another class looks like the first ($difference pixels differ)"
 # The chart's goal line and the rows below the threshold are red; the tab is not blank.
 colours=$(convert "$shot" -format %k info: 2>/dev/null || echo 0)
 [ "${colours:-0}" -gt 200 ] || fail "the goals tab looks empty ($colours colours)"
@@ -53,7 +42,5 @@ if [ -n "${KOTOPEN_SCREENSHOTS:-}" ] && command -v pdftoppm >/dev/null; then
   [ -n "$first" ] || fail "no certificate for the third grade"
   pdftoppm -png -r 60 -singlefile "$first" "$OUT/certificate" || fail "pdftoppm failed"
 fi
-if grep -v '^$' "$WORK/kiroku.log" | grep -qv 'QStandardPaths\|propagateSizeHints'; then
-  fail "the view wrote: $(cat "$WORK/kiroku.log")"
-fi
+view_wrote_nothing "$WORK/kiroku.log" || fail "the view wrote: $(cat "$WORK/kiroku.log")"
 echo "PASS"

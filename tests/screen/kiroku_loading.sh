@@ -7,13 +7,8 @@
 # loading is left there as kiroku-loading.png.
 set -u
 KOTOPEN=$1
-BUILD=$(dirname "$KOTOPEN")
-KIROKU="$BUILD/kotopen-kiroku"
-GENERATE="$BUILD/tests/generate-history"
 . "$(dirname "$0")/screen_lib.inc"
-command -v openbox >/dev/null || exit 77
-command -v import >/dev/null || exit 77
-[ -x "$KIROKU" ] && [ -x "$GENERATE" ] || fail "kotopen-kiroku or generate-history is not built"
+use_view_and_generator generate-history
 
 SCHOOL="$WORK/history"
 mkdir -p "$SCHOOL"
@@ -28,9 +23,7 @@ for i in range(60000):
   "$WORK/one.sqlite3" "$SCHOOL" || fail "the folder could not be made"
 
 start_display
-openbox >/dev/null 2>&1 &
-PIDS="$PIDS $!"
-sleep 0.5
+start_window_manager
 
 # How much of the status bar's right half is the progress bar: its blue (the style's
 # highlight) and the white of its groove, neither of which the bar's idle background has.
@@ -45,10 +38,7 @@ bar_pixels() {
 # Starts the view and waits for its window (in $APP and $WINDOW).
 start_view() {
   # Each look with a cache of its own: a second look at unchanged files would not read them.
-  XDG_CACHE_HOME="$WORK/cache-$(now_ms)" "$KIROKU" --from "$SCHOOL" >/dev/null 2>"$WORK/kiroku.log" &
-  APP=$!
-  PIDS="$PIDS $APP"
-  WINDOW=$(wait_for_window "$APP") || fail "the view did not open: $(cat "$WORK/kiroku.log")"
+  launch_window "$WORK/kiroku.log" env XDG_CACHE_HOME="$WORK/cache-$(now_ms)" "$KIROKU" --from "$SCHOOL" >/dev/null
 }
 
 # 1. Read to the end: the bar shows at once and goes when every file is read.
@@ -99,7 +89,5 @@ gone=$(($(now_ms) - stopped))
 [ $((stopped - started + gone)) -lt $((whole * 3 / 4)) ] || fail "the cancel did not stop the reading (${gone} ms)"
 kill -0 "$APP" 2>/dev/null || fail "the view ended: $(cat "$WORK/kiroku.log")"
 echo "stopped ${gone} ms after the cancel"
-if grep -v '^$' "$WORK/kiroku.log" | grep -qv 'QStandardPaths\|propagateSizeHints'; then
-  fail "the view wrote: $(cat "$WORK/kiroku.log")"
-fi
+view_wrote_nothing "$WORK/kiroku.log" || fail "the view wrote: $(cat "$WORK/kiroku.log")"
 echo "PASS"

@@ -8,13 +8,8 @@
 # there as kiroku-pupils-<step>.png.
 set -u
 KOTOPEN=$1
-BUILD=$(dirname "$KOTOPEN")
-KIROKU="$BUILD/kotopen-kiroku"
-GENERATE="$BUILD/tests/generate-history"
 . "$(dirname "$0")/screen_lib.inc"
-command -v openbox >/dev/null || exit 77
-command -v import >/dev/null || exit 77
-[ -x "$KIROKU" ] && [ -x "$GENERATE" ] || fail "kotopen-kiroku or generate-history is not built"
+use_view_and_generator generate-history
 
 SCHOOL="$WORK/school"
 "$GENERATE" --school "$SCHOOL" 30 30000 600 || fail "generate-history failed"
@@ -22,29 +17,16 @@ SCHOOL="$WORK/school"
 ls "$SCHOOL"/roster-*.csv >/dev/null 2>&1 || fail "no class list was generated"
 
 start_display
-openbox >/dev/null 2>&1 &
-PIDS="$PIDS $!"
-sleep 0.5
-
-"$KIROKU" --from "$SCHOOL" 2>"$WORK/kiroku.log" &
-APP=$!
-PIDS="$PIDS $APP"
-WINDOW=$(wait_for_window "$APP") || fail "the view did not open: $(cat "$WORK/kiroku.log")"
+start_window_manager
+launch_window "$WORK/kiroku.log" "$KIROKU" --from "$SCHOOL"
 sleep 3
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 
 OUT=${KOTOPEN_SCREENSHOTS:-$WORK}
-previous=""
 # Takes the picture of a step; it must differ from the step before it.
 shoot() {
   sleep 2  # the store answers in the background
-  shot="$OUT/kiroku-pupils-$1.png"
-  import -window "$WINDOW" "$shot" 2>/dev/null || fail "no screenshot of $1"
-  if [ -n "$previous" ]; then
-    difference=$(compare -metric AE "$previous" "$shot" null: 2>&1 || true)
-    [ "${difference%%[!0-9]*}" -gt 2000 ] 2>/dev/null || fail "$1 looks like the step before it ($difference)"
-  fi
-  previous=$shot
+  shoot_differing "$OUT/kiroku-pupils-$1.png" 2000 "$1 looks like the step before it"
 }
 
 shoot everyone

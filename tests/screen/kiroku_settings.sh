@@ -11,11 +11,9 @@ BUILD=$(dirname "$KOTOPEN")
 KIROKU="$BUILD/kotopen-kiroku"
 HERE=$(dirname "$0")
 READER=/usr/bin/python3
-[ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
-command -v dbus-launch >/dev/null || { echo "SKIP: dbus-x11 is not installed"; exit 77; }
-command -v import >/dev/null || exit 77
-"$READER" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
 . "$HERE/screen_lib.inc"
+require_accessibility
+require_tools import
 [ -x "$KIROKU" ] || fail "kotopen-kiroku is not built"
 
 SCHOOL="$WORK/school"
@@ -30,20 +28,8 @@ cp "$SCHOOL/names.csv" "$SCHOOL/roster-$year.csv"
 export KOTOPEN_SCHOOL_DIR="$SCHOOL"
 
 start_display
-eval "$(dbus-launch --sh-syntax)"
-PIDS="$PIDS $DBUS_SESSION_BUS_PID"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
-LAUNCHER=$!
-trap 'kill "$LAUNCHER" 2>/dev/null; wait "$LAUNCHER" 2>/dev/null; cleanup' EXIT
-for _ in $(seq 100); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-  sleep 0.05
-done
-
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KIROKU" 2>"$WORK/kiroku.log" &
-APP=$!
-PIDS="$PIDS $APP"
-WINDOW=$(wait_for_window "$APP") || fail "the view did not open: $(cat "$WORK/kiroku.log")"
+start_accessibility_bus
+launch_window "$WORK/kiroku.log" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$KIROKU"
 
 "$READER" "$HERE/kiroku_settings_names.py" "設定" \
   "table|設定の表" "combo box|設定する範囲(H):" "spin button|学年" "combo box|組(K):" "text|組" \

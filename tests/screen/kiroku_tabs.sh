@@ -7,13 +7,8 @@
 # tabs' pictures are left there as kiroku-<tab>.png (the README's pictures).
 set -u
 KOTOPEN=$1
-BUILD=$(dirname "$KOTOPEN")
-KIROKU="$BUILD/kotopen-kiroku"
-GENERATE="$BUILD/tests/generate-history"
 . "$(dirname "$0")/screen_lib.inc"
-command -v openbox >/dev/null || exit 77
-command -v import >/dev/null || exit 77
-[ -x "$KIROKU" ] && [ -x "$GENERATE" ] || fail "kotopen-kiroku or generate-history is not built"
+use_view_and_generator generate-history
 
 CLASS="$WORK/class"
 mkdir -p "$CLASS" "$XDG_CONFIG_HOME/kotopen"
@@ -36,33 +31,18 @@ for section in テ,あい テ,ひら テ,漢字 れ1,あい れ1,がぎ れ1,ひ
 done | iconv -f UTF-8 -t CP932 >"$XDG_CONFIG_HOME/kotopen/Kotopen.INI"
 
 start_display
-openbox >/dev/null 2>&1 &
-PIDS="$PIDS $!"
-sleep 0.5
-
-"$KIROKU" --from "$CLASS" 2>"$WORK/kiroku.log" &
-APP=$!
-PIDS="$PIDS $APP"
-WINDOW=$(wait_for_window "$APP") || fail "the view did not open: $(cat "$WORK/kiroku.log")"
+start_window_manager
+launch_window "$WORK/kiroku.log" "$KIROKU" --from "$CLASS"
 sleep 1.5
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 
 OUT=${KOTOPEN_SCREENSHOTS:-$WORK}
-previous=""
 for tab in lessons progress weak-keys best-five class export; do
   sleep 2  # the tab asks for its totals in the background
-  shot="$OUT/kiroku-$tab.png"
-  import -window "$WINDOW" "$shot" 2>/dev/null || fail "no screenshot of the $tab tab"
-  if [ -n "$previous" ]; then
-    # A tab of its own changes far more than a moved highlight would.
-    difference=$(compare -metric AE "$previous" "$shot" null: 2>&1 || true)
-    [ "${difference%%[!0-9]*}" -gt 20000 ] 2>/dev/null || fail "the $tab tab looks like the one before it ($difference)"
-  fi
-  previous=$shot
+  # A tab of its own changes far more than a moved highlight would.
+  shoot_differing "$OUT/kiroku-$tab.png" 20000 "the $tab tab looks like the one before it"
   xdotool key --window "$WINDOW" ctrl+Tab
 done
 kill -0 "$APP" 2>/dev/null || fail "the view ended: $(cat "$WORK/kiroku.log")"
-if grep -v '^$' "$WORK/kiroku.log" | grep -qv 'QStandardPaths\|propagateSizeHints'; then
-  fail "the view wrote: $(cat "$WORK/kiroku.log")"
-fi
+view_wrote_nothing "$WORK/kiroku.log" || fail "the view wrote: $(cat "$WORK/kiroku.log")"
 echo "PASS"

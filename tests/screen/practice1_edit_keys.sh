@@ -8,9 +8,7 @@
 set -u
 KOTOPEN=$1
 . "$(dirname "$0")/screen_lib.inc"
-for tool in xdotool xclip import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool xclip import
 start_display
 unset KOTOPEN_IME
 
@@ -22,21 +20,9 @@ PIDS="$PIDS $!"
 printf 'ka' | xclip -quiet -selection primary >/dev/null 2>&1 &
 PIDS="$PIDS $!"
 
-KOTOPEN_TEST_LOG_BEEPS=1 "$KOTOPEN" 2>"$WORK/kotopen.log" &
-APP=$!
-PIDS="$PIDS $APP"
-seen=""
-for key in y f a; do  # やさしい もんだい, れんしゅう１, あいうえお
-  dialog=$(wait_for_new_window "$APP" "$seen") || fail "no choice dialog for key $key: $(cat "$WORK/kotopen.log")"
-  seen="$seen $dialog"
-  sleep 0.3  # a key sent before the window has the focus is lost
-  xdotool key "$key"
-done
-LESSON=$(wait_for_new_window "$APP" "$seen") || fail "the lesson window did not appear"
-seen="$seen $LESSON"
-sleep 0.3
-xdotool key s  # Start (Shift would beep in practice 1)
-sleep 0.2
+launch "$WORK/kotopen.log" env KOTOPEN_TEST_LOG_BEEPS=1 "$KOTOPEN"
+open_lesson_by_keys y f a  # やさしい もんだい, れんしゅう１, あいうえお
+press_start  # with S: Shift would beep in practice 1
 
 # The first question, あいうえお: two letters, the edit keys, then the rest.
 xdotool type --delay 12 ai

@@ -17,9 +17,7 @@ lesson_section() {
   iconv -f CP932 -t UTF-8 "$PROFILE" | tr -d '\r' | awk -v s="$SECTION" '$0 == s { on = 1; next } /^\[/ { on = 0 } on'
 }
 
-"$KOTOPEN" 2>"$WORK/run.log" &
-APP=$!
-PIDS="$PIDS $APP"
+launch "$WORK/run.log" "$KOTOPEN"
 play_kana_rows_to_score "$WORK/run.log"
 if [ -n "${KOTOPEN_SCREENSHOT_DIR:-}" ] && command -v import >/dev/null; then
   import -window root "$KOTOPEN_SCREENSHOT_DIR/display-lost-score.png" 2>/dev/null || true

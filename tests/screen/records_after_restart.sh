@@ -21,9 +21,7 @@ lesson_section() {
 # Runs the lesson once in a fresh start of the program, gives the record the name typed
 # as $1 and ends the program with Esc.
 run_lesson() {
-  "$KOTOPEN" 2>"$WORK/$1.log" &
-  APP=$!
-  PIDS="$PIDS $APP"
+  launch "$WORK/$1.log" "$KOTOPEN"
   play_kana_rows_to_score "$WORK/$1.log"
   sleep 2.5  # the score dialog refuses OK for its first two seconds
   xdotool key Return

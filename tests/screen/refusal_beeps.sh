@@ -8,10 +8,8 @@
 set -u
 KOTOPEN=$1
 SOURCE_DIR=$2
-for tool in pulseaudio pactl parec python3; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 . "$(dirname "$0")/screen_lib.inc"
+require_tools pulseaudio pactl parec python3
 start_display
 KEYS=30
 
@@ -31,25 +29,10 @@ refuse_keys() {
   done
   pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(cat "$WORK/$1.pulse.log")"
 
-  "$KOTOPEN" 2>"$WORK/$1.log" &
-  APP=$!
-  PIDS="$PIDS $APP"
-  seen=""
-  for key in y f a; do
-    dialog=$(wait_for_new_window "$APP" "$seen") || fail "no choice dialog for key $key: $(cat "$WORK/$1.log")"
-    seen="$seen $dialog"
-    sleep 0.3  # a key sent before the window has the focus is lost
-    # A start that only shows a window loads no sound library (the first key connects)
-    # and no Anthy (the first conversion opens it).
-    if [ "$key" = y ] && grep -q libcanberra "/proc/$APP/maps"; then
-      fail "the sound was loaded before the first key"
-    fi
-    if [ "$key" = y ] && grep -q libanthy "/proc/$APP/maps"; then
-      fail "Anthy was loaded before the first conversion"
-    fi
-    xdotool key "$key"
-  done
-  LESSON=$(wait_for_new_window "$APP" "$seen") || fail "the lesson window did not appear"
+  launch "$WORK/$1.log" "$KOTOPEN"
+  BEFORE_KEY=nothing_loaded_before
+  open_lesson_by_keys y f a
+  BEFORE_KEY=
   sleep 0.3
   xdotool key s
 
@@ -72,6 +55,14 @@ refuse_keys() {
   kill "$SERVER"
   wait "$SERVER"
   python3 "$SOURCE_DIR/tests/screen/count_tones.py" "$WORK/$1.raw" >"$WORK/$1.tones"
+}
+
+# A start that only shows a window loads no sound library (the first key connects) and
+# no Anthy (the first conversion opens it).
+nothing_loaded_before() {
+  [ "$1" = y ] || return 0
+  ! grep -q libcanberra "/proc/$APP/maps" || fail "the sound was loaded before the first key"
+  ! grep -q libanthy "/proc/$APP/maps" || fail "Anthy was loaded before the first conversion"
 }
 
 refuse_keys bell

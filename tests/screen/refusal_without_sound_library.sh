@@ -23,20 +23,10 @@ fi
 start_display
 KEYS=5
 
-KOTOPEN_TEST_LOG_BEEPS=1 "$KOTOPEN" 2>"$WORK/log" &
-APP=$!
-PIDS="$PIDS $APP"
-seen=""
-for key in y f a; do
-  dialog=$(wait_for_new_window "$APP" "$seen") || fail "no choice dialog for key $key: $(cat "$WORK/log")"
-  seen="$seen $dialog"
-  sleep 0.3  # a key sent before the window has the focus is lost
-  xdotool key "$key"
-done
-wait_for_new_window "$APP" "$seen" >/dev/null || fail "the lesson window did not appear: $(cat "$WORK/log")"
-sleep 0.3
-xdotool key s
-sleep 0.3
+launch "$WORK/log" env KOTOPEN_TEST_LOG_BEEPS=1 "$KOTOPEN"
+open_lesson_by_keys y f a
+press_start
+sleep 0.1
 for _ in $(seq "$KEYS"); do
   xdotool key q  # no kana's romaji starts with q
   sleep 0.2

@@ -16,13 +16,7 @@ fi
 . "$(dirname "$0")/screen_lib.inc"
 start_display
 
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-PIDS="$PIDS $!"
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+start_window_manager
 
 "$KOTOPEN" 2>"$WORK/first.log" &
 FIRST=$!

@@ -8,11 +8,9 @@
 set -u
 KOTOPEN=$1
 . "$(dirname "$0")/screen_lib.inc"
-for tool in xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool import convert
 GENERATE="$(dirname "$KOTOPEN")/tests/generate-history"
-[ -x "$GENERATE" ] || { echo "SKIP: $GENERATE is not built"; exit 77; }
+[ -x "$GENERATE" ] || skip "$GENERATE is not built"
 start_display
 unset KOTOPEN_IME
 
@@ -27,18 +25,9 @@ ring_pixels() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
-"$KOTOPEN" 2>"$WORK/kotopen.log" &
-APP=$!
-PIDS="$PIDS $APP"
-seen=""
-for key in y f n; do  # やさしい もんだい, れんしゅう１, にがてキー
-  dialog=$(wait_for_new_window "$APP" "$seen") || fail "no choice dialog for key $key: $(cat "$WORK/kotopen.log")"
-  seen="$seen $dialog"
-  sleep 0.4  # a key sent before the window has the focus is lost
-  xdotool key "$key"
-done
-LESSON=$(wait_for_new_window "$APP" "$seen") || fail "no lesson window after にがてキー(N): $(cat "$WORK/kotopen.log")"
-seen="$seen $LESSON"
+launch "$WORK/kotopen.log" "$KOTOPEN"
+KEY_PAUSE=0.4 # the problem sets wait for the pupil's history
+open_lesson_by_keys y f n  # やさしい もんだい, れんしゅう１, にがてキー
 sleep 0.5
 import -window "$LESSON" "$WORK/weak-key-lesson.png"
 rings=$(ring_pixels "$WORK/weak-key-lesson.png")

@@ -7,9 +7,7 @@
 set -u
 KOTOPEN=$1
 . "$(dirname "$0")/screen_lib.inc"
-for tool in xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool import
 start_display
 
 SCHOOL="$WORK/school"
@@ -24,25 +22,16 @@ echo "ask-who = yes" >"$SCHOOL/kotopen.conf"
   echo "6,さくら,1,佐藤 花子,さとう はなこ,"
 } >"$SCHOOL/names.csv"
 
-shot() {
-  [ -n "${KOTOPEN_SHOTS:-}" ] || return 0
-  mkdir -p "$KOTOPEN_SHOTS"
-  sleep 0.3
-  import -window "$1" "$KOTOPEN_SHOTS/$2.png"
-}
-
-"$KOTOPEN" 2>"$WORK/kotopen.log" &
-APP=$!
-PIDS="$PIDS $APP"
-WHO=$(wait_for_window "$APP") || fail "no window: $(cat "$WORK/kotopen.log")"
+launch_window "$WORK/kotopen.log" "$KOTOPEN"
+WHO=$WINDOW
 sleep 0.5  # a key sent before the window has the focus is lost
-shot "$WHO" who-classes
+keep_shot "$WHO" who-classes
 xdotool key 1 Return
 sleep 0.3
-shot "$WHO" who-pupils
+keep_shot "$WHO" who-pupils
 xdotool key Right
 sleep 0.3
-shot "$WHO" who-pupils-page2
+keep_shot "$WHO" who-pupils-page2
 xdotool key 9 Return
 wait_until_gone "$APP" "$WHO" || fail "the who-is-typing dialog stayed after 9 and Enter"
 DIFFICULTY=$(wait_for_new_window "$APP" "$WHO") || fail "no difficulty dialog after the pupil: $(cat "$WORK/kotopen.log")"

@@ -7,9 +7,7 @@ set -u
 KOTOPEN=$1
 KIROKU="$(dirname "$KOTOPEN")/kotopen-kiroku"
 . "$(dirname "$0")/screen_lib.inc"
-for tool in xdotool import openbox; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool import openbox xprop
 [ -x "$KIROKU" ] || fail "kotopen-kiroku is not built"
 
 SCHOOL="$WORK/school"
@@ -18,20 +16,13 @@ export KOTOPEN_SCHOOL_DIR="$SCHOOL"
 printf '# タイトル: 3年の ことば\n学校\tがっこう\nさくら\n漢字\n東京\tとうきょう\n' >"$SCHOOL/words/unit3.txt"
 
 start_display
-openbox >/dev/null 2>&1 &
-PIDS="$PIDS $!"
-"$KIROKU" --from "$SCHOOL/history" 2>"$WORK/kiroku.log" &
-APP=$!
-PIDS="$PIDS $APP"
-WINDOW=$(wait_for_window "$APP") || fail "no window: $(cat "$WORK/kiroku.log")"
+start_window_manager
+launch_window "$WORK/kiroku.log" "$KIROKU" --from "$SCHOOL/history"
 sleep 1
 xdotool key --window "$WINDOW" ctrl+Prior  # the last tab
 sleep 0.5
 xdotool key --window "$WINDOW" Tab Tab Down  # into the lists, the first list
 sleep 0.5
-if [ -n "${KOTOPEN_SHOTS:-}" ]; then
-  mkdir -p "$KOTOPEN_SHOTS"
-  import -window "$WINDOW" "$KOTOPEN_SHOTS/word-list-editor.png"
-fi
+keep_shot "$WINDOW" word-list-editor
 kill -0 "$APP" || fail "the teacher's view ended: $(cat "$WORK/kiroku.log")"
 echo "tab 問題の作成 shown"

@@ -10,17 +10,8 @@
 set -u
 KOTOPEN=$1
 . "$(dirname "$0")/screen_lib.inc"
-for tool in xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool import
 start_display
-
-shot() {
-  [ -n "${KOTOPEN_SHOTS:-}" ] || return 0
-  mkdir -p "$KOTOPEN_SHOTS"
-  sleep 0.3
-  import -window "$1" "$KOTOPEN_SHOTS/$2.png"
-}
 
 height_of() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -29,10 +20,8 @@ height_of() {
 
 # Runs the program to the problem-set dialog of easy practice 1; sets APP, MODE, MODE_HEIGHT and SETS.
 to_problem_sets() {
-  "$KOTOPEN" 2>"$WORK/kotopen.log" &
-  APP=$!
-  PIDS="$PIDS $APP"
-  difficulty=$(wait_for_window "$APP") || fail "no window: $(cat "$WORK/kotopen.log")"
+  launch_window "$WORK/kotopen.log" "$KOTOPEN"
+  difficulty=$WINDOW
   sleep 0.5  # a key sent before the window has the focus is lost
   xdotool key y
   MODE=$(wait_for_new_window "$APP" "$difficulty") || fail "no mode dialog"
@@ -46,7 +35,7 @@ to_problem_sets() {
 to_problem_sets
 plain=$(height_of "$SETS")
 [ "$plain" -eq "$MODE_HEIGHT" ] || fail "without lists the problem-set dialog is $plain high, the mode dialog $MODE_HEIGHT"
-shot "$SETS" problem-sets-without-lists
+keep_shot "$SETS" problem-sets-without-lists
 kill "$APP"
 wait "$APP" 2>/dev/null
 
@@ -58,7 +47,7 @@ printf '# タイトル：3年の ことば\n学校\tがっこう\nさくら\n' >
 to_problem_sets
 practice=$(height_of "$SETS")
 [ "$practice" -eq "$MODE_HEIGHT" ] || fail "in practice the row did not take the fourth set's place: $practice high, not $MODE_HEIGHT"
-shot "$SETS" problem-sets-practice-with-word-lists
+keep_shot "$SETS" problem-sets-practice-with-word-lists
 xdotool key Escape
 wait_until_gone "$APP" "$SETS" || fail "Esc did not leave the problem-set dialog"
 sleep 0.3
@@ -69,16 +58,16 @@ grown=$(height_of "$SETS")
 # One row of 18 of the dialog's 129 units.
 [ "$grown" -gt $(( MODE_HEIGHT * 110 / 100 )) ] && [ "$grown" -lt $(( MODE_HEIGHT * 120 / 100 )) ] ||
   fail "in the real test the problem-set dialog is $grown high, the mode dialog $MODE_HEIGHT: not grown by one row"
-shot "$SETS" problem-sets-real-test-with-word-lists
+keep_shot "$SETS" problem-sets-real-test-with-word-lists
 xdotool key t
 LISTS=$(wait_for_new_window "$APP" "$SETS") || fail "no list dialog after T: $(cat "$WORK/kotopen.log")"
-shot "$LISTS" word-list-dialog
+keep_shot "$LISTS" word-list-dialog
 xdotool key 2
 wait_until_gone "$APP" "$LISTS" || fail "the list dialog stayed after 2"
 LESSON=$(wait_for_new_window "$APP" "$MODE $SETS $LISTS") || fail "no lesson window after the list"
 xdotool key s
 sleep 0.5
-shot "$LESSON" word-list-lesson
+keep_shot "$LESSON" word-list-lesson
 # Practice 1 of the same list: the reading of a kanji question shows with its hint.
 xdotool key Escape  # おわる: the program ends, its records saved
 wait_for_exit "$APP" 5 || fail "the program did not end"
@@ -90,5 +79,5 @@ wait_until_gone "$APP" "$LISTS" || fail "the list dialog stayed after 2"
 LESSON=$(wait_for_new_window "$APP" "$MODE $SETS $LISTS") || fail "no lesson window after the list"
 xdotool key s
 sleep 0.5
-shot "$LESSON" word-list-practice1
+keep_shot "$LESSON" word-list-practice1
 echo "problem-set dialog $plain high without lists, $practice in practice and $grown in the real test with them; the list dialog and the lesson window followed"
