@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "district/server_schema.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "school/class_list.h"
@@ -314,6 +315,71 @@ CREATE POLICY totals_pending_teacher ON kotopen.totals_pending FOR SELECT TO kot
 CREATE POLICY totals_pending_board ON kotopen.totals_pending FOR SELECT TO kotopen_board USING (true);
 CREATE POLICY totals_pending_owner ON kotopen.totals_pending FOR ALL TO CURRENT_USER USING (true) WITH CHECK (true);
 )sql",
+    // 2 -> 3: the role's school asked once a statement rather than once a row (a
+    // sub-select is asked once: the policies' own cost was most of an upload's with the
+    // totals, and of a school's large questions); the school year function written into
+    // the statements that call it; no second index on the totals by school; and the totals
+    // over every school year together (year 0) on a server whose first form of the step
+    // before did not keep them. Every school is pending again, so that its next upload
+    // makes its totals whole.
+    R"sql(
+ALTER POLICY schools_own ON kotopen.schools USING (school = (SELECT kotopen.my_school()));
+ALTER POLICY pupils_teacher ON kotopen.pupils USING (school = (SELECT kotopen.my_school()));
+ALTER POLICY pupils_owner ON kotopen.pupils USING (school = (SELECT kotopen.my_school()))
+  WITH CHECK (school = (SELECT kotopen.my_school()));
+ALTER POLICY lessons_own ON kotopen.lessons USING (school = (SELECT kotopen.my_school()));
+ALTER POLICY lessons_insert_own ON kotopen.lessons WITH CHECK (school = (SELECT kotopen.my_school()));
+ALTER POLICY lessons_owner ON kotopen.lessons USING (school = (SELECT kotopen.my_school()));
+ALTER POLICY lessons_owner_name ON kotopen.lessons USING (school = (SELECT kotopen.my_school()))
+  WITH CHECK (school = (SELECT kotopen.my_school()));
+ALTER POLICY pupil_totals_teacher ON kotopen.pupil_totals USING (school = (SELECT kotopen.my_school()));
+ALTER POLICY pupil_totals_owner ON kotopen.pupil_totals USING (school = (SELECT kotopen.my_school()))
+  WITH CHECK (school = (SELECT kotopen.my_school()));
+ALTER POLICY totals_pending_teacher ON kotopen.totals_pending USING (school = (SELECT kotopen.my_school()));
+
+-- Built-ins only, and no settings of its own, so that it is written into its callers.
+ALTER FUNCTION kotopen.school_year(integer) RESET ALL;
+
+-- The key leads with the school already.
+DROP INDEX kotopen.pupil_totals_by_school;
+
+-- year 0: every school year together.
+COMMENT ON COLUMN kotopen.pupil_totals.year IS 'the school year, or 0 for all of them together';
+CREATE OR REPLACE FUNCTION kotopen.add_to_totals() RETURNS trigger
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM pg_advisory_xact_lock_shared(726845536, hashtext(kotopen.my_school()));
+  INSERT INTO kotopen.pupil_totals AS t
+    SELECT n.school, n.pupil_id, y.year, n.lesson, count(*), sum(n.result), sum(n.result::float8 * n.result),
+           min(n.result), max(n.result), min(n.ended_utc), max(n.ended_utc), max(n.local_day), max(n.unit)
+      FROM new_lessons n, LATERAL (VALUES (kotopen.school_year(n.local_day)), (0::smallint)) AS y(year)
+     GROUP BY 1, 2, 3, 4
+    ON CONFLICT (school, pupil_id, year, lesson) DO UPDATE SET
+      lessons = t.lessons + excluded.lessons, result_sum = t.result_sum + excluded.result_sum,
+      result_squares = t.result_squares + excluded.result_squares,
+      result_min = least(t.result_min, excluded.result_min), result_max = greatest(t.result_max, excluded.result_max),
+      first_ended = least(t.first_ended, excluded.first_ended), last_ended = greatest(t.last_ended, excluded.last_ended),
+      last_day = greatest(t.last_day, excluded.last_day), unit = greatest(t.unit, excluded.unit);
+  RETURN NULL;
+END $f$;
+CREATE OR REPLACE FUNCTION kotopen.make_totals() RETURNS boolean
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE s text := kotopen.my_school();
+BEGIN
+  IF s IS NULL THEN RAISE EXCEPTION 'role % uploads for no school', session_user USING ERRCODE = '42501'; END IF;
+  PERFORM pg_advisory_xact_lock(726845536, hashtext(s));
+  IF NOT EXISTS (SELECT 1 FROM kotopen.totals_pending WHERE school = s) THEN RETURN false; END IF;
+  DELETE FROM kotopen.pupil_totals WHERE school = s;
+  INSERT INTO kotopen.pupil_totals
+    SELECT l.school, l.pupil_id, y.year, l.lesson, count(*), sum(l.result), sum(l.result::float8 * l.result),
+           min(l.result), max(l.result), min(l.ended_utc), max(l.ended_utc), max(l.local_day), max(l.unit)
+      FROM kotopen.lessons l, LATERAL (VALUES (kotopen.school_year(l.local_day)), (0::smallint)) AS y(year)
+     WHERE l.school = s GROUP BY 1, 2, 3, 4;
+  DELETE FROM kotopen.totals_pending WHERE school = s;
+  RETURN true;
+END $f$;
+INSERT INTO kotopen.totals_pending SELECT school FROM kotopen.schools ON CONFLICT DO NOTHING;
+)sql",
 };
 
 constexpr int kCurrentVersion = static_cast<int>(std::size(kSteps));
@@ -355,7 +421,8 @@ int ServerSchemaVersionOf(PgConnection& db, std::string* whyNot) {
 }
 
 bool InitServer(PgConnection& db, std::int64_t now, InitFigures* figures, std::string* whyNot, int yearsBack,
-                int yearsAhead) {
+                int yearsAhead, int upTo) {
+    const int target = upTo > 0 ? std::min(upTo, kCurrentVersion) : kCurrentVersion;
     std::string why;
     figures->fromVersion = ServerSchemaVersionOf(db, &why);
     if (figures->fromVersion < 0) {
@@ -365,7 +432,7 @@ bool InitServer(PgConnection& db, std::int64_t now, InitFigures* figures, std::s
     for (;;) {
         if (!Exec(db, "BEGIN", whyNot) || !Exec(db, kLock, whyNot)) return false;
         const int version = ServerSchemaVersionOf(db, &why);
-        if (version == kCurrentVersion) {
+        if (version >= target && version <= kCurrentVersion) {
             if (!Exec(db, "COMMIT", whyNot)) return false;
             break;
         }
@@ -386,7 +453,7 @@ bool InitServer(PgConnection& db, std::int64_t now, InitFigures* figures, std::s
             return false;
         }
     }
-    figures->toVersion = kCurrentVersion;
+    figures->toVersion = target;
     // The partitions of the years around now; one that the default partition already
     // holds lessons of cannot be made (they would have to move), and is reported.
     const int thisYear = school::SchoolYearOf(static_cast<std::time_t>(now));

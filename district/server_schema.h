@@ -36,8 +36,9 @@ struct InitFigures {
 // `yearsBack` before `now`'s up to `yearsAhead` after it. Run as the database's owner
 // role (who may create roles, or has had kotopen_upload, kotopen_teacher and
 // kotopen_board made for it). False with the reason; a step that failed is undone.
+// `upTo`: no further than that version (0: the current one), for a test of a migration.
 bool InitServer(PgConnection& db, std::int64_t now, InitFigures* figures, std::string* whyNot, int yearsBack = 3,
-                int yearsAhead = 2);
+                int yearsAhead = 2, int upTo = 0);
 
 // The UTC second at which the school year of April `year` begins (1 April, 00:00 in Japan).
 std::int64_t SchoolYearStartUtc(int year);

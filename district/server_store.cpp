@@ -387,8 +387,15 @@ std::vector<LessonRow> ServerStore::Page(const query::LessonFilter& filter, cons
         std::optional<PageEnd> from;
         {
             const std::lock_guard lock(m_mutex);
-            for (const PageEnd& e : m_pageEnds)
-                if (e.question == question && e.row < first && (!from || e.row > from->row)) from = e;
+            auto best = m_pageEnds.end();
+            for (auto e = m_pageEnds.begin(); e != m_pageEnds.end(); ++e)
+                if (e->question == question && e->row < first && (best == m_pageEnds.end() || e->row > best->row)) best = e;
+            if (best != m_pageEnds.end()) {
+                // The end used is kept as the newest too.
+                from = std::move(*best);
+                m_pageEnds.erase(best);
+                m_pageEnds.push_back(*from);
+            }
         }
         if (from) {
             const char* than = order.descending ? " < " : " > ";
@@ -419,7 +426,10 @@ std::vector<LessonRow> ServerStore::Page(const query::LessonFilter& filter, cons
         PageEnd end{question, first + r.Rows() - 1, {}};
         const int last = r.Rows() - 1, base = kSelectColumns;
         for (size_t i = 0; i < keys.size(); ++i) end.key.push_back(r.Text(last, base + static_cast<int>(i)));
+        // Kept as the newest; a page read again replaces its own end, so that a view
+        // asking the same page over and over does not push out the others.
         const std::lock_guard lock(m_mutex);
+        std::erase_if(m_pageEnds, [&](const PageEnd& e) { return e.row == end.row && e.question == end.question; });
         m_pageEnds.push_back(std::move(end));
         if (m_pageEnds.size() > kPageEnds) m_pageEnds.pop_front();
     }
@@ -448,22 +458,24 @@ std::vector<query::GroupTotal> ServerStore::Totals(const query::LessonFilter& fi
         (by & ~fromTotals) == 0 ? TotalsWhere(filter, values, (by & query::kByPupil) != 0) : std::nullopt;
     const std::string a = totals ? "t" : "l";
     if (by & query::kByDay) parts.push_back({"l.local_day", "l.local_day", "l.local_day"});
-    if (by & query::kByHost) parts.push_back(m_pseudonymous ? Part{"", "''", ""} : Part{"l.host", "l.host", "l.host" + c});
-    if (by & query::kByName) {
-        parts.push_back(m_pseudonymous ? Part{a + ".pupil_id", "'児童 ' || " + a + ".pupil_id",
-                                              "('児童 ' || " + a + ".pupil_id)" + c}
-                                       : Part{"l.name", "l.name", "l.name" + c});
-    }
+    // A text is grouped by the same expression it is ordered by, so that one sort does
+    // for both.
+    auto text = [&](const std::string& sql) {
+        const std::string collated = "(" + sql + ")" + c;
+        return Part{collated, collated, collated};
+    };
+    if (by & query::kByHost) parts.push_back(m_pseudonymous ? Part{"", "''", ""} : text("l.host"));
+    if (by & query::kByName) parts.push_back(text(m_pseudonymous ? "'児童 ' || " + a + ".pupil_id" : "l.name"));
     if (by & query::kByLesson) parts.push_back({a + ".lesson", a + ".lesson", a + ".lesson"});
     std::vector<std::string> who = WhoParts();
     if (totals) who[0] = "t.year::integer", who[1] = "'児童 ' || t.pupil_id";
     if (by & query::kByPupil) {
         for (size_t i = 0; i < 6; ++i) {
-            const bool text = i == 1 || i == 2 || i == 4;
+            const bool isText = i == 1 || i == 2 || i == 4;
             // The board's pupil is its number alone: the rest are constants, which
             // GROUP BY and ORDER BY would take for column positions.
             if (m_pseudonymous && i >= 2) parts.push_back({"", who[i], ""});
-            else parts.push_back({who[i], who[i], text ? "(" + who[i] + ")" + c : who[i]});
+            else parts.push_back(isText ? text(who[i]) : Part{who[i], who[i], who[i]});
         }
     }
     std::string shown, group, order;

@@ -145,10 +145,13 @@ public:
         }
         if (SqliteLibrary::Open(&m_why) == nullptr) return;
         const bool inPlace = mode == Mode::Immutable;
+        // A file read in place takes no locks, so it is opened through SQLite's Unix VFS
+        // without locking: the default one takes a lock of the whole process around each
+        // open and close, which made the threads reading thousands of files wait in turn.
         const int code = Sqlite().openV2((UriOf(path) + (inPlace ? "?mode=ro&immutable=1" : "")).c_str(), &m_db,
                                          (inPlace ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI |
                                              SQLITE_OPEN_NOMUTEX,
-                                         nullptr);
+                                         inPlace ? "unix-none" : nullptr);
         if (code != SQLITE_OK) {
             Fail();
             return;

@@ -6,10 +6,13 @@
 // Work the teacher asked for by name (an export to a file) runs to its end even when
 // another folder is opened; only its own flag or the window's closing stops it.
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "query/lesson_query.h"
@@ -67,6 +70,23 @@ private:
     Flags m_running;
     Flags m_lasting;
 };
+
+// Work on the school folder, which a network share that stopped answering can hold for
+// good: on a thread of its own, so that neither the window nor the pool above waits for
+// it, and done(result) on the window's thread, unless `receiver` is gone by then.
+template <typename Work, typename Done>
+void RunOnAThreadOfItsOwn(QObject* receiver, Work work, Done done) {
+    const QPointer<QObject> guard(receiver);
+    std::thread([guard, work = std::move(work), done = std::move(done)]() mutable {
+        auto result = std::make_shared<decltype(work())>(work());
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [guard, done, result] {
+                    if (guard != nullptr) done(std::move(*result));
+                },
+                Qt::QueuedConnection);
+    }).detach();
+}
 
 class JobSlot {
 public:

@@ -57,7 +57,7 @@ void LessonsModel::Reset(std::shared_ptr<query::LessonStore> store, const query:
     emit PageShown();
 }
 
-void LessonsModel::ShowMoreRows() {
+void LessonsModel::ShowMoreRows(bool onward) {
     const int rows = static_cast<int>(std::min<std::int64_t>(m_count, INT32_MAX));
     if (m_shown > rows) {
         beginRemoveRows({}, rows, m_shown - 1);
@@ -68,7 +68,7 @@ void LessonsModel::ShowMoreRows() {
         beginInsertRows({}, m_shown, last);
         m_shown = last + 1;
         endInsertRows();
-        if (m_shown < rows)
+        if (onward && m_shown < std::min(rows, kRowsAhead))
             QTimer::singleShot(0, this, [this, generation = m_generation] {
                 if (generation == m_generation) ShowMoreRows();
             });
@@ -120,6 +120,14 @@ QVariant LessonsModel::data(const QModelIndex& index, int role) const {
         case kPlace: return Q(PlaceText(*r));
         default: return {};
     }
+}
+
+bool LessonsModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_shown < std::min<std::int64_t>(m_count, INT32_MAX);
+}
+
+void LessonsModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) ShowMoreRows(false);
 }
 
 QVariant LessonsModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,10 +3,10 @@
 // The table of lessons: the count of the chosen lessons and the pages of them that the
 // view has looked at, asked of the store in the background as they come into sight. A
 // row not read yet shows "…" until its page comes. The view is told of the rows a hundred
-// thousand at a time, one step an event-loop turn (it keeps a little for every
-// row it knows of, and ten million at once would freeze the window), and another filter
-// or order changes the rows in place, only the difference in their count added or taken
-// away.
+// thousand at a time, one step an event-loop turn (it keeps a little for every row it
+// knows of, and ten million at once would freeze the window), up to a million; beyond,
+// as the teacher scrolls to the end of them. Another filter or order changes the rows in
+// place, only the difference in their count added or taken away.
 
 #include <QAbstractTableModel>
 
@@ -33,8 +33,9 @@ public:
                std::vector<LessonRow> firstPage);
     // Shows nothing (while the folder is read).
     void Clear();
-    // The rows the view is told of at once.
+    // The rows the view is told of at once, and of without scrolling to them.
     static constexpr int kRowsAtOnce = 100'000;
+    static constexpr int kRowsAhead = 1'000'000;
     // Who each lesson's pupil is, for the pupil column.
     void SetAttribution(std::shared_ptr<const query::PupilAttribution> who) { m_who = std::move(who); }
 
@@ -48,6 +49,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The view asks for more rows at the end of those it knows of.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     // Asks for the new order's first page and shows it when it comes.
     void sort(int column, Qt::SortOrder order) override;
 
@@ -59,8 +63,8 @@ signals:
 
 private:
     void Fetch(std::int64_t page) const;
-    // The rows the view knows of, a step nearer the count.
-    void ShowMoreRows();
+    // The rows the view knows of, a step nearer the count (by itself up to kRowsAhead).
+    void ShowMoreRows(bool onward = true);
     void Arrived(std::uint64_t generation, std::int64_t page, std::vector<LessonRow> rows);
 
     Background* m_background;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -158,7 +159,7 @@ void RosterTab::SetSchoolFolder(const std::string& folder) {
     m_table->setRowCount(0);
     m_preview->clear();
     Tell({}, false);
-    if (!folder.empty()) OpenYear(m_year->value());
+    OpenYear(m_year->value());
 }
 
 void RosterTab::Show(const std::vector<school::Pupil>& pupils) {
@@ -173,6 +174,9 @@ void RosterTab::Show(const std::vector<school::Pupil>& pupils) {
 }
 
 bool RosterTab::Import(const std::string& file) {
+    // The list being read, if any, must not come over the one imported.
+    ++m_reads;
+    m_reading = false;
     m_preview->clear();
     const school::FileRead read = school::ReadSmallFile(file, kLargestExport);
     if (read.status != school::FileRead::Status::Read) {
@@ -204,31 +208,43 @@ bool RosterTab::Import(const std::string& file) {
     return true;
 }
 
-bool RosterTab::OpenYear(int year) {
+void RosterTab::OpenYear(int year) {
     m_year->setValue(year);
     m_preview->clear();
-    if (m_folder.empty()) return false;
+    const int read = ++m_reads;
+    m_reading = !m_folder.empty();
+    if (m_folder.empty()) {
+        emit FolderRead();
+        return;
+    }
+    Tell(U("%1年度の名簿を読んでいます…").arg(year), false);
+    // Read off the window's thread: a school folder on a share that stopped answering
+    // would freeze the window. It is said after a while, and the list shows when it comes.
+    QTimer::singleShot(kFolderLimit, this, [this, read] {
+        if (read == m_reads && m_reading) Tell(U("学校のフォルダが答えません (ネットワークをたしかめてください)"), true);
+    });
     const std::string path = m_folder + "/" + school::RosterFileName(year);
-    const auto read = school::RunWithTimeLimit([path] { return school::ReadSmallFile(path, kLargestExport); }, kFolderLimit);
-    if (!read) {
-        Tell(U("学校のフォルダが答えません (ネットワークをたしかめてください)"), true);
-        return false;
-    }
-    if (read->status == school::FileRead::Status::Missing) {
-        m_table->setRowCount(0);
-        Tell(U("%1年度の名簿はまだありません。校務システムの名簿を読みこんでください").arg(year), false);
-        return false;
-    }
-    std::string why;
-    const auto list = read->status == school::FileRead::Status::Read ? school::ReadClassListFile(read->bytes, &why)
-                                                                     : std::optional<school::ClassList>();
-    if (!list) {
-        Tell(U("読めません: ") + Q(path) + U(": ") + Q(read->why.empty() ? why : read->why), true);
-        return false;
-    }
-    Show(list->pupils);
-    Tell(U("%1年度の名簿: %2 人").arg(year).arg(list->pupils.size()), false);
-    return true;
+    RunOnAThreadOfItsOwn(
+        this, [path] { return school::ReadSmallFile(path, kLargestExport); },
+        [this, read, year, path](school::FileRead r) {
+            if (read != m_reads) return;  // another folder or year, or an import, since
+            m_reading = false;
+            emit FolderRead();
+            if (r.status == school::FileRead::Status::Missing) {
+                m_table->setRowCount(0);
+                Tell(U("%1年度の名簿はまだありません。校務システムの名簿を読みこんでください").arg(year), false);
+                return;
+            }
+            std::string why;
+            const auto list = r.status == school::FileRead::Status::Read ? school::ReadClassListFile(r.bytes, &why)
+                                                                         : std::optional<school::ClassList>();
+            if (!list) {
+                Tell(U("読めません: ") + Q(path) + U(": ") + Q(r.why.empty() ? why : r.why), true);
+                return;
+            }
+            Show(list->pupils);
+            Tell(U("%1年度の名簿: %2 人").arg(year).arg(list->pupils.size()), false);
+        });
 }
 
 bool RosterTab::Pupils(std::vector<school::Pupil>* pupils, std::string* whyNot) const {
@@ -300,6 +316,11 @@ int RosterTab::FillLogins() {
 bool RosterTab::Save() {
     if (m_folder.empty()) {
         Tell(U("学校のフォルダがないので保存できません"), true);
+        return false;
+    }
+    if (m_reading) {
+        // The table is not yet the year's list: saving it would write over that list.
+        Tell(U("名簿を読んでいるところなので、まだ保存しません"), true);
         return false;
     }
     std::vector<school::Pupil> pupils;

@@ -40,8 +40,10 @@ public:
 
     // A school system's export into the preview and the table (nothing is saved yet).
     bool Import(const std::string& file);
-    // The year's list in the school folder into the table.
-    bool OpenYear(int year);
+    // The year's list in the school folder into the table, read off the window's thread
+    // (FolderRead follows).
+    void OpenYear(int year);
+    bool Reading() const { return m_reading; }
     // Fills the empty logins from the pattern in the box; the number filled.
     int FillLogins();
     // Saves the table; false with the reason shown.
@@ -59,6 +61,8 @@ public:
 
 signals:
     void Archived();
+    // The year's list was read (or found missing) and is shown.
+    void FolderRead();
     // Lessons were deleted or are to be left out: what the view shows must be read again.
     void LessonsLeftOut();
 
@@ -74,6 +78,8 @@ private:
     JobSlot m_archiveJob;
     std::string m_folder;
     std::function<bool(const QString&)> m_confirm;
+    bool m_reading = false;
+    int m_reads = 0;  // the read whose list is to be shown
 
     QLabel* m_where;
     QSpinBox* m_year;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "school/setting_keys.h"
 #include "school/settings.h"
 #include "school/text_values.h"
+#include "kiroku/background.h"
 #include "school/time_limit.h"
 
 namespace kotopen::kiroku {
@@ -161,35 +163,50 @@ void SettingsTab::Reload() {
     m_bytesRead.clear();
     m_unsaved = false;
     Tell({}, false);
+    const int read = ++m_reads;
+    m_reading = !m_folder.empty();
+    m_save->setEnabled(false);
     if (m_folder.empty()) {
         m_where->setText(U("学校のフォルダがありません。KOTOPEN_SCHOOL_DIR か、このコンピューターの "
                            "/etc/xdg/kotopen/kotopen.conf の school-folder で決めます。"));
-    } else {
-        m_where->setText(U("学校の設定のファイル: ") + Q(m_path));
-        const std::string path = m_path;
-        const std::string names = m_folder + "/" + std::string(school::kNamesFileName);
-        const auto files = school::RunWithTimeLimit([path, names] { return ReadFiles(path, names); }, kFolderLimit);
-        if (!files) {
-            Tell(U("学校のフォルダが答えません (ネットワークをたしかめてください): ") + Q(m_folder), true);
-        } else if (!files->school) {
-            Tell(U("読めません: ") + Q(files->why), true);
+        Fill();
+        emit FolderRead();
+        return;
+    }
+    m_where->setText(U("学校の設定のファイル: ") + Q(m_path));
+    Tell(U("学校の設定を読んでいます…"), false);
+    Fill();
+    // Read off the window's thread: a school folder on a share that stopped answering
+    // would freeze the window. It is said after a while, and the files show when they come.
+    QTimer::singleShot(kFolderLimit, this, [this, read] {
+        if (read == m_reads && m_reading) Tell(U("学校のフォルダが答えません (ネットワークをたしかめてください): ") + Q(m_folder), true);
+    });
+    const std::string path = m_path;
+    const std::string names = m_folder + "/" + std::string(school::kNamesFileName);
+    RunOnAThreadOfItsOwn(this, [path, names] { return ReadFiles(path, names); }, [this, read](Files files) {
+        if (read != m_reads) return;  // another folder, or read again since
+        m_reading = false;
+        Tell({}, false);
+        if (!files.school) {
+            Tell(U("読めません: ") + Q(files.why), true);
         } else {
-            m_file = files->school;
-            m_bytesRead = files->bytes;
-            m_machine = files->machine;
+            m_file = files.school;
+            m_bytesRead = files.bytes;
+            m_machine = files.machine;
             // The classes of the class list, to choose from; another can be typed.
             std::set<std::string> classes;
             const QString kept = m_class->currentText();
             m_filling = true;
             m_class->clear();
-            for (const school::Pupil& p : files->names)
+            for (const school::Pupil& p : files.names)
                 if (classes.insert(p.classText).second) m_class->addItem(Q(p.classText));
             m_class->setCurrentText(kept.isEmpty() && m_class->count() > 0 ? m_class->itemText(0) : kept);
             m_filling = false;
         }
-    }
-    m_save->setEnabled(m_file.has_value());
-    Fill();
+        m_save->setEnabled(m_file.has_value());
+        Fill();
+        emit FolderRead();
+    });
 }
 
 void SettingsTab::ChooseScope(Scope scope, int grade, const std::string& classText) {

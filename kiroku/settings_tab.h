@@ -32,8 +32,10 @@ public:
 
     // The school folder whose kotopen.conf is edited (empty: none); reads it.
     void SetSchoolFolder(const std::string& folder);
-    // Reads the files again; edits not saved are dropped.
+    // Reads the files again, off the window's thread (FolderRead follows); edits not
+    // saved are dropped.
     void Reload();
+    bool Reading() const { return m_reading; }
     // Writes the file; false, with the reason shown, when it changed since it was read,
     // cannot be written, or the folder does not answer.
     bool Save();
@@ -45,6 +47,10 @@ public:
     QTableWidget* Table() const { return m_table; }
     QLabel* Message() const { return m_message; }
     bool Unsaved() const { return m_unsaved; }
+
+signals:
+    // The school folder's files were read and are shown.
+    void FolderRead();
 
 private:
     std::string Section() const;
@@ -60,6 +66,8 @@ private:
     std::optional<school::SettingsFile> m_machine;
     bool m_filling = false;
     bool m_unsaved = false;
+    bool m_reading = false;
+    int m_reads = 0;  // the read whose files are to be shown
 
     QLabel* m_where;
     QComboBox* m_scope;

@@ -23,6 +23,7 @@
 #include "catalogue/lesson_modes.h"
 #include "engine/hint.h"
 #include "kiroku/atomic_file.h"
+#include "kiroku/background.h"
 #include "platform/core/encoding.h"
 #include "school/file_io.h"
 #include "words/word_list.h"
@@ -164,6 +165,8 @@ WordListsTab::WordListsTab(std::string folder, QWidget* parent) : QWidget(parent
 void WordListsTab::SetFolder(std::string folder) {
     if (folder == m_folder) return;
     m_folder = std::move(folder);
+    ++m_opens;  // a list of the other folder being read is not shown
+    m_opening = false;
     m_folderLabel->setText(U("先生の問題のフォルダ:\n") + Q(m_folder));
     m_id.clear();
     m_draft = {};
@@ -174,57 +177,108 @@ void WordListsTab::SetFolder(std::string folder) {
 }
 
 void WordListsTab::ReadFolder() {
-    m_showing = true;
-    m_lists->clear();
-    std::vector<std::string> ids;
-    if (DIR* dir = opendir(m_folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.size() > 4 && name.ends_with(".txt")) ids.push_back(name.substr(0, name.size() - 4));
-        }
-        closedir(dir);
-    }
-    std::sort(ids.begin(), ids.end());
-    for (const std::string& id : ids) {
-        std::string why;
-        const std::optional<std::string> bytes = FileNow(PathOf(m_folder, id), &why);
-        QString text = Q(id);
-        if (!IsWordListId(id)) {
-            text += U("（ファイル名は半角の英字・数字・-・_ だけにしてください）");
-        } else if (bytes) {
-            const WordList list = ParseWordList(id, *bytes);
-            text += U(" — ") + Q(list.title) + U("（") + QString::number(list.questions.size()) + U("問");
-            if (!list.problems.empty()) text += U("、つかえない行 ") + QString::number(list.problems.size());
-            text += U("）");
-        }
-        auto* item = new QListWidgetItem(text, m_lists);
-        item->setToolTip(text);
-        item->setData(Qt::UserRole, Q(id));
-        if (id == m_id) m_lists->setCurrentItem(item);
-    }
-    if (ids.empty()) Say(U("まだ問題がありません。「新しい問題」でつくれます。"), false);
-    m_showing = false;
+    // Read off the window's thread: the school folder may be on a share that stopped
+    // answering. The lists show when they come.
+    struct Found {
+        std::string id;
+        QString text;
+    };
+    const int read = ++m_reads;
+    m_reading = true;
+    const std::string folder = m_folder;
+    RunOnAThreadOfItsOwn(
+        this,
+        [folder] {
+            std::vector<std::string> ids;
+            if (DIR* dir = opendir(folder.c_str())) {
+                while (const dirent* entry = readdir(dir)) {
+                    const std::string name = entry->d_name;
+                    if (name.size() > 4 && name.ends_with(".txt")) ids.push_back(name.substr(0, name.size() - 4));
+                }
+                closedir(dir);
+            }
+            std::sort(ids.begin(), ids.end());
+            std::vector<Found> found;
+            for (const std::string& id : ids) {
+                std::string why;
+                const std::optional<std::string> bytes = FileNow(PathOf(folder, id), &why);
+                QString text = Q(id);
+                if (!IsWordListId(id)) {
+                    text += U("（ファイル名は半角の英字・数字・-・_ だけにしてください）");
+                } else if (bytes) {
+                    const WordList list = ParseWordList(id, *bytes);
+                    text += U(" — ") + Q(list.title) + U("（") + QString::number(list.questions.size()) + U("問");
+                    if (!list.problems.empty()) text += U("、つかえない行 ") + QString::number(list.problems.size());
+                    text += U("）");
+                }
+                found.push_back({id, text});
+            }
+            return found;
+        },
+        [this, read](std::vector<Found> found) {
+            if (read != m_reads) return;  // another folder, or read again since
+            m_reading = false;
+            m_showing = true;
+            m_lists->clear();
+            for (const Found& f : found) {
+                auto* item = new QListWidgetItem(f.text, m_lists);
+                item->setToolTip(f.text);
+                item->setData(Qt::UserRole, Q(f.id));
+                if (f.id == m_id) m_lists->setCurrentItem(item);
+            }
+            if (found.empty()) Say(U("まだ問題がありません。「新しい問題」でつくれます。"), false);
+            m_showing = false;
+            emit FolderRead();
+        });
 }
 
-void WordListsTab::OpenList(const std::string& id) {
+void WordListsTab::OpenList(const std::string& id, std::function<void()> opened) {
     if (!IsWordListId(id)) {
         Say(U("ファイル名は半角の英字・数字・-・_ だけにしてください"), true);
         return;
     }
-    std::string why;
-    m_readBytes = FileNow(PathOf(m_folder, id), &why);
-    if (!why.empty()) {
-        Say(Q(PathOf(m_folder, id) + ": " + why), true);
-        return;
-    }
-    m_id = id;
-    m_draft = m_readBytes ? ReadWordListDraft(*m_readBytes) : WordListDraft{};
-    ShowDraft();
-    Say(m_readBytes ? U("「") + Q(id) + U("」を読みこみました。") : U("新しい問題「") + Q(id) + U("」です。保存するとファイルができます。"),
-        false);
+    // Read off the window's thread too; the list shown stays, not to be changed, until
+    // the one asked for comes.
+    struct Read {
+        std::optional<std::string> bytes;
+        std::string why;
+    };
+    const int open = ++m_opens;
+    m_opening = true;
+    Say(U("「") + Q(id) + U("」を読んでいます…"), false);
+    const std::string path = PathOf(m_folder, id);
+    RunOnAThreadOfItsOwn(
+        this,
+        [path] {
+            Read r;
+            r.bytes = FileNow(path, &r.why);
+            return r;
+        },
+        [this, open, id, path, opened](Read r) {
+            if (open != m_opens) return;  // another list or folder asked for since
+            m_opening = false;
+            if (!r.why.empty()) {
+                Say(Q(path + ": " + r.why), true);
+                emit FolderRead();
+                return;
+            }
+            m_id = id;
+            m_readBytes = r.bytes;
+            m_draft = m_readBytes ? ReadWordListDraft(*m_readBytes) : WordListDraft{};
+            ShowDraft();
+            Say(m_readBytes ? U("「") + Q(id) + U("」を読みこみました。")
+                            : U("新しい問題「") + Q(id) + U("」です。保存するとファイルができます。"),
+                false);
+            if (opened) opened();
+            emit FolderRead();
+        });
 }
 
 bool WordListsTab::AddLine(const std::string& question, const std::string& reading) {
+    if (m_opening) {
+        Say(U("問題を読んでいるところです。"), true);
+        return false;
+    }
     if (m_id.empty()) {
         Say(U("先に問題をえらぶか、新しい問題をつくってください。"), true);
         return false;
@@ -291,6 +345,10 @@ void WordListsTab::ImportFile(const std::string& path) {
 }
 
 bool WordListsTab::Save() {
+    if (m_opening) {
+        Say(U("問題を読んでいるところなので、まだ保存しません。"), true);
+        return false;
+    }
     if (m_id.empty()) {
         Say(U("保存する問題がありません。"), true);
         return false;
@@ -403,14 +461,12 @@ void WordListsTab::NewList() {
         Say(U("ファイルの名前は半角の英字・数字・-・_ だけにしてください。"), true);
         return;
     }
-    struct stat st {};
-    if (stat(PathOf(m_folder, name).c_str(), &st) == 0) {
-        OpenList(name);  // there already: opened, never replaced
-        return;
-    }
-    OpenList(name);
-    m_draft.title = S(id);
-    ShowDraft();
+    // A list there already is opened, never replaced; a new one gets the name as its title.
+    OpenList(name, [this, title = S(id)] {
+        if (m_readBytes) return;
+        m_draft.title = title;
+        ShowDraft();
+    });
 }
 
 void WordListsTab::ChooseImport() {

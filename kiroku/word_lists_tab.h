@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,12 +31,15 @@ public:
     // `folder`: the words folder, made at the first save if it is not there.
     explicit WordListsTab(std::string folder, QWidget* parent = nullptr);
 
-    // Reads the folder's lists again; the list open stays open.
+    // Reads the folder's lists again, off the window's thread (FolderRead follows); the
+    // list open stays open.
     void ReadFolder();
+    bool Reading() const { return m_reading || m_opening; }
     // Another words folder (the school folder of the files read): its lists, none open.
     void SetFolder(std::string folder);
-    // Opens the list of that id (a new, empty one when there is no such file).
-    void OpenList(const std::string& id);
+    // Opens the list of that id (a new, empty one when there is no such file), read off
+    // the window's thread (FolderRead follows, and `opened` once it is open).
+    void OpenList(const std::string& id, std::function<void()> opened = {});
     // Adds a line at the end; false (with the reason shown) when the question is empty.
     bool AddLine(const std::string& question, const std::string& reading);
     // Adds the lines of a CSV (question, reading) or list file after asking with a preview.
@@ -52,6 +56,10 @@ public:
     // The lines the import would add, as its preview shows them.
     static WordListDraft ImportedLines(const std::string& path, std::string* why);
 
+signals:
+    // The folder's lists were read and are shown.
+    void FolderRead();
+
 private:
     void ShowDraft();
     void Recheck();
@@ -65,6 +73,10 @@ private:
     WordListDraft m_draft;
     std::optional<std::string> m_readBytes;  // the file as it was read; nullopt: a new list
     bool m_showing = false;
+    bool m_reading = false;
+    int m_reads = 0;  // the read whose lists are to be shown
+    bool m_opening = false;
+    int m_opens = 0;  // the list asked for last
     QLabel* m_folderLabel;
     QListWidget* m_lists;
     QLineEdit* m_title;

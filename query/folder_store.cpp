@@ -39,6 +39,9 @@ constexpr std::int64_t kDaySeconds = 86'400;
 // day), so the files' index on the end time narrows a date range before the exact test.
 constexpr std::int64_t kOffsetMargin = 2 * kDaySeconds;
 constexpr size_t kKeptOrders = 3;
+// Each thread of an export holds a connection and a batch of texts: six keep its memory
+// within what an export may take.
+constexpr unsigned kStreamThreads = 6;
 
 using Statement = SqliteStatement;
 
@@ -524,8 +527,9 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
     }
     m_files = std::move(read);
     m_lessons = 0;
+    m_fileLessons.clear();
     for (const SourceState& s : states)
-        if (s.read) m_lessons += s.lessons;
+        if (s.read) m_lessons += s.lessons, m_fileLessons.push_back(s.lessons);
     if (m_cache != nullptr) m_cache->Flush();
     // The summaries of the files read, and the first lessons of the default order: the
     // first page opens only the files it shows.
@@ -557,9 +561,9 @@ void FolderStore::Summed::Publish(std::unique_ptr<SummaryHead> made) {
 
 void FolderStore::SummarizeLater(std::vector<size_t> files) {
     m_later = std::move(files);
-    // Half the reading threads: the questions come first, and each summary in the making
-    // holds a file's groups and key counts.
-    const size_t threads = std::min<size_t>(std::max(1u, WorkThreads() / 2), m_later.size());
+    // A quarter of the reading threads: the questions come first, and each summary in
+    // the making holds a file's groups and key counts (some 10 MB for a machine's year).
+    const size_t threads = std::min<size_t>(WorkThreads() / 4 + 1, m_later.size());
     for (size_t t = 0; t < threads; ++t) m_summarizers.emplace_back([this] { SummarizeInTurn(); });
 }
 
@@ -709,6 +713,8 @@ std::shared_ptr<const std::vector<FolderStore::Ref>> FolderStore::OrderOf(const 
             return;
         ReadFile(m_files[f], [&](sqlite3* db) {
             entries.clear();
+            // Every lesson of the file: as many as Open counted (more room only if it grew).
+            if (filter == LessonFilter{}) entries.reserve(static_cast<size_t>(m_fileLessons[f]));
             words.clear();
             wordIndex.clear();
             Statement st(db, sql.For(m_versions[f], m_logins[f]));
@@ -1201,6 +1207,8 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
     std::vector<GroupTotal> out;
     out.reserve(merged.size());
     for (auto& [key, total] : merged) out.push_back(std::move(total));
+    decltype(merged)().swap(merged);
+    ReturnFreedMemory();
     return out;
 }
 
@@ -1315,6 +1323,7 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     std::stable_sort(out.misses.begin(), out.misses.end(),
                      [](const MissTotal& a, const MissTotal& b) { return a.count > b.count; });
     out.lessons = total.lessons;
+    ReturnFreedMemory();
     return out;
 }
 
@@ -1381,7 +1390,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
         }
         const std::int64_t g = gathered += mine;
         if (progress) progress(g, 2 * total);
-    });
+    }, kStreamThreads);
     if (cancel) return false;
     if (failed) {
         *whyNot = failure;

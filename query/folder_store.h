@@ -124,6 +124,7 @@ private:
     std::vector<std::string> m_logins; // and the login the owner tells (empty: the rows')
     std::string m_leftOutSql;          // for files with the pupil columns
     std::int64_t m_lessons = 0;        // in the files read
+    std::vector<std::int64_t> m_fileLessons;  // in each of them
     std::mutex m_mutex;                // guards m_orders and m_windows
     struct CachedOrder {
         LessonFilter filter;

@@ -22,10 +22,11 @@ inline unsigned WorkThreads() {
     return std::clamp(cores - cores / 4, 1u, 12u);
 }
 
-// Calls work(i) for every i below n, on up to WorkThreads() threads, until cancelled.
+// Calls work(i) for every i below n, on up to WorkThreads() threads (or `most`), until
+// cancelled.
 template <typename Work>
-void ForEachIndex(std::size_t n, const Cancel& cancel, Work work) {
-    const std::size_t threads = std::min<std::size_t>(WorkThreads(), n);
+void ForEachIndex(std::size_t n, const Cancel& cancel, Work work, unsigned most = WorkThreads()) {
+    const std::size_t threads = std::min<std::size_t>(std::min(WorkThreads(), most), n);
     std::atomic<std::size_t> next{0};
     auto run = [&] {
         for (std::size_t i; !cancel.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < n;) work(i);

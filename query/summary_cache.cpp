@@ -219,15 +219,17 @@ void SummaryCache::Heads(const std::vector<std::string>& paths, const std::vecto
 void SummaryCache::DropGone(const std::vector<std::string>& folders, const std::vector<std::string>& listed) {
     const std::lock_guard lock(m_mutex);
     if (m_db == nullptr || folders.empty()) return;
-    const std::set<std::string> looked(folders.begin(), folders.end());
     std::vector<std::string> gone;
-    {
-        Statement s(m_db, "SELECT path FROM summaries");
+    for (const std::string& folder : folders) {
+        // The paths under the folder, from the index of the paths alone (the summaries
+        // themselves are not read): those from "folder/" up to "folder0", '0' being the
+        // byte after '/'.
+        Statement s(m_db, "SELECT path FROM summaries WHERE path >= ?1 AND path < ?2");
+        s.Bind(1, folder + "/");
+        s.Bind(2, folder + "0");
         while (s.Step() == SQLITE_ROW) {
             std::string path = TextOf(s.Get(), 0);
-            const size_t slash = path.rfind('/');
-            const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-            if (looked.count(folder) == 0 || std::binary_search(listed.begin(), listed.end(), path)) continue;
+            if (path.rfind('/') != folder.size() || std::binary_search(listed.begin(), listed.end(), path)) continue;
             if (!Exists(path)) gone.push_back(std::move(path));
         }
     }

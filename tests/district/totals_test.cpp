@@ -209,5 +209,53 @@ TEST_F(DistrictServer, SchoolPendingSinceTheMigrationGetsItsTotalsAtItsNextUploa
     EXPECT_EQ(std::to_string(made.Count(lesson0, kNever)), lessons0);
 }
 
+TEST_F(DistrictServer, ServerOfTheVersionBeforeMakesEveryTotalAtTheNextUpload) {
+    std::string why;
+    ASSERT_TRUE(m_server.AsSuperuser("CREATE DATABASE kotopen2 OWNER kotopen_owner", &why, "postgres")) << why;
+    auto at = [&](const std::string& role) { return m_server.Service(role, "kotopen2"); };
+    auto init = [&](int upTo) {
+        district::PgConnection owner;
+        district::ConnectFailure failure;
+        district::InitFigures figures;
+        EXPECT_TRUE(owner.Connect(at("kotopen_owner"), &failure)) << failure.message;
+        EXPECT_TRUE(district::InitServer(owner, kNow, &figures, &why, 3, 2, upTo)) << why;
+        return figures.toVersion;
+    };
+    const int before = district::CurrentServerSchemaVersion() - 1;
+    ASSERT_EQ(init(before), before);
+    ASSERT_TRUE(PgServer::RunSql(at("kotopen_owner"),
+                                 "INSERT INTO kotopen.schools(school, name, upload_role, teacher_role)"
+                                 " VALUES ('a', '第一小学校', 'a_upload', 'a_teacher')",
+                                 &why))
+        << why;
+    // Lessons over three school years, as that version's upload sent them.
+    ASSERT_TRUE(PgServer::RunSql(
+        at("a_upload"),
+        "INSERT INTO kotopen.lessons(file_id, row_id, ended_utc, utc_offset_min, pupil_id, host, difficulty, mode,"
+        " problem_set, lesson, result, unit, answered, right_count, refused)"
+        " SELECT '00000000000000000000000000000001', g, 1700000000 + g * 5000000, 540,"
+        " kotopen.pupil_id('taro', '', 0::smallint, 0::smallint, '', 0::smallint, ''), 'pc', 0, 0, 0, 1, 10 + g, '点',"
+        " 1, 1, 0 FROM generate_series(1, 12) g",
+        &why))
+        << why;
+    const std::string teacher = at("a_teacher");
+    const std::string allYears = "SELECT sum(t.lessons) FROM kotopen.pupil_totals t JOIN kotopen.pupils p"
+                                 " ON p.pupil_id = t.pupil_id WHERE p.login = 'taro' AND t.year = 0";
+    // As a server made by the first form of that version, which kept no totals of all years.
+    ASSERT_TRUE(m_server.AsSuperuser("DELETE FROM kotopen.pupil_totals WHERE year = 0", &why, "kotopen2")) << why;
+    ASSERT_EQ(Ask(teacher, allYears), "");
+    ASSERT_EQ(init(0), district::CurrentServerSchemaVersion());
+    EXPECT_EQ(Ask(teacher, "SELECT count(*) FROM kotopen.totals_pending"), "1");
+    // Taro's own file is still in the folder (else the server would forget him).
+    const std::string folder = MakeSchoolFolder(1, 500, 61);
+    const std::string made = HistoryFiles(folder).at(0);
+    ASSERT_EQ(std::rename(made.c_str(), (folder + "/history/taro@pc-01.sqlite3").c_str()), 0);
+    const Ran ran = RunKiroku({"--upload", at("a_upload"), "--from", folder});
+    EXPECT_EQ(ran.status, 0) << ran.errors;
+    EXPECT_NE(ran.errors.find("児童ごとの集計を作りなおしました"), std::string::npos) << ran.errors;
+    EXPECT_EQ(Ask(teacher, allYears), "512");  // and the file's 500 of his, sent now
+    EXPECT_EQ(TotalsDifferingFromLessons(teacher), "0");
+}
+
 }  // namespace
 }  // namespace kotopen::test

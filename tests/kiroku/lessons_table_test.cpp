@@ -87,6 +87,17 @@ TEST(LessonsModel, RowsReachTheWholeCountAStepAtATimeAndFollowEachNewCount) {
         QTest::qWait(20);
         EXPECT_EQ(model.rowCount(), count);  // and no further
     }
+    // Beyond a million, the rows come as the teacher scrolls to the end of them.
+    const int ahead = kiroku::LessonsModel::kRowsAhead;
+    model.Reset(nullptr, {}, ahead + step + 5, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == ahead; }, 10'000)) << model.rowCount();
+    QTest::qWait(20);
+    EXPECT_EQ(model.rowCount(), ahead);
+    for (int end = 0; end < 3 && model.rowCount() < ahead + step + 5; ++end) {
+        view.scrollToBottom();
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(model.rowCount(), ahead + step + 5);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ bool Exists(const std::string& path) {
 
 std::string Message(const RosterTab& tab) { return tab.Message()->text().toStdString(); }
 
+// The tab reads the school folder off the window's thread: its list shown once read.
+bool ReadThrough(RosterTab& tab) { return QTest::qWaitFor([&] { return !tab.Reading(); }, 10'000); }
+
 TEST(RosterTab, ImportIsPreviewedEditedAndSavedAsTheCommandSavesIt) {
     KirokuApp();
     UsePrivateFolders();
@@ -51,6 +54,7 @@ TEST(RosterTab, ImportIsPreviewedEditedAndSavedAsTheCommandSavesIt) {
     Write(file, "学年,組,出席番号,氏名,フリガナ,性別\n5,2,1,山田 花子,ヤマダ ハナコ,女\n5,2,x,佐藤,サトウ,男\n5,2,3,鈴木 一郎,スズキ イチロウ,男\n");
     RosterTab tab;
     tab.SetSchoolFolder(school);
+    ASSERT_TRUE(ReadThrough(tab));
     const int year = school::SchoolYearOf(std::time(nullptr));
     ASSERT_TRUE(tab.Import(file)) << Message(tab);
     ASSERT_GE(tab.Preview()->count(), 2);
@@ -79,6 +83,7 @@ TEST(RosterTab, ImportIsPreviewedEditedAndSavedAsTheCommandSavesIt) {
     }
     RosterTab again;
     again.SetSchoolFolder(school);
+    ASSERT_TRUE(ReadThrough(again));
     EXPECT_EQ(again.Table()->rowCount(), 2);  // this year's list opens by itself
 }
 
@@ -98,6 +103,7 @@ TEST(RosterTab, APupilLeavesAndAYearIsArchivedOnlyAfterAYes) {
     }
     RosterTab tab;
     tab.SetSchoolFolder(school);
+    ASSERT_TRUE(ReadThrough(tab));
     tab.Year()->setValue(2026);
     const std::string shared = "class5-2";
     for (int n = 1; n <= 2; ++n) {

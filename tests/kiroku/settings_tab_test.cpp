@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 
 #include <cstdlib>
 #include <fstream>
@@ -56,6 +57,9 @@ struct School {
     }
 };
 
+// The tab reads the school folder off the window's thread: its files shown once read.
+bool ReadThrough(SettingsTab& tab) { return QTest::qWaitFor([&] { return !tab.Reading(); }, 10'000); }
+
 std::string Cell(const SettingsTab& tab, const std::string& key, int column) {
     const int row = tab.RowOf(key);
     if (row < 0) return "(no row)";
@@ -67,6 +71,7 @@ TEST(SettingsTab, ShowsTheValueInEffectAndWhereItComesFrom) {
     School school;
     SettingsTab tab;
     tab.SetSchoolFolder(school.folder);
+    ASSERT_TRUE(ReadThrough(tab));
     struct Case {
         const char* what;
         Scope scope;
@@ -109,6 +114,7 @@ TEST(SettingsTab, AnEditShowsItsEffectAndIsSavedInItsSection) {
     School school;
     SettingsTab tab;
     tab.SetSchoolFolder(school.folder);
+    ASSERT_TRUE(ReadThrough(tab));
     tab.ChooseScope(Scope::Class, 5, "3");
     QTableWidget* table = tab.Table();
     table->item(tab.RowOf("goal"), SettingsTab::kHere)->setText("abc");
@@ -135,6 +141,7 @@ TEST(SettingsTab, SavingRefusesAFileChangedSinceItWasRead) {
     School school;
     SettingsTab tab;
     tab.SetSchoolFolder(school.folder);
+    ASSERT_TRUE(ReadThrough(tab));
     const std::string theirs = "school-name = ほかの先生が書いた\n";
     Write(school.conf, theirs);
     tab.ChooseScope(Scope::School);
@@ -145,6 +152,7 @@ TEST(SettingsTab, SavingRefusesAFileChangedSinceItWasRead) {
     EXPECT_EQ(Read(school.conf), theirs);
     // Read again, the other teacher's value shows and an edit saves.
     tab.Reload();
+    ASSERT_TRUE(ReadThrough(tab));
     EXPECT_EQ(Cell(tab, "school-name", SettingsTab::kHere), "ほかの先生が書いた");
     tab.Table()->item(tab.RowOf("principal-name"), SettingsTab::kHere)->setText(U("山田 花子"));
     EXPECT_TRUE(tab.Save());

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <dirent.h>
 
@@ -34,6 +35,9 @@ std::string Cell(const QTableWidget* table, int row, int column) {
     return table->item(row, column)->text().toStdString();
 }
 
+// The tab reads its folder off the window's thread: its lists shown once read.
+bool ReadThrough(WordListsTab& tab) { return QTest::qWaitFor([&] { return !tab.Reading(); }, 10'000); }
+
 int FilesIn(const std::string& folder) {
     int n = 0;
     if (DIR* dir = opendir(folder.c_str())) {
@@ -48,9 +52,11 @@ TEST(WordListsTab, ShowsEachLinesHintAndWhetherThePupilsProgramTakesIt) {
     const std::string folder = test::MakeTempFolder("kotopen-words");
     std::ofstream(folder + "/unit3.txt") << "# タイトル: 3年の ことば\n学校\tがっこう\nさくら\n漢字\nがっこう\tがっこう\tx\n学校\tがっこう\n";
     WordListsTab tab(folder);
+    ASSERT_TRUE(ReadThrough(tab));
     ASSERT_EQ(tab.Lists()->count(), 1);
     EXPECT_NE(tab.Lists()->item(0)->text().toStdString().find("3年の ことば"), std::string::npos);
     tab.OpenList("unit3");
+    ASSERT_TRUE(ReadThrough(tab));
     EXPECT_EQ(tab.Title()->text().toStdString(), "3年の ことば");
     struct Case {
         std::string question, reading, hint, passes, why;
@@ -83,7 +89,9 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     const std::string root = test::MakeTempFolder("kotopen-school");
     const std::string folder = root + "/words";  // made by the first save
     WordListsTab tab(folder);
+    ASSERT_TRUE(ReadThrough(tab));
     tab.OpenList("animals");
+    ASSERT_TRUE(ReadThrough(tab));
     EXPECT_FALSE(tab.AddLine("", "いぬ"));
     ASSERT_TRUE(tab.AddLine("犬", "いぬ"));
     ASSERT_TRUE(tab.AddLine("ねこ", ""));
@@ -91,6 +99,7 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     ASSERT_TRUE(tab.Save()) << tab.Message()->text().toStdString();
     EXPECT_EQ(Read(folder + "/animals.txt"), "# タイトル: どうぶつ\n犬\tいぬ\nねこ\n");
     EXPECT_EQ(FilesIn(folder), 1);  // no temporary file left beside it
+    ASSERT_TRUE(ReadThrough(tab));
     EXPECT_EQ(tab.Lists()->count(), 1);
 
     // Another teacher saves meanwhile: this window refuses, and their list stays.
@@ -101,12 +110,14 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     EXPECT_FALSE(tab.Message()->text().isEmpty());
     // Read again, the list is theirs, and saving works again.
     tab.OpenList("animals");
+    ASSERT_TRUE(ReadThrough(tab));
     ASSERT_TRUE(tab.AddLine("とり", ""));
     ASSERT_TRUE(tab.Save());
     EXPECT_EQ(Read(folder + "/animals.txt"), "# タイトル: どうぶつ\nうま\nとり\n");
 
     // A new list whose file someone made meanwhile is not replaced either.
     tab.OpenList("plants");
+    ASSERT_TRUE(ReadThrough(tab));
     std::ofstream(folder + "/plants.txt") << "はな\n";
     ASSERT_TRUE(tab.AddLine("き", ""));
     EXPECT_FALSE(tab.Save());
