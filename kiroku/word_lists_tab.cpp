@@ -302,13 +302,7 @@ WordListDraft WordListsTab::ImportedLines(const std::string& path, std::string* 
     const bool csv = path.size() > 4 && (path.ends_with(".csv") || path.ends_with(".CSV"));
     if (!csv) return ReadWordListDraft(read.bytes);
     WordListDraft draft;
-    const std::string text = WordListText(read.bytes);
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : WordListLines(read.bytes)) {
         const std::vector<std::string> fields = CsvFields(line);
         if (fields[0].empty()) continue;
         draft.rows.push_back({fields[0], fields.size() > 1 ? fields[1] : std::string()});

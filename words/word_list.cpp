@@ -252,6 +252,19 @@ std::string WordListText(std::string_view bytes) {
 
 bool WordListTitleLine(std::string_view line, std::string* title) { return TitleOf(Trimmed(line), title); }
 
+std::vector<std::string> WordListLines(std::string_view bytes) {
+    const std::string text = WordListText(bytes);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string& line = lines.emplace_back(text, start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    return lines;
+}
+
 WordList ParseWordList(std::string id, std::string_view bytes) {
     WordList list;
     list.id = std::move(id);

@@ -57,6 +57,8 @@ WordList ParseWordList(std::string id, std::string_view bytes);
 
 // The file's text in UTF-8, as ParseWordList reads it (signature dropped, code page 932 converted).
 std::string WordListText(std::string_view bytes);
+// That text's lines, each without its line end (LF or CRLF).
+std::vector<std::string> WordListLines(std::string_view bytes);
 // Whether `line` names the list ("# タイトル: …", either colon); its title then.
 bool WordListTitleLine(std::string_view line, std::string* title);
 

@@ -12,14 +12,8 @@ bool Empty(const WordListRow& row) { return row.question.empty() && row.reading.
 
 WordListDraft ReadWordListDraft(std::string_view bytes) {
     WordListDraft draft;
-    const std::string text = WordListText(bytes);
     bool first = true;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : WordListLines(bytes)) {
         const bool isFirst = first;
         first = false;
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
