@@ -4,7 +4,8 @@
 # (a container): a user-space NFS server (nfs-ganesha, NFSv3 on 127.0.0.1) exports folder
 # SOURCE read-only, and a user-space NFS client (bench/nfs/nfs_fuse.cpp: libnfs under FUSE)
 # mounts it at MOUNT. Every stat, listing and read is an NFS RPC; FUSE's timeouts stand in
-# for the kernel client's attribute cache (3 s, as its acregmin). Run as root (the server
+# for the kernel client's attribute cache (3 s, as its acregmin), and `auto_cache` for its
+# close-to-open data cache (kept while a file's time and size stay). Run as root (the server
 # binds port 2049 and opens files by handle). Needs /dev/fuse and Debian's nfs-ganesha,
 # nfs-ganesha-vfs, rpcbind, libnfs-dev and libfuse3-dev: `scripts/setup.sh --nfs-bench`
 # installs them; the plain set-up leaves them out, because nfs-ganesha is a server.
@@ -49,7 +50,7 @@ EOF
     sleep 0.1
   done
   "$state/nfs_fuse" "nfs://127.0.0.1$source" "$mount" \
-    -o ro,attr_timeout=3,entry_timeout=3,negative_timeout=3 "$@" \
+    -o ro,auto_cache,attr_timeout=3,entry_timeout=3,negative_timeout=3 "$@" \
     || { tail -20 "$state/ganesha.log" >&2; exit 1; }
   echo "$mount: $source over NFSv3 on 127.0.0.1 (nfs-ganesha, libnfs under FUSE)"
   ;;
