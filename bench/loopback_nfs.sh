@@ -59,7 +59,12 @@ down)
   mount=$(realpath "$2")
   state="$mount.state"
   fusermount3 -u "$mount" 2>/dev/null || umount "$mount" 2>/dev/null || true
-  [ -s "$state/ganesha.pid" ] && kill "$(cat "$state/ganesha.pid")" 2>/dev/null || true
+  if [ -s "$state/ganesha.pid" ]; then
+    pid=$(cat "$state/ganesha.pid")
+    kill "$pid" 2>/dev/null || true
+    # Gone before its state is: a next `up` binds the same port.
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  fi
   rm -rf "$state"
   ;;
 *) usage ;;
