@@ -848,9 +848,46 @@ bool FolderStore::Chooses(const LessonFilter& filter, size_t file) const {
     return head == nullptr || ChoiceOf(filter, *head).kind != FileChoice::None;
 }
 
+bool FolderStore::SummedResults(size_t file, const LessonFilter& filter,
+                                std::vector<ResultOrder::Lesson>* chosen) const {
+    chosen->clear();
+    if (Skips(filter, file)) return true;
+    const SummaryHead* head = HeadOf(file);
+    if (head == nullptr) return false;
+    const FileChoice choice = ChoiceOf(filter, *head);
+    if (choice.kind == FileChoice::None) return true;
+    if (choice.kind == FileChoice::Unknown) return false;
+    const FileStamp& stamp = *m_summed[file]->stamp;
+    ResultOrder order;
+    if (!m_cache->Results(m_files[file], stamp, *head, &order)) return false;
+    if (choice.kind == FileChoice::All) {
+        *chosen = std::move(order.lessons);
+        return true;
+    }
+    SummaryGroups groups;
+    if (!m_cache->Groups(m_files[file], stamp, *head, &groups) || groups.groups.size() != order.groups) return false;
+    for (const ResultOrder::Lesson& l : order.lessons)
+        if (GroupChosen(groups.groups[l.group], *head, choice.within)) chosen->push_back(l);
+    return true;
+}
+
+namespace {
+
+// Whether a lesson of a file's order by result is at or after where a window starts, as
+// SeekSql tells SQLite.
+bool FromSeek(const ResultOrder::Lesson& l, bool down, bool any, std::int64_t key, std::optional<std::int64_t> day) {
+    if (!any) return true;
+    const std::int64_t d = l.ended / kDaySeconds;
+    if (!day) return down ? l.result <= key : l.result >= key;
+    return down ? l.result < key || (l.result == key && d <= *day) : l.result > key || (l.result == key && d >= *day);
+}
+
+}  // namespace
+
 std::vector<FolderStore::Ref> FolderStore::Gather(const LessonFilter& filter, const LessonOrder& order, const Seek& seek,
                                                   size_t most, const Cancel& cancel) {
     const bool text = IsText(order.column);
+    const bool byResult = order.column == SortColumn::Result && m_cache != nullptr;
     const std::string dir = order.descending ? " DESC" : "";
     const PerFile sql(filter, [&](int v, const std::string& login) {
         return "SELECT l.id, " + KeySql(order.column, v) + ", " + kEndedSql + " FROM lessons l WHERE " +
@@ -861,26 +898,49 @@ std::vector<FolderStore::Ref> FolderStore::Gather(const LessonFilter& filter, co
     // Each file's first lessons (SQLite keeps only those while it sorts), kept here only
     // while they may be among the first of all.
     std::vector<Ranked> kept;
+    std::optional<Ranked> cutoff;  // once `most` are kept: a lesson after it is not among the first
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
-        if (!Chooses(filter, f)) return;
         std::vector<Ranked> mine;
-        ReadFile(m_files[f], [&](sqlite3* db) {
-            mine.clear();
-            Statement st(db, sql.For(m_versions[f], m_logins[f]));
-            BindFilter(st, filter, m_logins[f]);
-            BindSeek(st.Get(), order, seek);
-            return st.Each([&](sqlite3_stmt* s) {
-                Ranked r{text ? Text(s, 1) : std::string(), text ? 0 : Sqlite().columnInt64(s, 1),
-                         Sqlite().columnInt64(s, 2), static_cast<std::uint32_t>(f),
-                         static_cast<std::uint32_t>(Sqlite().columnInt64(s, 0))};
+        std::vector<ResultOrder::Lesson> summed;
+        if (byResult && SummedResults(f, filter, &summed)) {
+            // The file's order from its summary, in the order's direction from the seek on.
+            std::optional<Ranked> last;
+            {
+                const std::lock_guard lock(mutex);
+                last = cutoff;
+            }
+            auto take = [&](const ResultOrder::Lesson& l) {
+                if (!FromSeek(l, order.descending, seek.any, seek.key, seek.day)) return true;
+                Ranked r{std::string(), l.result, l.ended, static_cast<std::uint32_t>(f), l.id};
+                if ((last && !first(r, *last)) || mine.size() >= most) return false;
                 mine.push_back(std::move(r));
+                return true;
+            };
+            if (order.descending) {
+                for (auto l = summed.rbegin(); l != summed.rend() && take(*l); ++l) {}
+            } else {
+                for (auto l = summed.begin(); l != summed.end() && take(*l); ++l) {}
+            }
+        } else if (Chooses(filter, f)) {
+            ReadFile(m_files[f], [&](sqlite3* db) {
+                mine.clear();
+                Statement st(db, sql.For(m_versions[f], m_logins[f]));
+                BindFilter(st, filter, m_logins[f]);
+                BindSeek(st.Get(), order, seek);
+                return st.Each([&](sqlite3_stmt* s) {
+                    Ranked r{text ? Text(s, 1) : std::string(), text ? 0 : Sqlite().columnInt64(s, 1),
+                             Sqlite().columnInt64(s, 2), static_cast<std::uint32_t>(f),
+                             static_cast<std::uint32_t>(Sqlite().columnInt64(s, 0))};
+                    mine.push_back(std::move(r));
+                });
             });
-        });
+        }
         const std::lock_guard lock(mutex);
         kept.insert(kept.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
         if (kept.size() > 2 * most) {
             std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(most), kept.end(), first);
+            cutoff = kept[most];
             kept.resize(most);
         }
     });
@@ -908,9 +968,23 @@ std::vector<std::pair<std::string, std::int64_t>> FolderStore::Buckets(const Les
     });
     std::map<std::pair<std::string, std::int64_t>, std::int64_t> merged;
     std::mutex mutex;
+    const bool byResult = order.column == SortColumn::Result && m_cache != nullptr;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
-        if (!Chooses(filter, f)) return;
         std::vector<std::pair<std::pair<std::string, std::int64_t>, std::int64_t>> mine;
+        std::vector<ResultOrder::Lesson> summed;
+        if (byResult && SummedResults(f, filter, &summed)) {
+            // Counted from the file's order in its summary: by result, or by day within one.
+            for (const ResultOrder::Lesson& l : summed) {
+                if (within != nullptr && l.result != within->key) continue;
+                const std::int64_t bucket = within != nullptr ? l.ended / kDaySeconds : l.result;
+                if (mine.empty() || mine.back().first.second != bucket) mine.push_back({{std::string(), bucket}, 0});
+                ++mine.back().second;
+            }
+            const std::lock_guard lock(mutex);
+            for (auto& [key, n] : mine) merged[key] += n;
+            return;
+        }
+        if (!Chooses(filter, f)) return;
         ReadFile(m_files[f], [&](sqlite3* db) {
             mine.clear();
             Statement st(db, sql.For(m_versions[f], m_logins[f]));

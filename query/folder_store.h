@@ -114,6 +114,9 @@ private:
     static void BindSeek(sqlite3_stmt* s, const LessonOrder& order, const Seek& seek);
     // Whether the file may hold lessons the filter chooses.
     bool Chooses(const LessonFilter& filter, size_t file) const;
+    // The file's lessons the filter chooses in the order of their result, from its
+    // summary; false when it has none that tells them (the file is then read).
+    bool SummedResults(size_t file, const LessonFilter& filter, std::vector<ResultOrder::Lesson>* chosen) const;
 
     // The rows of `refs`, in their order; `source` is set to the file's index.
     std::vector<LessonRow> RowsOf(std::span<const Ref> refs, const Cancel& cancel);

@@ -67,6 +67,7 @@ public:
     // A summary's other parts; false (and the summary dropped when damaged) without them.
     bool Groups(const std::string& path, const FileStamp& stamp, const SummaryHead& head, SummaryGroups* groups);
     bool Keys(const std::string& path, const FileStamp& stamp, SummaryKeys* keys);
+    bool Results(const std::string& path, const FileStamp& stamp, const SummaryHead& head, ResultOrder* order);
 
     // Keeps the summary of `path` as it was at `stamp`; written a batch at a time, the
     // rest at Flush.
