@@ -425,10 +425,14 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
         latest.resize(SummaryHead::kLatest);
     };
     std::vector<std::string> folders;
-    if (!m_cacheFolder.empty()) {
+    {
         std::set<std::string> in;
         for (const std::string& f : m_files) in.insert(f.rfind('/') == std::string::npos ? "." : f.substr(0, f.rfind('/')));
         folders.assign(in.begin(), in.end());
+    }
+    m_folders = folders;
+    const auto beside = ListBeside();
+    if (!m_cacheFolder.empty()) {
         m_cache = std::make_unique<SummaryCache>(m_cacheFolder, folders);
         if (!m_cache->Ok()) m_cache.reset();
     }
@@ -439,7 +443,7 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
         // makes every file's anew.
         const std::uint64_t leftOut = TextHash(m_leftOutSql);
         ForEachIndex(m_files.size(), cancel, [&](size_t i) {
-            stamps[i] = StampOf(m_files[i]);
+            stamps[i] = StampOf(m_files[i], beside.get());
             if (stamps[i]) stamps[i]->leftOut = leftOut;
         });
         // Each head as it is read: only the first lessons of the order are kept of the
@@ -588,6 +592,7 @@ void FolderStore::SummarizeInTurn() {
         const size_t f = m_later[at];
         Summed& s = *m_summed[f];
         std::optional<FileSummary> summary;
+        const auto beside = Beside();
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             summary.reset();
             Sqlite().progressHandler(db, 4096, stopped, &m_stopSummaries);
@@ -600,9 +605,9 @@ void FolderStore::SummarizeInTurn() {
             state.note = note;
             if (!SummarizeFile(db, state, LeftOut(state.version), &summary.emplace())) summary.reset();
             return true;
-        });
+        }, nullptr, beside.get());
         // Only for the file as Open read it: one changed since is read by every question.
-        std::optional<FileStamp> now = StampOf(m_files[f]);
+        std::optional<FileStamp> now = StampOf(m_files[f], beside.get());
         if (now) now->leftOut = s.stamp->leftOut;
         if (m_stopSummaries || !summary || now != s.stamp) continue;
         m_cache->Put(m_files[f], *s.stamp, *summary);
@@ -623,13 +628,25 @@ void FolderStore::WaitForSummaries() {
 bool FolderStore::ReadFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
                            HistoryFailure* failure) const {
     ++m_opened;
-    return ReadHistoryFile(path, read, failure);
+    return ReadHistoryFile(path, read, failure, Beside().get());
+}
+
+std::shared_ptr<const BesideListing> FolderStore::ListBeside() {
+    auto listing = std::make_shared<const BesideListing>(m_folders);
+    const std::lock_guard lock(m_besideMutex);
+    m_beside = listing;
+    return listing;
+}
+
+std::shared_ptr<const BesideListing> FolderStore::Beside() const {
+    const std::lock_guard lock(m_besideMutex);
+    return m_beside;
 }
 
 const SummaryHead* FolderStore::HeadOf(size_t file) const {
     const SummaryHead* head = file < m_summed.size() ? m_summed[file]->Head() : nullptr;
     if (head == nullptr) return nullptr;
-    std::optional<FileStamp> now = StampOf(m_files[file]);
+    std::optional<FileStamp> now = StampOf(m_files[file], Beside().get());
     if (now) now->leftOut = m_summed[file]->stamp->leftOut;  // the rows left out are those of Open
     return now == m_summed[file]->stamp ? head : nullptr;
 }
@@ -652,6 +669,7 @@ std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel
             if (c.filter == filter && c.window->from == 0 && c.window->toTheEnd)
                 return static_cast<std::int64_t>(c.window->refs.size());
     }
+    const auto beside = ListBeside();
     std::atomic<std::int64_t> total{0};
     const PerFile sql(filter, [&](int v, const std::string& login) { return "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v); });
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
@@ -1127,6 +1145,7 @@ std::vector<LessonRow> FolderStore::RowsOf(std::span<const Ref> refs, const Canc
 
 std::vector<LessonRow> FolderStore::Page(const LessonFilter& filter, const LessonOrder& order, std::int64_t first,
                                          int count, const Cancel& cancel) {
+    const auto beside = ListBeside();
     if (filter == LessonFilter{} && order == LessonOrder{} && first >= 0 && count > 0 && !m_latest.empty() &&
         (static_cast<size_t>(first + count) <= m_latest.size() || m_latest.size() < SummaryHead::kLatest)) {
         if (static_cast<size_t>(first) >= m_latest.size()) return {};
@@ -1194,6 +1213,7 @@ bool FolderStore::SummedTotals(size_t file, const LessonFilter& filter, unsigned
 }
 
 std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned by, const Cancel& cancel) {
+    const auto beside = ListBeside();
     std::string parts;
     auto part = [&](unsigned flag, const char* expression) {
         if ((by & flag) == 0) return;
@@ -1304,6 +1324,7 @@ bool FolderStore::SummedKeys(size_t file, const LessonFilter& filter,
 }
 
 KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
+    const auto beside = ListBeside();
     // The rows are added up here as they are stepped through: SQLite would sort the
     // hundreds of thousands of rows of a file to group them by a handful of keys.
     const bool everyLesson = filter == LessonFilter{};
@@ -1405,6 +1426,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
                          const std::function<bool(std::string_view)>& take, const Progress& progress,
                          const Cancel& cancel, std::int64_t* rows, std::string* whyNot) {
     *rows = 0;
+    const auto beside = ListBeside();
     const auto refs = OrderOf(filter, order, cancel);
     if (refs == nullptr) return false;
     const auto total = static_cast<std::int64_t>(refs->size());
@@ -1509,6 +1531,7 @@ bool PupilFrom(sqlite3_stmt* s, LessonPupil* who) {
 }  // namespace
 
 std::vector<PupilLesson> FolderStore::PupilLessons(const LessonFilter& filter, const Cancel& cancel) {
+    const auto beside = ListBeside();
     std::vector<std::vector<PupilLesson>> perFile(m_files.size());
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         auto& mine = perFile[f];
@@ -1528,7 +1551,7 @@ std::vector<PupilLesson> FolderStore::PupilLessons(const LessonFilter& filter, c
                 // A file's lessons are its owner's login's, as every other answer counts them.
                 if (!login.empty()) mine.back().who.login = login;
             });
-        });
+        }, nullptr, beside.get());
     });
     std::vector<PupilLesson> out;
     for (auto& mine : perFile) out.insert(out.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
@@ -1537,6 +1560,7 @@ std::vector<PupilLesson> FolderStore::PupilLessons(const LessonFilter& filter, c
 }
 
 std::vector<PupilActivity> FolderStore::Activity(const LessonFilter& filter, const Cancel& cancel) {
+    const auto beside = ListBeside();
     std::map<LessonPupil, PupilActivity> merged;
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
@@ -1558,7 +1582,7 @@ std::vector<PupilActivity> FolderStore::Activity(const LessonFilter& filter, con
                 a.lastDay = Sqlite().columnInt64(s, 5);
                 if (a.lessons > 0) mine.push_back(std::move(a));
             });
-        });
+        }, nullptr, beside.get());
         const std::lock_guard lock(mutex);
         for (PupilActivity& a : mine) {
             auto [it, added] = merged.try_emplace(a.who, a);

@@ -89,10 +89,11 @@ struct SummaryCache::Reader {
     }
 };
 
-std::optional<FileStamp> StampOf(const std::string& path) {
+std::optional<FileStamp> StampOf(const std::string& path, const BesideListing* listing) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (Exists(path + "-wal") || Exists(path + "-journal")) return std::nullopt;
+    const std::optional<BesideListing::Told> told = listing != nullptr ? listing->Of(path) : std::nullopt;
+    if (told ? told->beside : Exists(path + "-wal") || Exists(path + "-journal")) return std::nullopt;
     return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                      static_cast<std::int64_t>(st.st_size), Ns(st.st_mtim), Ns(st.st_ctim)};
 }
