@@ -92,6 +92,7 @@ ProgressChart::ProgressChart(Background* background, QWidget* parent) : QWidget(
     layout->addLayout(bar);
     auto* split = new QSplitter;
     m_view = new QChartView;
+    m_view->chart()->setBackgroundBrush(Qt::white);  // solid, as every chart drawn (Draw)
     m_view->setRenderHint(QPainter::Antialiasing);
     split->addWidget(m_view);
     auto* side = new QWidget;
@@ -212,6 +213,11 @@ void ProgressChart::Draw(Totals& t) {
         m_pickList->invisibleRootItem()->appendRows(items);
     }
     auto* chart = new QChart;
+    // Painted in solid colours only: Qt's painter shares a tall gradient or a colour seen
+    // through out among its pool's threads and waits for them, which on a busy machine
+    // held the window (kiroku/banded_paint.h). The theme's background is a gradient
+    // from white to white.
+    chart->setBackgroundBrush(Qt::white);
     chart->legend()->setAlignment(Qt::AlignBottom);
     // Titled as the picker names the lesson: the ranking dialog's labels call two of the
     // hard practice's sets alike.
@@ -244,8 +250,9 @@ void ProgressChart::Draw(Totals& t) {
         }
         auto* band = new QAreaSeries(upper, lower);
         band->setName(U("クラスのばらつき"));
-        band->setColor(QColor(0, 0, 0, 40));
-        band->setBorderColor(QColor(0, 0, 0, 0));
+        // The grey a light black shade gives on white, solid (see the background above).
+        band->setColor(QColor(215, 215, 215));
+        band->setPen(Qt::NoPen);
         attach(band);
         QLineSeries* mean = AverageLine(days);
         mean->setName(U("クラスの平均"));
