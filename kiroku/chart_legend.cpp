@@ -57,7 +57,14 @@ int ChartLegend::heightForWidth(int width) const {
     return height;
 }
 
-QSize ChartLegend::sizeHint() const { return {width() > 0 ? width() : 400, heightForWidth(width() > 0 ? width() : 400)}; }
+// Only as wide as its widest entry: the chart above it and the splitter beside it share
+// the width out, and the legend wraps into what it is given.
+QSize ChartLegend::sizeHint() const {
+    const QFontMetrics m(font());
+    int widest = 0;
+    for (const Entry& e : m_entries) widest = std::max(widest, kSampleWidth + kGap + m.horizontalAdvance(e.name));
+    return {widest, heightForWidth(std::max(widest, width()))};
+}
 
 QSize ChartLegend::minimumSizeHint() const { return {0, heightForWidth(std::max(1, width()))}; }
 
