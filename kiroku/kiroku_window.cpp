@@ -20,6 +20,7 @@
 #include "catalogue/lesson_catalogue.h"
 #include "district/server_store.h"
 #include "history/history_location.h"
+#include "kiroku/banded_style.h"
 #include "kiroku/best_five_tab.h"
 #include "kiroku/class_tab.h"
 #include "kiroku/date_entry.h"
@@ -75,6 +76,8 @@ struct KirokuWindow::Reading {
 
 KirokuWindow::KirokuWindow(const std::string& folder, const std::string& server, const std::string& school)
     : m_server(server), m_schoolAsked(school) {
+    // Tall frames, scroll bars and headers painted on the window's thread alone.
+    BandedStyle::UseForTheApplication();
     // The title is the program's display name, "Kotopen の記録 (先生用)".
     m_background = new Background(this);
     auto* central = new QWidget;
