@@ -86,7 +86,9 @@ GoalsTab::GoalsTab(Background* background, QWidget* parent) : QWidget(parent), m
     m_report = new QPushButton(U("クラスの報告 (PDF)…"));
     m_print = new QPushButton(U("印刷…"));
     m_certificates = new QPushButton(U("認定証 (PDF)…"));
-    bar->addWidget(new QLabel(U("クラス:")));
+    auto* classLabel = new QLabel(U("クラス:"));
+    classLabel->setBuddy(m_classes);  // so that a screen reader names the list
+    bar->addWidget(classLabel);
     bar->addWidget(m_classes);
     bar->addWidget(new QLabel(U("練習していない人: さいごの")));
     bar->addWidget(m_idleDays);
