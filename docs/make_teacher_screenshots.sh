@@ -6,7 +6,9 @@
 # now, and a class list for every school year; the school's name and its principal's are
 # set for the certificate. The real kotopen-kiroku runs on a private Xvfb display with
 # openbox and a private home, driven with xdotool, and each picture is the window as it
-# stands. Look at every picture after a run: the clicks aim at places in the window.
+# stands. Each tab is opened by its name through the accessibility tree, and the run
+# stops if another tab shows. Look at every picture after a run: some clicks aim at places
+# in the window.
 # Usage: docs/make_teacher_screenshots.sh [BUILD] (default build/); KOTOPEN_SCREENSHOTS
 # names another folder for the pictures. PUPILS and LESSONS default to 720 and 150000,
 # what such a school types from April to December; more lessons reach back into earlier
@@ -20,10 +22,13 @@ OUT=$(realpath "${KOTOPEN_SCREENSHOTS:-$DOCS}")
 PUPILS=${PUPILS:-720}
 LESSONS=${LESSONS:-150000}
 [ -x "$KIROKU" ] && [ -x "$GENERATE" ] || { echo "no kotopen-kiroku or generate-history in $BUILD; build first (scripts/build.sh)" >&2; exit 1; }
-for tool in openbox import convert xdotool xwininfo; do
+for tool in openbox import convert xdotool xwininfo dbus-launch /usr/libexec/at-spi-bus-launcher; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh --test installs it)" >&2; exit 1; }
 done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi is missing (scripts/setup.sh --test installs it)" >&2; exit 1; }
 . "$DOCS/../tests/screen/screen_lib.inc"
+# The tabs are found by their names, as a screen reader finds them.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 SCHOOL="$WORK/school"
 echo "generating a school of $PUPILS pupils and $LESSONS lessons…"
@@ -55,6 +60,7 @@ start_display
 openbox >/dev/null 2>&1 &
 PIDS="$PIDS $!"
 sleep 0.5
+start_accessibility_bus
 
 # How much of the status bar's right half is the progress bar (its blue and the white of
 # its groove), in the picture $1.
@@ -85,13 +91,10 @@ click_at() {
   sleep 0.7
 }
 
-# Opens tab $1 (0 is the first) with Ctrl+PageDown, which goes round the ten tabs.
-TAB=0
+# Opens the tab named $1 and stops the run unless it is the tab shown; with $2 (ROLE|NAME
+# or ROLE||LABEL), prints where that object of the tab is on the screen.
 open_tab() {
-  while [ "$TAB" -ne "$1" ]; do
-    xdotool key --window "$WINDOW" ctrl+Next
-    TAB=$(( (TAB + 1) % 10 ))
-  done
+  /usr/bin/python3 "$DOCS/../tests/screen/kiroku_tab.py" "$@" || fail "the tab $1 did not show"
   sleep 2
 }
 
@@ -167,27 +170,31 @@ sleep 1
 
 # のびぐあい: the class's results in やさしい れんしゅう 2 あいうえお (the seventh lesson of the
 # picker), with the first machine's line ticked.
-open_tab 1
+open_tab のびぐあい
 click_at 575 128
 xdotool key Home Down Down Down Down Down Down Return
 sleep 2
+# The first line's row, then Space, which ticks it wherever the list's check boxes are.
 click_at 698 184
+xdotool key space
 sleep 1
 shot progress
 
-open_tab 2
+open_tab にがてなキー
 shot weak-keys
-open_tab 3
+open_tab ベスト5
 shot best-five
-open_tab 4
+open_tab クラス
 shot class
-open_tab 5
+open_tab 書き出し
 shot export
 
 # 目標: the last class of the list, and the speeds of a pupil low in its table (those
 # below the threshold or without a test this term come first).
-open_tab 8
-click_at 140 130
+classes=$(open_tab 目標 "combo box||クラス:") || exit 1
+# shellcheck disable=SC2086 # X and Y
+xdotool mousemove $classes click 1
+sleep 0.7
 xdotool key End Return
 sleep 2
 click_at 140 592

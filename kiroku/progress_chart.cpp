@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -335,6 +337,11 @@ void ProgressChart::Draw(Totals& t) {
     m_view->setChart(chart);
     delete old;
     m_legend->SetEntries(std::move(legend));
+    // The legend's rows, the chart's size and its plot area settled here, before the scene
+    // is painted: left to their own posted events they settle after the first paint, and
+    // the chart, a 15-20 ms paint, is painted again.
+    if (QLayout* around = m_legend->parentWidget()->layout()) around->activate();
+    if (QGraphicsLayout* inside = chart->layout()) inside->activate();
     const QString what = U(t.byName ? "人" : "台");
     m_note->setText(t.lines.empty() ? U("この条件の授業はありません")
                                     : U("線にしているのは %1 %3、していないのは %2 %3 です。")

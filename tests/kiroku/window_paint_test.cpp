@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QChartView>
+#include <QListView>
 #include <QSemaphore>
 #include <QTabWidget>
 #include <QTest>
@@ -115,6 +117,55 @@ TEST(WindowPaint, EveryTabPaintsWithoutWaitingForQtsThreadPool) {
         PoolHeld held;
         window.repaint();
         EXPECT_FALSE(held.Release()) << window.Tabs()->tabText(tab).toStdString();
+    }
+}
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The chart, the window's slowest paint, is painted once for each new drawing, also when
+// the legend under it takes another row: the legend's rows and the chart's own layout
+// settle before the paint, not after it.
+TEST(WindowPaint, ProgressChartIsPaintedOncePerDrawing) {
+    KirokuApp();
+    kiroku::KirokuWindow window(Folder());
+    bool lessons = false;
+    QObject::connect(&window, &kiroku::KirokuWindow::LessonsShown, [&] { lessons = true; });
+    window.resize(900, 700);
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return lessons; }));
+    auto* progress = window.findChild<kiroku::ProgressChart*>();
+    QListView* picks = nullptr;
+    for (QListView* v : progress->findChildren<QListView*>())
+        if (v->accessibleName() == QString::fromUtf8("線にするもの")) picks = v;
+    ASSERT_NE(picks, nullptr);
+    int drawings = 0;
+    std::unique_ptr<PaintCount> count;
+    // Counted from each drawing on.
+    QObject::connect(progress, &kiroku::ProgressChart::Drawn, [&] {
+        ++drawings;
+        count = std::make_unique<PaintCount>(progress->View()->viewport());
+    });
+    window.Tabs()->setCurrentWidget(progress);
+    ASSERT_TRUE(WaitFor([&] { return drawings == 1; }));
+    QTest::qWait(300);
+    // One line, then every line: the legend's two entries take one row, then more.
+    for (const int lines : {1, 6}) {
+        for (int row = 0; row < lines; ++row)
+            picks->model()->setData(picks->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        ASSERT_TRUE(WaitFor([&] { return progress->LinesDrawn() == lines; })) << lines;
+        QTest::qWait(500);
+        EXPECT_EQ(count->paints, 1) << lines << " lines";
     }
 }
 
