@@ -608,6 +608,7 @@ void FolderStore::SummarizeInTurn() {
 void FolderStore::WaitForSummaries() {
     for (std::thread& t : m_summarizers) t.join();
     m_summarizers.clear();
+    if (m_cache != nullptr && !m_stopSummaries) m_cache->Flush();
 }
 
 bool FolderStore::ReadFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
