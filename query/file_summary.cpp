@@ -220,6 +220,53 @@ private:
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_index;
 };
 
+// The lessons' totals by day, machine, name and lesson (or the parts of these asked), added
+// up as the lessons are stepped through: the columns 1 to 7 are ended_utc, utc_offset_min,
+// host, name, lesson, result and unit, of lessons OddLesson finds none odd in.
+struct Grouping {
+    struct Group {
+        std::int64_t lessons = 0, sum = 0, squares = 0, min = 0, max = 0, first = 0, last = 0;
+        std::optional<std::uint32_t> unit;  // the greatest (a unit NULL counts for none)
+    };
+    struct Key {
+        std::int32_t day;
+        std::uint32_t host, name;
+        std::int32_t lesson;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            std::uint64_t h = static_cast<std::uint32_t>(k.day) * 0x9e3779b97f4a7c15ull;
+            h ^= (static_cast<std::uint64_t>(k.host) << 32 | k.name) + 0x7f4a7c159e3779b9ull + (h << 6) + (h >> 2);
+            h ^= static_cast<std::uint32_t>(k.lesson) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            return static_cast<size_t>(h);
+        }
+    };
+    std::unordered_map<Key, Group, Hash> groups;
+    Texts hosts, names, units;
+
+    // Adds the row's lesson to its group; its local day.
+    std::int32_t Add(sqlite3_stmt* s, unsigned by) {
+        const std::int64_t ended = Sqlite().columnInt64(s, 1);
+        const auto day = static_cast<std::int32_t>((ended + 60 * Sqlite().columnInt64(s, 2)) / 86'400);
+        const std::int64_t result = Sqlite().columnInt64(s, 6);
+        const Key key{by & kByDay ? day : 0, by & kByHost ? hosts.Of(TextView(s, 3)) : 0,
+                      by & kByName ? names.Of(TextView(s, 4)) : 0,
+                      by & kByLesson ? static_cast<std::int32_t>(Sqlite().columnInt64(s, 5)) : -1};
+        Group& g = groups[key];
+        if (g.lessons++ == 0) g.min = g.max = result, g.first = g.last = ended;
+        g.sum += result;
+        g.squares += result * result;
+        g.min = std::min(g.min, result), g.max = std::max(g.max, result);
+        g.first = std::min(g.first, ended), g.last = std::max(g.last, ended);
+        if (Sqlite().columnType(s, 7) != SQLITE_NULL) {
+            const std::uint32_t u = units.Of(TextView(s, 7));
+            if (!g.unit || units.All()[u] > units.All()[*g.unit]) g.unit = u;
+        }
+        return day;
+    }
+};
+
 }  // namespace
 
 bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& leftOut, FileSummary* summary) {
@@ -230,26 +277,7 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& lef
     // Each lesson kept is read once, in the order of its id: its group's totals are
     // added up here (SQL would sort the file's lessons to group them), and its day is
     // kept for the key counts, which are read in the same order.
-    struct Group {
-        std::int64_t lessons = 0, sum = 0, squares = 0, min = 0, max = 0, first = 0, last = 0;
-        std::optional<std::uint32_t> unit;  // the greatest (a unit NULL counts for none)
-    };
-    struct GroupKey {
-        std::int32_t day;
-        std::uint32_t host, name;
-        std::int32_t lesson;
-        bool operator==(const GroupKey&) const = default;
-    };
-    struct GroupHash {
-        size_t operator()(const GroupKey& k) const {
-            std::uint64_t h = static_cast<std::uint32_t>(k.day) * 0x9e3779b97f4a7c15ull;
-            h ^= (static_cast<std::uint64_t>(k.host) << 32 | k.name) + 0x7f4a7c159e3779b9ull + (h << 6) + (h >> 2);
-            h ^= static_cast<std::uint32_t>(k.lesson) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-            return static_cast<size_t>(h);
-        }
-    };
-    std::unordered_map<GroupKey, Group, GroupHash> grouped;
-    Texts hosts, names, units;
+    Grouping grouping;
     std::vector<std::int64_t> ids;  // the lessons kept, by id
     std::vector<std::int32_t> days;  // and the local day of each
     bool odd = false;
@@ -264,27 +292,16 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& lef
                 odd = true;
                 break;
             }
-            const std::int64_t local = Sqlite().columnInt64(s, 1) + 60 * Sqlite().columnInt64(s, 2);
-            const auto day = static_cast<std::int32_t>(local / 86'400);
-            const std::int64_t result = Sqlite().columnInt64(s, 6), ended = Sqlite().columnInt64(s, 1);
-            const GroupKey key{day, hosts.Of(TextView(s, 3)), names.Of(TextView(s, 4)),
-                               static_cast<std::int32_t>(Sqlite().columnInt64(s, 5))};
-            Group& g = grouped[key];
-            if (g.lessons++ == 0) g.min = g.max = result, g.first = g.last = ended;
-            g.sum += result;
-            g.squares += result * result;
-            g.min = std::min(g.min, result), g.max = std::max(g.max, result);
-            g.first = std::min(g.first, ended), g.last = std::max(g.last, ended);
-            if (Sqlite().columnType(s, 7) != SQLITE_NULL) {
-                const std::uint32_t u = units.Of(TextView(s, 7));
-                if (!g.unit || units.All()[u] > units.All()[*g.unit]) g.unit = u;
-            }
             ids.push_back(Sqlite().columnInt64(s, 0));
-            days.push_back(day);
+            days.push_back(grouping.Add(s, kByDay | kByHost | kByName | kByLesson));
         }
         Sqlite().finalize(s);
         if (odd || step != SQLITE_DONE) return false;
     }
+    Texts& hosts = grouping.hosts;
+    Texts& names = grouping.names;
+    Texts& units = grouping.units;
+    auto& grouped = grouping.groups;
     if (hosts.Size() > kMostStrings || names.Size() > kMostStrings || units.Size() > kMostStrings) return false;
 
     // The texts sorted, and each group's numbers of them.
@@ -319,7 +336,7 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& lef
                           g.last});
         head.lessons.push_back(k.lesson);
     }
-    decltype(grouped)().swap(grouped);
+    std::remove_reference_t<decltype(grouped)>().swap(grouped);
     std::sort(groups.begin(), groups.end(), [](const SummaryGroup& a, const SummaryGroup& b) {
         return std::tie(a.day, a.host, a.name, a.lesson) < std::tie(b.day, b.host, b.name, b.lesson);
     });
@@ -470,6 +487,35 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& lef
             keys.misses.push_back({static_cast<std::int32_t>(static_cast<std::uint32_t>(k >> 16)),
                                    static_cast<char>((k >> 8) & 0xff), static_cast<char>(k & 0xff), n});
     for (const auto& [day, n] : dayLessons) keys.lessons.push_back({day, n});
+    return true;
+}
+
+bool GroupLessons(sqlite3_stmt* s, unsigned by, std::vector<GroupTotal>* totals) {
+    totals->clear();
+    if (!GroupsAnswer(by)) return false;
+    Grouping grouping;
+    int step;
+    while ((step = Sqlite().step(s)) == SQLITE_ROW) {
+        if (OddLesson(s)) return false;
+        grouping.Add(s, by);
+    }
+    if (step != SQLITE_DONE) return false;
+    totals->reserve(grouping.groups.size());
+    for (const auto& [k, g] : grouping.groups) {
+        GroupTotal& t = totals->emplace_back();
+        if (by & kByDay) t.day = k.day;
+        if (by & kByHost) t.host = grouping.hosts.All()[k.host];
+        if (by & kByName) t.name = grouping.names.All()[k.name];
+        if (by & kByLesson) t.lesson = k.lesson;
+        if (g.unit) t.unit = grouping.units.All()[*g.unit];
+        t.lessons = g.lessons;
+        t.resultSum = g.sum;
+        t.resultSquares = static_cast<double>(g.squares);
+        t.resultMin = static_cast<int>(g.min);
+        t.resultMax = static_cast<int>(g.max);
+        t.firstEnded = g.first;
+        t.lastEnded = g.last;
+    }
     return true;
 }
 

@@ -1150,6 +1150,13 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
         for (int c = 1; c <= n; ++c) text += (c == 1 ? " GROUP BY " : ", ") + std::to_string(c);
         return text;
     });
+    // Totals of the day, machine, name and lesson are added up here as the lessons are
+    // stepped through (SQL would sort them to group them), unless a lesson has values the
+    // summaries cannot hold either.
+    const PerFile rowsSql(filter, [&](int v, const std::string& login) {
+        return "SELECT l.id, l.ended_utc, l.utc_offset_min, l.host, l.name, l.lesson, l.result, l.unit FROM lessons l"
+               " WHERE " + WhereOf(filter, v, login) + LeftOut(v);
+    });
     using Key = std::tuple<Day, std::string, std::string, int, PupilKey>;
     std::map<Key, GroupTotal> merged;
     std::mutex mutex;
@@ -1158,6 +1165,12 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
         if (Skips(filter, f)) return;
         if (!SummedTotals(f, filter, by, &mine)) ReadFile(m_files[f], [&](sqlite3* db) {
             mine.clear();
+            if (GroupsAnswer(by)) {
+                Statement rows(db, rowsSql.For(m_versions[f], m_logins[f]));
+                BindFilter(rows, filter, m_logins[f]);
+                if (rows.Ok() && GroupLessons(rows.Get(), by, &mine)) return true;
+                mine.clear();
+            }
             Statement st(db, sql.For(m_versions[f], m_logins[f]));
             BindFilter(st, filter, m_logins[f]);
             return st.Each([&](sqlite3_stmt* s) {
@@ -1208,10 +1221,9 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
             m.lastEnded = std::max(m.lastEnded, t.lastEnded);
         }
     });
+    // Taken out of the map a group at a time, so that the two never hold every group at once.
     std::vector<GroupTotal> out;
-    out.reserve(merged.size());
-    for (auto& [key, total] : merged) out.push_back(std::move(total));
-    decltype(merged)().swap(merged);
+    while (!merged.empty()) out.push_back(std::move(merged.extract(merged.begin()).mapped()));
     ReturnFreedMemory();
     return out;
 }
