@@ -487,7 +487,7 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& lef
             keys.misses.push_back({static_cast<std::int32_t>(static_cast<std::uint32_t>(k >> 16)),
                                    static_cast<char>((k >> 8) & 0xff), static_cast<char>(k & 0xff), n});
     for (const auto& [day, n] : dayLessons) keys.lessons.push_back({day, n});
-    return true;
+    return ReadResultOrder(db, leftOut, head, summary->groups, &summary->results);
 }
 
 bool GroupLessons(sqlite3_stmt* s, unsigned by, std::vector<GroupTotal>* totals) {

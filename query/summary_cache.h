@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "history/history_reader.h"
 #include "query/file_summary.h"
 
 struct sqlite3;
@@ -36,8 +37,9 @@ struct FileStamp {
 };
 
 // The stamp of a file a summary may stand for: a regular file, not a link, with no
-// write-ahead log or journal beside it (whose lessons the file alone does not show).
-std::optional<FileStamp> StampOf(const std::string& path);
+// write-ahead log or journal beside it (whose lessons the file alone does not show), as
+// a listing of its folder tells when there is one.
+std::optional<FileStamp> StampOf(const std::string& path, const BesideListing* listing = nullptr);
 
 // A text's 64-bit FNV-1a hash: the same in every run and build.
 std::uint64_t TextHash(std::string_view text);
@@ -70,6 +72,7 @@ public:
     // A summary's other parts; false (and the summary dropped when damaged) without them.
     bool Groups(const std::string& path, const FileStamp& stamp, const SummaryHead& head, SummaryGroups* groups);
     bool Keys(const std::string& path, const FileStamp& stamp, SummaryKeys* keys);
+    bool Results(const std::string& path, const FileStamp& stamp, const SummaryHead& head, ResultOrder* order);
 
     // Keeps the summary of `path` as it was at `stamp`. It is written on a thread of the
     // cache's own, a batch at a time, and read from memory until its batch is committed:
@@ -98,8 +101,8 @@ private:
     // The summaries put and not committed yet, which the readers' connections cannot see.
     struct Unwritten {
         FileStamp stamp;
-        std::string head, groups, keys;
-        size_t Bytes() const { return head.size() + groups.size() + keys.size(); }
+        std::string head, groups, keys, results;
+        size_t Bytes() const { return head.size() + groups.size() + keys.size() + results.size(); }
     };
     using Queued = std::pair<std::string, std::shared_ptr<const Unwritten>>;
     void WriteInTurn();  // the writer's thread
