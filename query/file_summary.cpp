@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <unordered_map>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -27,37 +29,12 @@ bool Each(sqlite3* db, const char* sql, Row row) {
     return step == SQLITE_DONE;
 }
 
-std::string Text(sqlite3_stmt* s, int column) {
-    const auto* text = reinterpret_cast<const char*>(Sqlite().columnText(s, column));
-    return text != nullptr ? std::string(text, static_cast<size_t>(Sqlite().columnBytes(s, column))) : std::string();
-}
-
-char KeyChar(sqlite3_stmt* s, int column) {
-    const std::string t = Text(s, column);
-    return t.size() == 1 ? t[0] : 0;
-}
-
 // The largest text a summary keeps, and the most of each part a summary read may hold.
 constexpr size_t kMostText = 4096;
 constexpr size_t kMostStrings = 65'535;
 constexpr std::uint32_t kMagic = 0x4b53554d;  // "KSUM", and so the byte order too
 constexpr std::uint32_t kFormat = 2;  // 2: the lesson's word list
 
-// A file the summary cannot stand for: values that SQL compares otherwise than the
-// summary would, or that its numbers could not hold. Counted with the groups.
-#define KOTOPEN_ODD_LESSON                                                                                            \
-    "typeof(ended_utc) <> 'integer' OR typeof(utc_offset_min) <> 'integer'"                                           \
-    " OR typeof(host) <> 'text' OR (name IS NOT NULL AND typeof(name) <> 'text')"                                      \
-    " OR typeof(lesson) <> 'integer' OR typeof(result) <> 'integer' OR (unit IS NOT NULL AND typeof(unit) <> 'text')"  \
-    " OR abs(utc_offset_min) > 2880 OR ended_utc + 60 * utc_offset_min < 0"                                             \
-    " OR ended_utc + 60 * utc_offset_min > 253402473599 OR abs(result) > 1000000"                                      \
-    " OR lesson NOT BETWEEN -2147483648 AND 2147483647"                                                                \
-    " OR length(CAST(host AS BLOB)) > 4096 OR length(CAST(name AS BLOB)) > 4096 OR length(CAST(unit AS BLOB)) > 4096"
-constexpr const char* kGroupsSql =
-    "SELECT (ended_utc + 60 * utc_offset_min) / 86400, host, coalesce(name, ''), lesson, count(*),"
-    " sum(result), sum(result * result), min(result), max(result), min(ended_utc), max(ended_utc),"
-    " max(unit), sum(CASE WHEN " KOTOPEN_ODD_LESSON " THEN 1 ELSE 0 END) FROM lessons l WHERE 1";
-#undef KOTOPEN_ODD_LESSON
 
 // Numbers as variable-length integers (zigzag for the signed), so that the small counts
 // of a file take a byte or two.
@@ -187,6 +164,109 @@ bool Contains(const std::vector<T>& sorted, const T& v) {
     return std::binary_search(sorted.begin(), sorted.end(), v);
 }
 
+// What a summary cannot stand for, as the lessons are stepped through: values that SQL
+// compares otherwise than the summary would, or that its numbers could not hold.
+bool OddLesson(sqlite3_stmt* s) {
+    constexpr int kEnded = 1, kOffset = 2, kHost = 3, kName = 4, kLesson = 5, kResult = 6, kUnit = 7;
+    auto is = [&](int column, int type) { return Sqlite().columnType(s, column) == type; };
+    auto textOrNull = [&](int column) { return is(column, SQLITE_NULL) || is(column, SQLITE_TEXT); };
+    if (!is(kEnded, SQLITE_INTEGER) || !is(kOffset, SQLITE_INTEGER) || !is(kHost, SQLITE_TEXT) || !textOrNull(kName) ||
+        !is(kLesson, SQLITE_INTEGER) || !is(kResult, SQLITE_INTEGER) || !textOrNull(kUnit))
+        return true;
+    const std::int64_t ended = Sqlite().columnInt64(s, kEnded), offset = Sqlite().columnInt64(s, kOffset);
+    const std::int64_t lesson = Sqlite().columnInt64(s, kLesson), result = Sqlite().columnInt64(s, kResult);
+    if (offset < -2880 || offset > 2880 || result < -1'000'000 || result > 1'000'000 ||
+        lesson < std::numeric_limits<std::int32_t>::min() || lesson > std::numeric_limits<std::int32_t>::max())
+        return true;
+    std::int64_t local = 0;
+    if (__builtin_add_overflow(ended, 60 * offset, &local) || local < 0 || local > 253'402'473'599) return true;
+    for (const int column : {kHost, kName, kUnit})
+        if (Sqlite().columnBytes(s, column) > static_cast<int>(kMostText)) return true;
+    return false;
+}
+
+std::string_view TextView(sqlite3_stmt* s, int column) {
+    const auto* text = reinterpret_cast<const char*>(Sqlite().columnText(s, column));
+    return text != nullptr ? std::string_view(text, static_cast<size_t>(Sqlite().columnBytes(s, column))) : std::string_view();
+}
+
+char KeyOf(sqlite3_stmt* s, int column) {
+    const std::string_view t = TextView(s, column);
+    return t.size() == 1 ? t[0] : 0;
+}
+
+// Texts numbered as they first come, to group by small numbers rather than texts.
+class Texts {
+public:
+    std::uint32_t Of(std::string_view text) {
+        if (m_last < m_texts.size() && m_texts[m_last] == text) return m_last;  // mostly the row before's
+        const auto found = m_index.find(text);
+        if (found != m_index.end()) return m_last = found->second;
+        const auto n = static_cast<std::uint32_t>(m_texts.size());
+        m_texts.emplace_back(text);
+        m_index.emplace(m_texts.back(), n);
+        return m_last = n;
+    }
+    const std::vector<std::string>& All() const { return m_texts; }
+    size_t Size() const { return m_texts.size(); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
+    std::vector<std::string> m_texts;
+    std::uint32_t m_last = 0;
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_index;
+};
+
+// The lessons' totals by day, machine, name and lesson (or the parts of these asked), added
+// up as the lessons are stepped through: the columns 1 to 7 are ended_utc, utc_offset_min,
+// host, name, lesson, result and unit, of lessons OddLesson finds none odd in.
+struct Grouping {
+    struct Group {
+        std::int64_t lessons = 0, sum = 0, squares = 0, min = 0, max = 0, first = 0, last = 0;
+        std::optional<std::uint32_t> unit;  // the greatest (a unit NULL counts for none)
+    };
+    struct Key {
+        std::int32_t day;
+        std::uint32_t host, name;
+        std::int32_t lesson;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            std::uint64_t h = static_cast<std::uint32_t>(k.day) * 0x9e3779b97f4a7c15ull;
+            h ^= (static_cast<std::uint64_t>(k.host) << 32 | k.name) + 0x7f4a7c159e3779b9ull + (h << 6) + (h >> 2);
+            h ^= static_cast<std::uint32_t>(k.lesson) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            return static_cast<size_t>(h);
+        }
+    };
+    std::unordered_map<Key, Group, Hash> groups;
+    Texts hosts, names, units;
+
+    // Adds the row's lesson to its group; its local day.
+    std::int32_t Add(sqlite3_stmt* s, unsigned by) {
+        const std::int64_t ended = Sqlite().columnInt64(s, 1);
+        const auto day = static_cast<std::int32_t>((ended + 60 * Sqlite().columnInt64(s, 2)) / 86'400);
+        const std::int64_t result = Sqlite().columnInt64(s, 6);
+        const Key key{by & kByDay ? day : 0, by & kByHost ? hosts.Of(TextView(s, 3)) : 0,
+                      by & kByName ? names.Of(TextView(s, 4)) : 0,
+                      by & kByLesson ? static_cast<std::int32_t>(Sqlite().columnInt64(s, 5)) : -1};
+        Group& g = groups[key];
+        if (g.lessons++ == 0) g.min = g.max = result, g.first = g.last = ended;
+        g.sum += result;
+        g.squares += result * result;
+        g.min = std::min(g.min, result), g.max = std::max(g.max, result);
+        g.first = std::min(g.first, ended), g.last = std::max(g.last, ended);
+        if (Sqlite().columnType(s, 7) != SQLITE_NULL) {
+            const std::uint32_t u = units.Of(TextView(s, 7));
+            if (!g.unit || units.All()[u] > units.All()[*g.unit]) g.unit = u;
+        }
+        return day;
+    }
+};
+
 }  // namespace
 
 bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& leftOut, FileSummary* summary) {
@@ -194,48 +274,74 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& lef
     summary->head.state = state;
     if (state.lessons > 2'000'000) return false;
 
-    // The groups, and the texts they name.
-    struct Raw {
-        std::int64_t day;
-        std::string host, name, unit;
-        std::int64_t lesson, lessons, sum, squares, min, max, first, last;
-    };
-    std::vector<Raw> raw;
-    std::int64_t odd = 0;
-    if (!Each(db, (kGroupsSql + leftOut + " GROUP BY 1, 2, 3, 4").c_str(),
-              [&](sqlite3_stmt* s) {
-                  odd += Sqlite().columnInt64(s, 12);
-                  raw.push_back({Sqlite().columnInt64(s, 0), Text(s, 1), Text(s, 2), Text(s, 11), Sqlite().columnInt64(s, 3),
-                                 Sqlite().columnInt64(s, 4), Sqlite().columnInt64(s, 5), Sqlite().columnInt64(s, 6),
-                                 Sqlite().columnInt64(s, 7), Sqlite().columnInt64(s, 8), Sqlite().columnInt64(s, 9),
-                                 Sqlite().columnInt64(s, 10)});
-              }) ||
-        odd != 0)
-        return false;
-    SummaryHead& head = summary->head;
-    std::vector<std::string>& units = summary->groups.units;
-    for (const Raw& r : raw) {
-        head.hosts.push_back(r.host);
-        head.names.push_back(r.name);
-        head.lessons.push_back(static_cast<int>(r.lesson));
-        units.push_back(r.unit);
+    // Each lesson kept is read once, in the order of its id: its group's totals are
+    // added up here (SQL would sort the file's lessons to group them), and its day is
+    // kept for the key counts, which are read in the same order.
+    Grouping grouping;
+    std::vector<std::int64_t> ids;  // the lessons kept, by id
+    std::vector<std::int32_t> days;  // and the local day of each
+    bool odd = false;
+    {
+        sqlite3_stmt* s = nullptr;
+        const std::string sql = "SELECT l.id, ended_utc, utc_offset_min, host, name, lesson, result, unit FROM lessons l"
+                                " WHERE 1" + leftOut + " ORDER BY l.id";
+        if (Sqlite().prepareV2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return false;
+        int step;
+        while ((step = Sqlite().step(s)) == SQLITE_ROW) {
+            if (OddLesson(s)) {
+                odd = true;
+                break;
+            }
+            ids.push_back(Sqlite().columnInt64(s, 0));
+            days.push_back(grouping.Add(s, kByDay | kByHost | kByName | kByLesson));
+        }
+        Sqlite().finalize(s);
+        if (odd || step != SQLITE_DONE) return false;
     }
-    for (auto* list : {&head.hosts, &head.names, &units}) {
+    Texts& hosts = grouping.hosts;
+    Texts& names = grouping.names;
+    Texts& units = grouping.units;
+    auto& grouped = grouping.groups;
+    if (hosts.Size() > kMostStrings || names.Size() > kMostStrings || units.Size() > kMostStrings) return false;
+
+    // The texts sorted, and each group's numbers of them.
+    SummaryHead& head = summary->head;
+    std::vector<std::string>& unitList = summary->groups.units;
+    auto sorted = [](const Texts& texts, std::vector<std::string>* list) {
+        *list = texts.All();
         std::sort(list->begin(), list->end());
         list->erase(std::unique(list->begin(), list->end()), list->end());
-        if (list->size() > kMostStrings) return false;
+        std::vector<std::uint16_t> at(texts.Size());
+        for (size_t i = 0; i < at.size(); ++i)
+            at[i] = static_cast<std::uint16_t>(std::lower_bound(list->begin(), list->end(), texts.All()[i]) - list->begin());
+        return at;
+    };
+    const std::vector<std::uint16_t> hostAt = sorted(hosts, &head.hosts), nameAt = sorted(names, &head.names);
+    // The units are those the groups have (a group whose units are all NULL has "", as
+    // SQL's max of them reads).
+    for (const auto& [key, g] : grouped) unitList.push_back(g.unit ? units.All()[*g.unit] : std::string());
+    std::sort(unitList.begin(), unitList.end());
+    unitList.erase(std::unique(unitList.begin(), unitList.end()), unitList.end());
+    if (unitList.size() > kMostStrings) return false;
+    auto unitAt = [&](const std::optional<std::uint32_t>& u) {
+        const std::string none;
+        const std::string& unit = u ? units.All()[*u] : none;
+        return static_cast<std::uint16_t>(std::lower_bound(unitList.begin(), unitList.end(), unit) - unitList.begin());
+    };
+    auto& groups = summary->groups.groups;
+    groups.reserve(grouped.size());
+    for (const auto& [k, g] : grouped) {
+        groups.push_back({k.day, hostAt[k.host], nameAt[k.name], k.lesson, unitAt(g.unit), g.lessons,
+                          g.sum, g.squares, static_cast<std::int32_t>(g.min), static_cast<std::int32_t>(g.max), g.first,
+                          g.last});
+        head.lessons.push_back(k.lesson);
     }
+    std::remove_reference_t<decltype(grouped)>().swap(grouped);
+    std::sort(groups.begin(), groups.end(), [](const SummaryGroup& a, const SummaryGroup& b) {
+        return std::tie(a.day, a.host, a.name, a.lesson) < std::tie(b.day, b.host, b.name, b.lesson);
+    });
     std::sort(head.lessons.begin(), head.lessons.end());
     head.lessons.erase(std::unique(head.lessons.begin(), head.lessons.end()), head.lessons.end());
-    auto index = [](const std::vector<std::string>& list, const std::string& s) {
-        return static_cast<std::uint16_t>(std::lower_bound(list.begin(), list.end(), s) - list.begin());
-    };
-    summary->groups.groups.reserve(raw.size());
-    for (const Raw& r : raw)
-        summary->groups.groups.push_back({static_cast<std::int32_t>(r.day), index(head.hosts, r.host), index(head.names, r.name),
-                                          static_cast<std::int32_t>(r.lesson), index(units, r.unit), r.lessons, r.sum,
-                                          r.squares, static_cast<std::int32_t>(r.min), static_cast<std::int32_t>(r.max),
-                                          r.first, r.last});
 
     // The latest lessons, as the default order has them (rows a page cannot hold left out).
     if (!Each(db,
@@ -247,61 +353,170 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& lef
               }))
         return false;
 
-    // The key counts, summed as they are stepped through (see FolderStore::Keys). With
-    // rows left out, only the lessons kept count, as a question with a filter has it.
-    const std::string rowsKept = leftOut.empty() ? std::string() : " WHERE l.id IS NOT NULL" + leftOut;
+    // The key counts, summed as they are stepped through (see FolderStore::Keys), each
+    // row's lesson found among those kept. A row of a lesson no longer there counts for
+    // the whole file's totals only, and only with no rows left out: with some, only the
+    // lessons kept count, as a question with a filter has it.
+    if (!std::is_sorted(ids.begin(), ids.end())) return false;
+    const bool orphansCount = leftOut.empty();
+    size_t last = 0;
+    // The index of the kept lesson of the row's first column, or -1.
+    auto lessonOf = [&](sqlite3_stmt* s) -> std::ptrdiff_t {
+        if (Sqlite().columnType(s, 0) != SQLITE_INTEGER) return -1;
+        const std::int64_t id = Sqlite().columnInt64(s, 0);
+        if (last < ids.size() && ids[last] == id) return static_cast<std::ptrdiff_t>(last);
+        const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+        if (it == ids.end() || *it != id) return -1;
+        last = static_cast<size_t>(it - ids.begin());
+        return static_cast<std::ptrdiff_t>(last);
+    };
     SummaryKeys& keys = summary->keys;
     std::array<std::int64_t, 256> expected{}, missed{};
-    std::map<std::pair<unsigned char, unsigned char>, std::int64_t> instead;
-    std::map<std::pair<std::int32_t, unsigned char>, std::pair<std::int64_t, std::int64_t>> dayKeys;
-    std::map<std::tuple<std::int32_t, unsigned char, unsigned char>, std::int64_t> dayMisses;
+    std::unordered_map<std::uint32_t, std::int64_t> instead;  // key << 8 | typed
+    std::unordered_map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> dayKeys;  // day << 8 | key
+    std::unordered_map<std::uint64_t, std::int64_t> dayMisses;  // day << 16 | key << 8 | typed
     std::map<std::int32_t, std::int64_t> dayLessons;
-    std::unordered_set<std::int64_t> withKeys;  // the lessons counted in dayLessons
-    if (!Each(db,
-              ("SELECT l.id, (l.ended_utc + 60 * l.utc_offset_min) / 86400, k.key, k.expected, k.missed"
-               " FROM key_counts k LEFT JOIN lessons l ON l.id = k.lesson_id" + rowsKept)
-                  .c_str(),
+    std::vector<bool> withKeys(ids.size());  // the lessons counted in dayLessons
+    auto dayOf = [](std::int32_t day) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(day)); };
+    // The rows come lesson by lesson, and the lessons mostly day by day: each day's
+    // counts are added up here, then into the days'.
+    std::int32_t today = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> todaysKeys(256);
+    std::vector<std::uint8_t> keyToday(256);
+    std::vector<unsigned> keysToday;
+    auto newDay = [&](std::int32_t day) {
+        for (const unsigned key : keysToday) {
+            auto& sums = dayKeys[dayOf(today) << 8 | key];
+            sums.first += todaysKeys[key].first;
+            sums.second += todaysKeys[key].second;
+            todaysKeys[key] = {};
+            keyToday[key] = 0;
+        }
+        keysToday.clear();
+        today = day;
+    };
+    // Distinct lessons of the key counts, as they come in order; anything but whole
+    // numbers is counted by SQL itself.
+    std::int64_t distinct = 0;
+    std::optional<std::int64_t> previous;
+    bool wholeIds = true;
+    if (!Each(db, "SELECT lesson_id, key, expected, missed FROM key_counts ORDER BY lesson_id, key",
               [&](sqlite3_stmt* s) {
-                  const auto key = static_cast<unsigned char>(KeyChar(s, 2));
-                  const std::int64_t e = Sqlite().columnInt64(s, 3), m = Sqlite().columnInt64(s, 4);
+                  const std::ptrdiff_t at = lessonOf(s);
+                  if (Sqlite().columnType(s, 0) != SQLITE_INTEGER) wholeIds = false;
+                  else if (const std::int64_t id = Sqlite().columnInt64(s, 0); previous != id) ++distinct, previous = id;
+                  if (at < 0 && !orphansCount) return;
+                  const auto key = static_cast<unsigned char>(KeyOf(s, 1));
+                  const std::int64_t e = Sqlite().columnInt64(s, 2), m = Sqlite().columnInt64(s, 3);
                   expected[key] += e;
                   missed[key] += m;
-                  if (Sqlite().columnType(s, 0) == SQLITE_NULL) return;  // a lesson no longer there
-                  const auto day = static_cast<std::int32_t>(Sqlite().columnInt64(s, 1));
-                  auto& sums = dayKeys[{day, key}];
+                  if (at < 0) return;  // a lesson no longer there
+                  const std::int32_t day = days[static_cast<size_t>(at)];
+                  if (day != today) newDay(day);
+                  if (!keyToday[key]) keyToday[key] = 1, keysToday.push_back(key);
+                  auto& sums = todaysKeys[key];
                   sums.first += e;
                   sums.second += m;
-                  if (withKeys.insert(Sqlite().columnInt64(s, 0)).second) ++dayLessons[day];
-              }) ||
-        !Each(db,
-              ("SELECT l.id, (l.ended_utc + 60 * l.utc_offset_min) / 86400, m.key, m.typed, m.count"
-               " FROM key_misses m LEFT JOIN lessons l ON l.id = m.lesson_id" + rowsKept)
-                  .c_str(),
-              [&](sqlite3_stmt* s) {
-                  const auto key = static_cast<unsigned char>(KeyChar(s, 2));
-                  const auto typed = static_cast<unsigned char>(KeyChar(s, 3));
-                  const std::int64_t n = Sqlite().columnInt64(s, 4);
-                  instead[{key, typed}] += n;
-                  if (Sqlite().columnType(s, 0) == SQLITE_NULL) return;
-                  dayMisses[{static_cast<std::int32_t>(Sqlite().columnInt64(s, 1)), key, typed}] += n;
-              }) ||
-        (leftOut.empty() && !Each(db, "SELECT count(DISTINCT lesson_id) FROM key_counts",
-                                  [&](sqlite3_stmt* s) { keys.all.lessons = Sqlite().columnInt64(s, 0); })))
+                  if (!withKeys[static_cast<size_t>(at)]) withKeys[static_cast<size_t>(at)] = true, ++dayLessons[day];
+              }))
         return false;
-    if (!leftOut.empty()) keys.all.lessons = static_cast<std::int64_t>(withKeys.size());
+    newDay(0);
+    decltype(todaysKeys)().swap(todaysKeys);
+    std::vector<std::int64_t> todaysMisses(256 * 256);
+    std::vector<std::uint8_t> missToday(256 * 256);
+    std::vector<unsigned> missesToday;
+    auto newMissDay = [&](std::int32_t day) {
+        for (const unsigned pair : missesToday) {
+            dayMisses[dayOf(today) << 16 | pair] += todaysMisses[pair];
+            instead[pair] += todaysMisses[pair];
+            todaysMisses[pair] = 0;
+            missToday[pair] = 0;
+        }
+        missesToday.clear();
+        today = day;
+    };
+    if (!Each(db, "SELECT lesson_id, key, typed, count FROM key_misses ORDER BY lesson_id, key, typed",
+              [&](sqlite3_stmt* s) {
+                  const std::ptrdiff_t at = lessonOf(s);
+                  if (at < 0 && !orphansCount) return;
+                  const auto key = static_cast<unsigned char>(KeyOf(s, 1));
+                  const auto typed = static_cast<unsigned char>(KeyOf(s, 2));
+                  const std::int64_t n = Sqlite().columnInt64(s, 3);
+                  const unsigned pair = static_cast<unsigned>(key) << 8 | typed;
+                  if (at < 0) {
+                      instead[pair] += n;
+                      return;
+                  }
+                  const std::int32_t day = days[static_cast<size_t>(at)];
+                  if (day != today) newMissDay(day);
+                  if (!missToday[pair]) missToday[pair] = 1, missesToday.push_back(pair);
+                  todaysMisses[pair] += n;
+              }))
+        return false;
+    newMissDay(0);
+    decltype(todaysMisses)().swap(todaysMisses);
+    decltype(missToday)().swap(missToday);
+    if (!orphansCount) {
+        keys.all.lessons = std::count(withKeys.begin(), withKeys.end(), true);
+    } else if (wholeIds) {
+        keys.all.lessons = distinct;
+    } else if (!Each(db, "SELECT count(DISTINCT lesson_id) FROM key_counts",
+                     [&](sqlite3_stmt* s) { keys.all.lessons = Sqlite().columnInt64(s, 0); })) {
+        return false;
+    }
     for (unsigned key = 1; key < 256; ++key)
         if (expected[key] != 0 || missed[key] != 0)
             keys.all.keys.push_back({static_cast<char>(key), expected[key], missed[key]});
-    for (const auto& [k, n] : instead)
-        if (k.first != 0 && k.second != 0 && n != 0)
-            keys.all.misses.push_back({static_cast<char>(k.first), static_cast<char>(k.second), n});
-    for (const auto& [k, sums] : dayKeys)
-        if (k.second != 0) keys.keys.push_back({k.first, static_cast<char>(k.second), sums.first, sums.second});
-    for (const auto& [k, n] : dayMisses)
-        if (std::get<1>(k) != 0 && std::get<2>(k) != 0)
-            keys.misses.push_back({std::get<0>(k), static_cast<char>(std::get<1>(k)), static_cast<char>(std::get<2>(k)), n});
+    std::vector<std::pair<std::uint32_t, std::int64_t>> pairs(instead.begin(), instead.end());
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& [k, n] : pairs)
+        if ((k >> 8) != 0 && (k & 0xff) != 0 && n != 0)
+            keys.all.misses.push_back({static_cast<char>(k >> 8), static_cast<char>(k & 0xff), n});
+    std::vector<std::pair<std::uint64_t, std::pair<std::int64_t, std::int64_t>>> perDay(dayKeys.begin(), dayKeys.end());
+    decltype(dayKeys)().swap(dayKeys);
+    std::sort(perDay.begin(), perDay.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [k, sums] : perDay)
+        if ((k & 0xff) != 0)
+            keys.keys.push_back({static_cast<std::int32_t>(static_cast<std::uint32_t>(k >> 8)), static_cast<char>(k & 0xff),
+                                 sums.first, sums.second});
+    std::vector<std::pair<std::uint64_t, std::int64_t>> missesPerDay(dayMisses.begin(), dayMisses.end());
+    decltype(dayMisses)().swap(dayMisses);
+    std::sort(missesPerDay.begin(), missesPerDay.end());
+    for (const auto& [k, n] : missesPerDay)
+        if (((k >> 8) & 0xff) != 0 && (k & 0xff) != 0)
+            keys.misses.push_back({static_cast<std::int32_t>(static_cast<std::uint32_t>(k >> 16)),
+                                   static_cast<char>((k >> 8) & 0xff), static_cast<char>(k & 0xff), n});
     for (const auto& [day, n] : dayLessons) keys.lessons.push_back({day, n});
     return ReadResultOrder(db, leftOut, head, summary->groups, &summary->results);
+}
+
+bool GroupLessons(sqlite3_stmt* s, unsigned by, std::vector<GroupTotal>* totals) {
+    totals->clear();
+    if (!GroupsAnswer(by)) return false;
+    Grouping grouping;
+    int step;
+    while ((step = Sqlite().step(s)) == SQLITE_ROW) {
+        if (OddLesson(s)) return false;
+        grouping.Add(s, by);
+    }
+    if (step != SQLITE_DONE) return false;
+    totals->reserve(grouping.groups.size());
+    for (const auto& [k, g] : grouping.groups) {
+        GroupTotal& t = totals->emplace_back();
+        if (by & kByDay) t.day = k.day;
+        if (by & kByHost) t.host = grouping.hosts.All()[k.host];
+        if (by & kByName) t.name = grouping.names.All()[k.name];
+        if (by & kByLesson) t.lesson = k.lesson;
+        if (g.unit) t.unit = grouping.units.All()[*g.unit];
+        t.lessons = g.lessons;
+        t.resultSum = g.sum;
+        t.resultSquares = static_cast<double>(g.squares);
+        t.resultMin = static_cast<int>(g.min);
+        t.resultMax = static_cast<int>(g.max);
+        t.firstEnded = g.first;
+        t.lastEnded = g.last;
+    }
+    return true;
 }
 
 // ---- the codec ----

@@ -21,6 +21,7 @@
 #include "query/source_state.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kotopen::query {
 
@@ -95,6 +96,12 @@ struct FileSummary {
 // `leftOut` the SQL that leaves rows of the lessons table `l` out (" AND ..."); false when
 // the file has no summary (see above) or a statement failed.
 bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& leftOut, FileSummary* summary);
+
+// The totals grouped `by` (day, machine, name and lesson only) of the lessons the
+// statement steps through, its columns l.id, ended_utc, utc_offset_min, host, name,
+// lesson, result and unit: as SQL groups them, without sorting the lessons. False for a
+// lesson the summary could not hold either (SQL must then group them) or a failed step.
+bool GroupLessons(sqlite3_stmt* s, unsigned by, std::vector<GroupTotal>* totals);
 
 // The summary's parts as bytes and back. Reading checks everything: a cache is outside
 // input too; false for anything damaged, foreign or too large.

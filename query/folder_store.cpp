@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <queue>
 #include <set>
 #include <tuple>
@@ -534,7 +536,6 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
     m_fileLessons.clear();
     for (const SourceState& s : states)
         if (s.read) m_lessons += s.lessons, m_fileLessons.push_back(s.lessons);
-    if (m_cache != nullptr) m_cache->Flush();
     // The summaries of the files read, and the first lessons of the default order: the
     // first page opens only the files it shows.
     m_summed.clear();
@@ -578,16 +579,6 @@ void FolderStore::SummarizeInTurn() {
     const int nice = getpriority(PRIO_PROCESS, self);
     if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + kLaterNice));
     auto stopped = [](void* stop) { return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0; };
-    // Published a batch at a time, once the cache holds them, so that a question that
-    // finds a head finds its other parts.
-    std::vector<std::pair<size_t, std::unique_ptr<SummaryHead>>> made;
-    auto lastFlush = std::chrono::steady_clock::now();
-    auto publish = [&] {
-        m_cache->Flush();
-        for (auto& [f, head] : made) m_summed[f]->Publish(std::move(head));
-        made.clear();
-        lastFlush = std::chrono::steady_clock::now();
-    };
     for (size_t at; !m_stopSummaries && (at = m_nextLater.fetch_add(1)) < m_later.size();) {
         const size_t f = m_later[at];
         Summed& s = *m_summed[f];
@@ -610,19 +601,19 @@ void FolderStore::SummarizeInTurn() {
         std::optional<FileStamp> now = StampOf(m_files[f], beside.get());
         if (now) now->leftOut = s.stamp->leftOut;
         if (m_stopSummaries || !summary || now != s.stamp) continue;
+        // The cache answers with its other parts from the moment it is given them.
         m_cache->Put(m_files[f], *s.stamp, *summary);
-        Trim(summary->head);
-        made.emplace_back(f, std::make_unique<SummaryHead>(std::move(summary->head)));
+        s.Publish(std::make_unique<SummaryHead>(std::move(summary->head)));
         summary.reset();
-        if (made.size() >= 64 || std::chrono::steady_clock::now() - lastFlush > std::chrono::milliseconds(200)) publish();
     }
-    if (!m_stopSummaries) publish();
+    if (!m_stopSummaries) m_cache->Flush();
     ReturnFreedMemory();
 }
 
 void FolderStore::WaitForSummaries() {
     for (std::thread& t : m_summarizers) t.join();
     m_summarizers.clear();
+    if (m_cache != nullptr && !m_stopSummaries) m_cache->Flush();
 }
 
 bool FolderStore::ReadFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
@@ -1253,6 +1244,13 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
         for (int c = 1; c <= n; ++c) text += (c == 1 ? " GROUP BY " : ", ") + std::to_string(c);
         return text;
     });
+    // Totals of the day, machine, name and lesson are added up here as the lessons are
+    // stepped through (SQL would sort them to group them), unless a lesson has values the
+    // summaries cannot hold either.
+    const PerFile rowsSql(filter, [&](int v, const std::string& login) {
+        return "SELECT l.id, l.ended_utc, l.utc_offset_min, l.host, l.name, l.lesson, l.result, l.unit FROM lessons l"
+               " WHERE " + WhereOf(filter, v, login) + LeftOut(v);
+    });
     using Key = std::tuple<Day, std::string, std::string, int, PupilKey>;
     std::map<Key, GroupTotal> merged;
     std::mutex mutex;
@@ -1261,6 +1259,12 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
         if (Skips(filter, f)) return;
         if (!SummedTotals(f, filter, by, &mine)) ReadFile(m_files[f], [&](sqlite3* db) {
             mine.clear();
+            if (GroupsAnswer(by)) {
+                Statement rows(db, rowsSql.For(m_versions[f], m_logins[f]));
+                BindFilter(rows, filter, m_logins[f]);
+                if (rows.Ok() && GroupLessons(rows.Get(), by, &mine)) return true;
+                mine.clear();
+            }
             Statement st(db, sql.For(m_versions[f], m_logins[f]));
             BindFilter(st, filter, m_logins[f]);
             return st.Each([&](sqlite3_stmt* s) {
@@ -1302,6 +1306,7 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
                 if (!t.pupilName.empty()) m.pupilName = t.pupilName;
             }
             m.lessons += t.lessons;
+            m.unit = std::max(m.unit, t.unit);  // as SQL's max over all of them, whichever file comes first
             m.resultSum += t.resultSum;
             m.resultSquares += t.resultSquares;
             m.resultMin = std::min(m.resultMin, t.resultMin);
@@ -1310,10 +1315,9 @@ std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned
             m.lastEnded = std::max(m.lastEnded, t.lastEnded);
         }
     });
+    // Taken out of the map a group at a time, so that the two never hold every group at once.
     std::vector<GroupTotal> out;
-    out.reserve(merged.size());
-    for (auto& [key, total] : merged) out.push_back(std::move(total));
-    decltype(merged)().swap(merged);
+    while (!merged.empty()) out.push_back(std::move(merged.extract(merged.begin()).mapped()));
     ReturnFreedMemory();
     return out;
 }
@@ -1343,7 +1347,10 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     // Every lesson of a file needs no join, unless some of its rows are left out.
     auto all = [&](int v) { return everyLesson && LeftOut(v).empty(); };
     const PerFile keysSql(filter, [&](int v, const std::string& login) {
-        return all(v) ? std::string("SELECT k.key, k.expected, k.missed FROM key_counts k")
+        // The whole file's lessons with key counts are counted as their rows come, in
+        // the order of the table's key.
+        return all(v) ? std::string("SELECT k.key, k.expected, k.missed, k.lesson_id FROM key_counts k"
+                                    " ORDER BY k.lesson_id, k.key")
                    : "SELECT k.key, k.expected, k.missed FROM lessons l JOIN key_counts k ON k.lesson_id = l.id WHERE " +
                          WhereOf(filter, v, login) + LeftOut(v);
     });
@@ -1360,6 +1367,12 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
     struct Sums {
         std::vector<std::int64_t> expected = std::vector<std::int64_t>(256), missed = std::vector<std::int64_t>(256);
         std::vector<std::int64_t> instead = std::vector<std::int64_t>(256 * 256);
+        std::int64_t lessons = 0;
+    };
+    // A file's own: the few pairs of keys it holds, rather than every pair.
+    struct FileSums {
+        std::array<std::int64_t, 256> expected{}, missed{};
+        std::unordered_map<std::uint16_t, std::int64_t> instead;
         std::int64_t lessons = 0;
     };
     Sums total;
@@ -1395,28 +1408,40 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
             }))
             return;
         if (Skips(filter, f)) return;
-        Sums mine;
+        FileSums mine;
         ReadFile(m_files[f], [&](sqlite3* db) {
-            mine = Sums();
+            mine = FileSums();
             const int v = m_versions[f];
             const std::string& login = m_logins[f];
-            Statement k(db, keysSql.For(v, login)), m(db, missesSql.For(v, login)), n(db, lessonsSql.For(v, login));
-            for (const Statement* st : {&k, &m, &n}) BindFilter(*st, filter, m_logins[f]);
-            return k.Each([&](sqlite3_stmt* s) {
-                       const auto key = static_cast<unsigned char>(KeyChar(s, 0));
-                       mine.expected[key] += Sqlite().columnInt64(s, 1);
-                       mine.missed[key] += Sqlite().columnInt64(s, 2);
-                   }) &&
-                   m.Each([&](sqlite3_stmt* s) {
-                       const auto key = static_cast<unsigned char>(KeyChar(s, 0));
-                       const auto typed = static_cast<unsigned char>(KeyChar(s, 1));
-                       mine.instead[key * 256u + typed] += Sqlite().columnInt64(s, 2);
-                   }) &&
-                   n.Each([&](sqlite3_stmt* s) { mine.lessons = Sqlite().columnInt64(s, 0); });
+            const bool whole = all(v);
+            // Distinct whole numbers come one after another in the key's order; anything
+            // else is counted by SQL itself.
+            std::optional<std::int64_t> previous;
+            bool counted = whole;
+            Statement k(db, keysSql.For(v, login)), m(db, missesSql.For(v, login));
+            for (const Statement* st : {&k, &m}) BindFilter(*st, filter, m_logins[f]);
+            if (!k.Each([&](sqlite3_stmt* s) {
+                    const auto key = static_cast<unsigned char>(KeyChar(s, 0));
+                    mine.expected[key] += Sqlite().columnInt64(s, 1);
+                    mine.missed[key] += Sqlite().columnInt64(s, 2);
+                    if (!whole) return;
+                    if (Sqlite().columnType(s, 3) != SQLITE_INTEGER) counted = false;
+                    else if (const std::int64_t id = Sqlite().columnInt64(s, 3); previous != id) ++mine.lessons, previous = id;
+                }) ||
+                !m.Each([&](sqlite3_stmt* s) {
+                    const auto key = static_cast<unsigned char>(KeyChar(s, 0));
+                    const auto typed = static_cast<unsigned char>(KeyChar(s, 1));
+                    mine.instead[static_cast<std::uint16_t>(key * 256u + typed)] += Sqlite().columnInt64(s, 2);
+                }))
+                return false;
+            if (counted) return true;
+            Statement n(db, lessonsSql.For(v, login));
+            BindFilter(n, filter, m_logins[f]);
+            return n.Each([&](sqlite3_stmt* s) { mine.lessons = Sqlite().columnInt64(s, 0); });
         });
         const std::lock_guard lock(mutex);
         for (size_t i = 0; i < 256; ++i) total.expected[i] += mine.expected[i], total.missed[i] += mine.missed[i];
-        for (size_t i = 0; i < total.instead.size(); ++i) total.instead[i] += mine.instead[i];
+        for (const auto& [pair, n] : mine.instead) total.instead[pair] += n;
         total.lessons += mine.lessons;
     });
     KeyTotals out;

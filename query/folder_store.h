@@ -63,7 +63,8 @@ public:
     // page further in starts its window at the key, or the day within it, it is in).
     void LimitWindows(size_t first, size_t most);
 
-    // Waits until the files Open left to sum up afterwards are summed up (or stopped).
+    // Waits until the files Open left to sum up afterwards are summed up (or stopped), and
+    // every summary made is written in the cache.
     void WaitForSummaries();
 
     // How many times a file was opened to answer (a file summed up and unchanged is not).

@@ -3,10 +3,12 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,10 @@ namespace {
 constexpr int kApplicationId = 0x4b4b5343;  // "KKSC"
 constexpr int kVersion = 2;  // 2: the lessons in the order of their result
 constexpr int kMostBlobBytes = 48 << 20;
-constexpr int kPutsPerCommit = 256;
+// The summaries held in memory until they are written stay within this: one putting more
+// waits for the writer.
+constexpr size_t kMostHeldBytes = 16 << 20;
+constexpr int kWriterNice = 8;
 constexpr const char* kTable =
     "CREATE TABLE summaries(path TEXT PRIMARY KEY, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
     " size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL, ctime_ns INTEGER NOT NULL, left_out INTEGER NOT NULL,"
@@ -138,7 +143,13 @@ SummaryCache::SummaryCache(const std::string& folder, const std::vector<std::str
 }
 
 SummaryCache::~SummaryCache() {
-    Flush();
+    {
+        const std::lock_guard lock(m_held);
+        m_stop = true;
+    }
+    m_work.notify_all();
+    m_written.notify_all();
+    if (m_writer.joinable()) m_writer.join();  // after the last batch
     Close();
 }
 
@@ -236,8 +247,7 @@ void SummaryCache::DropGone(const std::vector<std::string>& folders, const std::
         }
     }
     if (gone.empty()) return;
-    // Inside the batch of puts, if one is open: its commit writes the deletes too.
-    if (m_unwritten == 0 && Sqlite().exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (Sqlite().exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     {
         Statement s(m_db, "DELETE FROM summaries WHERE path = ?1");
         for (const std::string& path : gone) {
@@ -247,13 +257,13 @@ void SummaryCache::DropGone(const std::vector<std::string>& folders, const std::
             Sqlite().reset(s.Get());
         }
     }
-    if (m_unwritten == 0) Sqlite().exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    Sqlite().exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 SummaryCache::Reader* SummaryCache::TakeReader() {
+    if (m_db == nullptr) return nullptr;
     {
-        const std::lock_guard lock(m_mutex);
-        if (m_db == nullptr) return nullptr;
+        const std::lock_guard lock(m_held);
         if (!m_readers.empty()) {
             Reader* r = m_readers.back();
             m_readers.pop_back();
@@ -283,14 +293,24 @@ SummaryCache::Reader* SummaryCache::TakeReader() {
 }
 
 void SummaryCache::GiveBack(Reader* reader) {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_held);
     m_readers.push_back(reader);
 }
 
 bool SummaryCache::Blob(const std::string& path, const FileStamp& stamp, const char* column, std::string* bytes) {
+    const std::string_view c = column;
+    std::shared_ptr<const Unwritten> held;
+    {
+        const std::lock_guard lock(m_held);
+        if (const auto it = m_uncommitted.find(path); it != m_uncommitted.end()) held = it->second;
+    }
+    if (held != nullptr) {
+        if (!(held->stamp == stamp)) return false;
+        *bytes = c == "groups" ? held->groups : c == "keys" ? held->keys : held->results;
+        return true;
+    }
     Reader* r = TakeReader();
     if (r == nullptr) return false;
-    const std::string_view c = column;
     sqlite3_stmt* s = c == "groups" ? r->groups : c == "keys" ? r->keys : r->results;
     Sqlite().bindText(s, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
     const bool found = Sqlite().step(s) == SQLITE_ROW && StampIn(s, 0) == stamp;
@@ -336,41 +356,86 @@ void SummaryCache::Forget(const std::string& path) {
 }
 
 void SummaryCache::Put(const std::string& path, const FileStamp& stamp, const FileSummary& summary) {
-    const std::string head = EncodeHead(summary.head), groups = EncodeGroups(summary.groups),
-                      keys = EncodeKeys(summary.keys), results = EncodeResultOrder(summary.results);
-    for (const std::string* b : {&head, &groups, &keys, &results})
-        if (b->size() > static_cast<size_t>(kMostBlobBytes)) return;
-    const std::lock_guard lock(m_mutex);
     if (m_db == nullptr) return;
-    if (m_unwritten == 0 && Sqlite().exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
-    if (m_put == nullptr &&
-        Sqlite().prepareV2(m_db, "INSERT OR REPLACE INTO summaries VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)", -1,
-                           &m_put, nullptr) != SQLITE_OK)
-        return;
-    sqlite3_stmt* s = m_put;
-    Sqlite().bindText(s, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
-    Sqlite().bindInt64(s, 2, static_cast<std::int64_t>(stamp.device));
-    Sqlite().bindInt64(s, 3, static_cast<std::int64_t>(stamp.inode));
-    Sqlite().bindInt64(s, 4, stamp.size);
-    Sqlite().bindInt64(s, 5, stamp.modifiedNs);
-    Sqlite().bindInt64(s, 6, stamp.changedNs);
-    Sqlite().bindInt64(s, 7, static_cast<std::int64_t>(stamp.leftOut));
-    int column = 8;
-    for (const std::string* b : {&head, &groups, &keys, &results})
-        Sqlite().bindBlob(s, column++, b->data(), static_cast<int>(b->size()), SQLITE_STATIC);
-    Sqlite().step(s);
-    Sqlite().reset(s);
-    if (++m_unwritten >= kPutsPerCommit) {
-        Sqlite().exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-        m_unwritten = 0;
+    auto made = std::make_shared<Unwritten>(Unwritten{stamp, EncodeHead(summary.head), EncodeGroups(summary.groups),
+                                                      EncodeKeys(summary.keys), EncodeResultOrder(summary.results)});
+    for (const std::string* b : {&made->head, &made->groups, &made->keys, &made->results})
+        if (b->size() > static_cast<size_t>(kMostBlobBytes)) return;
+    std::unique_lock lock(m_held);
+    m_written.wait(lock, [&] { return m_heldBytes <= kMostHeldBytes || m_stop; });
+    if (m_stop) return;
+    auto& held = m_uncommitted[path];
+    if (held != nullptr) m_heldBytes -= held->Bytes();
+    held = made;
+    m_heldBytes += made->Bytes();
+    m_queue.emplace_back(path, std::move(made));
+    if (!m_writer.joinable()) m_writer = std::thread([this] { WriteInTurn(); });
+    m_work.notify_one();
+}
+
+void SummaryCache::WriteInTurn() {
+    // Behind every question, as the summaries it writes only make later looks quicker.
+    const auto self = static_cast<id_t>(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, self);
+    if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + kWriterNice));
+    std::unique_lock lock(m_held);
+    for (;;) {
+        m_work.wait(lock, [&] { return !m_queue.empty() || m_stop; });
+        if (m_queue.empty()) return;  // stopped, with everything written
+        std::vector<Queued> batch;
+        batch.swap(m_queue);
+        m_writing = true;
+        lock.unlock();
+        {
+            const std::lock_guard db(m_mutex);
+            Write(batch);
+        }
+        lock.lock();
+        // Read from the cache's file from now on (or, had the commit failed, read anew
+        // from the history files).
+        for (const auto& [path, made] : batch) {
+            const auto it = m_uncommitted.find(path);
+            if (it == m_uncommitted.end() || it->second != made) continue;  // put anew since
+            m_heldBytes -= made->Bytes();
+            m_uncommitted.erase(it);
+        }
+        m_writing = false;
+        m_written.notify_all();
     }
 }
 
+void SummaryCache::Write(const std::vector<Queued>& batch) {
+    if (m_db == nullptr || Sqlite().exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (m_put == nullptr &&
+        Sqlite().prepareV2(m_db, "INSERT OR REPLACE INTO summaries VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)", -1,
+                           &m_put, nullptr) != SQLITE_OK) {
+        Sqlite().exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    sqlite3_stmt* s = m_put;
+    for (const auto& [path, made] : batch) {
+        const FileStamp& stamp = made->stamp;
+        Sqlite().bindText(s, 1, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
+        Sqlite().bindInt64(s, 2, static_cast<std::int64_t>(stamp.device));
+        Sqlite().bindInt64(s, 3, static_cast<std::int64_t>(stamp.inode));
+        Sqlite().bindInt64(s, 4, stamp.size);
+        Sqlite().bindInt64(s, 5, stamp.modifiedNs);
+        Sqlite().bindInt64(s, 6, stamp.changedNs);
+        Sqlite().bindInt64(s, 7, static_cast<std::int64_t>(stamp.leftOut));
+        int column = 8;
+        for (const std::string* b : {&made->head, &made->groups, &made->keys, &made->results})
+            Sqlite().bindBlob(s, column++, b->data(), static_cast<int>(b->size()), SQLITE_STATIC);
+        Sqlite().step(s);
+        Sqlite().reset(s);
+    }
+    if (Sqlite().exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Sqlite().exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void SummaryCache::Flush() {
-    const std::lock_guard lock(m_mutex);
-    if (m_db == nullptr || m_unwritten == 0) return;
-    Sqlite().exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    m_unwritten = 0;
+    std::unique_lock lock(m_held);
+    m_written.wait(lock, [&] { return (m_queue.empty() && !m_writing) || m_stop; });
 }
 
 }  // namespace kotopen::query

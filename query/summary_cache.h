@@ -8,13 +8,16 @@
 // file: opened with SQLite's defensive settings, its sizes capped, its parts checked as
 // they are read; one damaged or not of this program is put aside and made anew.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "history/history_reader.h"
@@ -71,9 +74,11 @@ public:
     bool Keys(const std::string& path, const FileStamp& stamp, SummaryKeys* keys);
     bool Results(const std::string& path, const FileStamp& stamp, const SummaryHead& head, ResultOrder* order);
 
-    // Keeps the summary of `path` as it was at `stamp`; written a batch at a time, the
-    // rest at Flush.
+    // Keeps the summary of `path` as it was at `stamp`. It is written on a thread of the
+    // cache's own, a batch at a time, and read from memory until its batch is committed:
+    // a summary is there to answer as soon as it is put, and whoever made it goes on.
     void Put(const std::string& path, const FileStamp& stamp, const FileSummary& summary);
+    // Waits until every summary put is written.
     void Flush();
 
 private:
@@ -88,11 +93,29 @@ private:
     Reader* TakeReader();
     void GiveBack(Reader* reader);
 
-    std::mutex m_mutex;
+    std::mutex m_mutex;  // the cache's connection m_db, and its statement m_put
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_put = nullptr;
     std::string m_file;
-    int m_unwritten = 0;  // puts since the last commit
+
+    // The summaries put and not committed yet, which the readers' connections cannot see.
+    struct Unwritten {
+        FileStamp stamp;
+        std::string head, groups, keys, results;
+        size_t Bytes() const { return head.size() + groups.size() + keys.size() + results.size(); }
+    };
+    using Queued = std::pair<std::string, std::shared_ptr<const Unwritten>>;
+    void WriteInTurn();  // the writer's thread
+    void Write(const std::vector<Queued>& batch);  // with m_mutex held
+
+    std::mutex m_held;  // guards what follows
+    std::map<std::string, std::shared_ptr<const Unwritten>, std::less<>> m_uncommitted;
+    std::vector<Queued> m_queue;  // to write
+    size_t m_heldBytes = 0;     // of m_uncommitted
+    bool m_writing = false;     // a batch taken from the queue is being written
+    bool m_stop = false;
+    std::condition_variable m_work, m_written;
+    std::thread m_writer;
     std::vector<Reader*> m_readers;  // idle
 };
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "history/history_writer.h"
 #include "query/folder_store.h"
@@ -323,6 +324,53 @@ TEST(SummaryCache, DamagedOrForeignCacheIsIgnoredAndMadeAnew) {
     }
 }
 
+TEST(SummaryCache, FileOfValuesTheSummaryCannotHoldOrOfStrayKeyRowsAnswersAsTheFileDoes) {
+    struct Case {
+        const char* file;
+        const char* sql;  // run on the second machine's file
+        bool leftOutToo = false;  // looked at with a pupil left out too
+    };
+    const Case cases[] = {
+        {"as written", ""},
+        {"an end time in text", "UPDATE lessons SET ended_utc = 'soon' WHERE id = 3"},
+        {"an offset of more than two days", "UPDATE lessons SET utc_offset_min = 3000 WHERE id = 3"},
+        {"a lesson before 1970", "UPDATE lessons SET ended_utc = -100000, utc_offset_min = 0 WHERE id = 3"},
+        {"a result over a million", "UPDATE lessons SET result = 2000000 WHERE id = 3"},
+        {"a lesson number beyond 32 bits", "UPDATE lessons SET lesson = 5000000000 WHERE id = 3"},
+        {"a machine's name of 5000 bytes", "UPDATE lessons SET host = replace(hex(zeroblob(2500)), '00', 'hh') WHERE id = 3"},
+        {"lessons of two units", "UPDATE lessons SET unit = '秒' WHERE id % 2 = 0"},
+        {"no name beside an empty one", "UPDATE lessons SET name = NULL WHERE name = '' AND id % 2 = 0"},
+        {"a lesson gone, its key counts left", "DELETE FROM lessons WHERE id IN (2, 5)", true},
+        {"key counts of a lesson never there",
+         "INSERT INTO key_counts VALUES (9999, 'Z', 7, 3); INSERT INTO key_misses VALUES (9999, 'Z', 'X', 3)", true},
+        {"key counts of a lesson numbered in text",
+         "INSERT INTO key_counts VALUES ('x', 'Y', 5, 1); INSERT INTO key_misses VALUES ('x', 'Y', 'U', 1)", true},
+    };
+    // With no one left out, and with a pupil left out (whose rows no file has).
+    const std::vector<std::vector<school::DeletedPupil>> leftOut = {{}, {{2026, 5, "2", 14, "山田 花子", "class5-2"}}};
+    for (const Case& c : cases) {
+        const Room room = MakeRoom();
+        OnCache(room.files[1], c.sql);
+        for (const auto& pupils : leftOut) {
+            if (!pupils.empty() && !c.leftOutToo) continue;
+            auto look = [&](const std::string& cache) {
+                FolderStore store(room.files, cache);
+                store.LeaveOut(pupils);
+                Look l;
+                l.states = StatesText(store.Open({}, kNever));
+                l.answers = Answers(store, l.asked);
+                return l;
+            };
+            const Look truth = look("");
+            for (const char* which : {"first", "second"}) {
+                const Look cached = look(room.cache);
+                EXPECT_EQ(cached.states, truth.states) << c.file << ", " << which << " look";
+                EXPECT_TRUE(cached.answers == truth.answers) << c.file << ", " << which << " look";
+            }
+        }
+    }
+}
+
 TEST(SummaryCache, PagesByResultOpenOnlyTheFilesOfTheRowsTheyShow) {
     // Each file's lessons in the order of their result are in its summary: a page sorted
     // by result, near the start or far in (windows of a few lessons, so that a page far
@@ -363,6 +411,54 @@ TEST(SummaryCache, PagesByResultOpenOnlyTheFilesOfTheRowsTheyShow) {
             }
         }
     }
+}
+
+TEST(SummaryCache, SummaryPutAnswersAtOnceAndIsThereForTheNextLook) {
+    const Room room = MakeRoom(1);
+    const std::string& path = room.files[0];
+    query::FileSummary summary;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(("file:" + path + "?immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                  nullptr),
+                  SQLITE_OK);
+        query::SourceState state;
+        state.path = path;
+        state.read = true;
+        state.lessons = 30;
+        ASSERT_TRUE(query::SummarizeFile(db, state, "", &summary));
+        sqlite3_close(db);
+    }
+    const std::optional<query::FileStamp> stamp = query::StampOf(path);
+    ASSERT_TRUE(stamp);
+    query::FileStamp other = *stamp;
+    ++other.size;
+    {
+        query::SummaryCache cache(room.cache, {room.folder});
+        ASSERT_TRUE(cache.Ok());
+        cache.Put(path, *stamp, summary);
+        // Asked at once, from another thread, before anything is written.
+        std::thread([&] {
+            query::SummaryGroups groups;
+            query::SummaryKeys keys;
+            ASSERT_TRUE(cache.Groups(path, *stamp, summary.head, &groups));
+            ASSERT_TRUE(cache.Keys(path, *stamp, &keys));
+            EXPECT_EQ(query::EncodeGroups(groups), query::EncodeGroups(summary.groups));
+            EXPECT_EQ(query::EncodeKeys(keys), query::EncodeKeys(summary.keys));
+            EXPECT_FALSE(cache.Groups(path, other, summary.head, &groups));
+            EXPECT_FALSE(cache.Keys(path, other, &keys));
+        }).join();
+    }
+    query::SummaryCache cache(room.cache, {room.folder});
+    int heads = 0;
+    cache.Heads({path}, {stamp}, [&](size_t, query::SummaryHead&& head) {
+        ++heads;
+        EXPECT_EQ(query::EncodeHead(head), query::EncodeHead(summary.head));
+    });
+    EXPECT_EQ(heads, 1);
+    query::SummaryKeys keys;
+    ASSERT_TRUE(cache.Keys(path, *stamp, &keys));
+    EXPECT_EQ(query::EncodeKeys(keys), query::EncodeKeys(summary.keys));
 }
 
 // The files the cache file holds summaries of.
