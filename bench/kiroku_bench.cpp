@@ -9,6 +9,8 @@
 //   platform. KOTOPEN_SLOW_EVENTS_MS=N lists on standard error the events that took N ms
 //   or more, and the gaps; KOTOPEN_STALL_STACKS=FILE samples the window thread's stack
 //   during a gap (bench/support/stall_stacks.h).
+// - BM_StoreSort: the store alone, its summaries made: Open, then the first page sorted by
+//   the result both ways and a page halfway down.
 // - BM_ExportCsv: `kotopen-kiroku --export-csv` of every lesson, timed with its peak
 //   resident memory.
 // Figures are counters in milliseconds and megabytes. The larger folders run only when
@@ -274,6 +276,44 @@ BENCHMARK(BM_TeachersView)->ArgNames({"lessons", "files", "look"})
     ->Args({10'000, 30, 0})->Args({100'000, 30, 0})->Args({1'000'000, 30, 0})->Args({1'000'000, 30, 1})
     ->Args({10'000'000, 300, 0})->Args({10'000'000, 300, 1})->Args({1'000'000, 18'000, 0})->Args({1'000'000, 18'000, 1})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The store alone, its summaries made: the lessons table's first page in each order the
+// teacher can sort by result, and a page far in (ms each), without the window's other
+// questions running beside it.
+void BM_StoreSort(benchmark::State& state) {
+    const std::string folder = Folder(state.range(0), state.range(1));
+    FillCache(folder);
+    kiroku::HistorySources sources;
+    std::string why;
+    kiroku::FindSources(folder, &sources, &why);
+    const query::Cancel never(false);
+    double open = 0, up = 0, down = 0, far = 0;
+    for (auto _ : state) {
+        query::FolderStore store(sources.files);
+        auto start = Clock::now();
+        store.Open({}, never);
+        open = Ms(Clock::now() - start);
+        start = Clock::now();
+        store.Page({}, {query::SortColumn::Result, false}, 0, 100, never);
+        up = Ms(Clock::now() - start);
+
+        start = Clock::now();
+        store.Page({}, {query::SortColumn::Result, true}, 0, 100, never);
+        down = Ms(Clock::now() - start);
+        start = Clock::now();
+        store.Page({}, {query::SortColumn::Result, false}, state.range(0) / 2, 100, never);
+        far = Ms(Clock::now() - start);
+        state.SetIterationTime((up + down) / 1000.0);
+    }
+    state.counters["open_ms"] = open;
+    state.counters["result_up_ms"] = up;
+    state.counters["result_down_ms"] = down;
+    state.counters["result_far_ms"] = far;
+    state.counters["peak_rss_mb"] = StatusMb("VmHWM");
+}
+BENCHMARK(BM_StoreSort)->ArgNames({"lessons", "files"})
+    ->Args({10'000, 30})->Args({100'000, 30})->Args({1'000'000, 30})->Args({10'000'000, 300})->Args({1'000'000, 18'000})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ExportCsv(benchmark::State& state) {
     const std::string folder = Folder(state.range(0), state.range(1));

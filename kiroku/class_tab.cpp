@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "kiroku/background.h"
 #include "kiroku/history_sources.h"
 #include "kiroku/sources_model.h"
 #include "kiroku/text_cell.h"
@@ -27,15 +29,16 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent) {
     school->setToolTip(U("学校のフォルダ (history/ と名簿 roster-年度.csv のあるフォルダ) を開きます"));
     connect(school, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, U("学校のフォルダを開く"));
-        if (folder.isEmpty()) return;
-        if (IsSchoolFolder(folder.toStdString())) emit FolderChosen(folder);
-        else SetSource(U("学校のフォルダではありません (history/ も kotopen.conf もありません): ") + folder);
+        if (!folder.isEmpty()) ChooseSchoolFolder(folder);
     });
     bar->addWidget(school);
     auto* open = new QPushButton(U("フォルダを開く"));
     connect(open, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, U("記録のフォルダを開く"));
-        if (!folder.isEmpty()) emit FolderChosen(folder);
+        if (folder.isEmpty()) return;
+        ++m_checks;  // a school folder still being looked at is not read after this one
+        m_checking = false;
+        emit FolderChosen(folder);
     });
     bar->addWidget(open);
     m_source = new QLabel;
@@ -65,6 +68,28 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent) {
     files->setColumnWidth(SourcesModel::kLast, metrics.horizontalAdvance(U("2026/12/20 13:05")) + pad);
     header->setStretchLastSection(true);
     layout->addWidget(files, 1);
+}
+
+void ClassTab::ChooseSchoolFolder(const QString& folder) {
+    // Looked at off the window's thread: the folder may be on a share that stopped
+    // answering. The folder is read once the answer comes, unless another was chosen since.
+    const int check = ++m_checks;
+    m_checking = true;
+    SetSource(U("学校のフォルダをたしかめています: ") + folder);
+    QTimer::singleShot(kFolderAnswers, this, [this, check, folder] {
+        if (check == m_checks && m_checking)
+            SetSource(U("学校のフォルダが答えません (ネットワークをたしかめてください): ") + folder);
+    });
+    RunOnAThreadOfItsOwn(
+        this, [path = folder.toStdString()] { return IsSchoolFolder(path); },
+        [this, check, folder](bool school) {
+            if (check != m_checks) return;
+            m_checking = false;
+            if (school)
+                emit FolderChosen(folder);
+            else
+                SetSource(U("学校のフォルダではありません (history/ も kotopen.conf もありません): ") + folder);
+        });
 }
 
 void ClassTab::SetSource(const QString& text) { m_source->setText(text); }

@@ -22,6 +22,10 @@ public:
 
     // The line above the list: what is shown, or that it is missing.
     void SetSource(const QString& text);
+    // The folder the teacher chose as a school folder: FolderChosen follows once it is
+    // found to be one (looked at off the window's thread), else the line says it is not.
+    void ChooseSchoolFolder(const QString& folder);
+    bool Checking() const { return m_checking; }
     void Reset(std::vector<query::SourceState> states);
     const std::vector<query::SourceState>& States() const;
 
@@ -30,6 +34,8 @@ signals:
     void FolderChosen(const QString& folder);
 
 private:
+    bool m_checking = false;
+    int m_checks = 0;  // the folder looked at last
     QLabel* m_source;
     SourcesModel* m_sources;
 };

@@ -27,7 +27,6 @@
 #include "kiroku/year_archive.h"
 #include "school/file_io.h"
 #include "school/text_values.h"
-#include "school/time_limit.h"
 
 namespace kotopen::kiroku {
 namespace {
@@ -37,8 +36,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return school::Trim(s.toStdString()); }
 
 constexpr size_t kLargestExport = 16 << 20;
-// A school folder on a network mount that stopped answering must not hold the window.
-constexpr std::chrono::milliseconds kFolderLimit{2000};
 
 QString PupilText(const school::Pupil& p) {
     return U("%1（%2年 %3組 %4番）").arg(Q(p.name)).arg(p.grade).arg(Q(school::ClassKey(p.classText))).arg(p.number);
@@ -173,39 +170,67 @@ void RosterTab::Show(const std::vector<school::Pupil>& pupils) {
     }
 }
 
-bool RosterTab::Import(const std::string& file) {
-    // The list being read, if any, must not come over the one imported.
-    ++m_reads;
-    m_reading = false;
+void RosterTab::Import(const std::string& file) {
+    // The list being read, if any, must not come over the one imported, nor this over a
+    // year's list opened after it.
+    const int read = ++m_reads;
+    m_reading = true;
     m_preview->clear();
-    const school::FileRead read = school::ReadSmallFile(file, kLargestExport);
-    if (read.status != school::FileRead::Status::Read) {
-        Tell(U("読めません: ") + Q(file) + U(": ") +
-                 (read.status == school::FileRead::Status::Missing ? U("ありません") : Q(read.why)),
-             true);
-        return false;
-    }
-    std::string why;
-    const auto list = school::ReadClassListExport(read.bytes, {m_year->value(), S(m_pattern->text())}, &why);
-    if (!list) {
-        Tell(U("名簿として読めません: ") + Q(why), true);
-        return false;
-    }
-    QStringList columns;
-    for (const school::ClassListColumn& c : list->columns)
-        columns << (c.readAs.empty() ? U("%1 → 使いません").arg(Q(c.title)) : U("%1 → %2").arg(Q(c.title), Q(c.readAs)));
-    m_preview->addItem(U("%1 行目が列の見出し: ").arg(list->titleLine) + columns.join(U("、")));
-    int skipped = 0;
-    for (const school::ClassListProblem& p : list->problems) {
-        m_preview->addItem(U("%1 行目: ").arg(p.line) + Q(p.reason) + (p.skipped ? U("（この行は読みませんでした）") : QString()));
-        if (p.skipped) ++skipped;
-    }
-    Show(list->pupils);
-    Tell(U("%1 人を読みました").arg(list->pupils.size()) +
-             (skipped > 0 ? U("（読めなかった行が %1 あります）").arg(skipped) : QString()) +
-             U("。表をたしかめて「名簿を保存する」で保存します"),
-         skipped > 0);
-    return true;
+    Tell(U("読みこんでいます: ") + Q(file), false);
+    // Read off the window's thread: the file may be on a share that stopped answering.
+    QTimer::singleShot(kFolderAnswers, this, [this, read] {
+        if (read == m_reads && m_reading)
+            Tell(U("ファイルのあるフォルダが答えません (ネットワークをたしかめてください)"), true);
+    });
+    struct Export {
+        school::FileRead read;
+        std::optional<school::ClassList> list;
+        std::string why;
+    };
+    const school::ClassListOptions how{m_year->value(), S(m_pattern->text())};
+    RunOnAThreadOfItsOwn(
+        this,
+        [file, how] {
+            Export i;
+            i.read = school::ReadSmallFile(file, kLargestExport);
+            if (i.read.status == school::FileRead::Status::Read)
+                i.list = school::ReadClassListExport(i.read.bytes, how, &i.why);
+            i.read.bytes.clear();
+            return i;
+        },
+        [this, read, file](Export i) {
+            if (read != m_reads) return;  // another year opened, or another file, since
+            m_reading = false;
+            if (i.read.status != school::FileRead::Status::Read) {
+                Tell(U("読めません: ") + Q(file) + U(": ") +
+                         (i.read.status == school::FileRead::Status::Missing ? U("ありません") : Q(i.read.why)),
+                     true);
+                emit Imported(false);
+                return;
+            }
+            if (!i.list) {
+                Tell(U("名簿として読めません: ") + Q(i.why), true);
+                emit Imported(false);
+                return;
+            }
+            QStringList columns;
+            for (const school::ClassListColumn& c : i.list->columns)
+                columns << (c.readAs.empty() ? U("%1 → 使いません").arg(Q(c.title))
+                                             : U("%1 → %2").arg(Q(c.title), Q(c.readAs)));
+            m_preview->addItem(U("%1 行目が列の見出し: ").arg(i.list->titleLine) + columns.join(U("、")));
+            int skipped = 0;
+            for (const school::ClassListProblem& p : i.list->problems) {
+                m_preview->addItem(U("%1 行目: ").arg(p.line) + Q(p.reason) +
+                                   (p.skipped ? U("（この行は読みませんでした）") : QString()));
+                if (p.skipped) ++skipped;
+            }
+            Show(i.list->pupils);
+            Tell(U("%1 人を読みました").arg(i.list->pupils.size()) +
+                     (skipped > 0 ? U("（読めなかった行が %1 あります）").arg(skipped) : QString()) +
+                     U("。表をたしかめて「名簿を保存する」で保存します"),
+                 skipped > 0);
+            emit Imported(true);
+        });
 }
 
 void RosterTab::OpenYear(int year) {
@@ -220,8 +245,9 @@ void RosterTab::OpenYear(int year) {
     Tell(U("%1年度の名簿を読んでいます…").arg(year), false);
     // Read off the window's thread: a school folder on a share that stopped answering
     // would freeze the window. It is said after a while, and the list shows when it comes.
-    QTimer::singleShot(kFolderLimit, this, [this, read] {
-        if (read == m_reads && m_reading) Tell(U("学校のフォルダが答えません (ネットワークをたしかめてください)"), true);
+    QTimer::singleShot(kFolderAnswers, this, [this, read] {
+        if (read == m_reads && m_reading)
+            Tell(U("学校のフォルダが答えません (ネットワークをたしかめてください)"), true);
     });
     const std::string path = m_folder + "/" + school::RosterFileName(year);
     RunOnAThreadOfItsOwn(
@@ -318,6 +344,10 @@ bool RosterTab::Save() {
         Tell(U("学校のフォルダがないので保存できません"), true);
         return false;
     }
+    if (m_saving) {
+        Tell(U("前の保存がまだ終わっていません"), true);
+        return false;
+    }
     if (m_reading) {
         // The table is not yet the year's list: saving it would write over that list.
         Tell(U("名簿を読んでいるところなので、まだ保存しません"), true);
@@ -341,24 +371,36 @@ bool RosterTab::Save() {
         std::vector<std::string> files;
         std::string why;
     };
-    const auto written = school::RunWithTimeLimit(
-        [folder, year, thisYear, pupils] {
+    // Written off the window's thread: the school folder may be on a share that stopped
+    // answering. What came of it is said when it comes.
+    std::vector<std::string> files{folder + "/" + school::RosterFileName(year)};
+    if (year == thisYear) files.push_back(folder + "/" + std::string(school::kNamesFileName));
+    const size_t count = pupils.size();
+    const bool started = SaveOnAThreadOfItsOwn(
+        this, files,
+        [folder, year, thisYear, pupils = std::move(pupils)] {
             Written w{false, {}, ""};
             w.ok = WriteRosterFiles(folder, year, thisYear, pupils, &w.files, &w.why);
             return w;
         },
-        kFolderLimit);
-    if (!written) {
-        Tell(U("学校のフォルダが答えないので、保存できたかわかりません"), true);
+        [this, count](Written w) {
+            m_saving = false;
+            if (!w.ok) {
+                Tell(U("保存できません: ") + Q(w.why), true);
+            } else {
+                QStringList written;
+                for (const std::string& f : w.files) written << Q(f);
+                Tell(U("%1 人を保存しました: ").arg(count) + written.join(U("、")), false);
+            }
+            emit Saved(w.ok);
+        },
+        [this] { Tell(U("学校のフォルダが答えないので、まだ保存できていません。答えがあればお知らせします"), true); });
+    if (!started) {
+        Tell(U("この年度の名簿は、ほかのところで保存しているところです"), true);
         return false;
     }
-    if (!written->ok) {
-        Tell(U("保存できません: ") + Q(written->why), true);
-        return false;
-    }
-    QStringList files;
-    for (const std::string& f : written->files) files << Q(f);
-    Tell(U("%1 人を保存しました: ").arg(pupils.size()) + files.join(U("、")), false);
+    m_saving = true;
+    Tell(U("%1年度の名簿を保存しています…").arg(year), false);
     return true;
 }
 

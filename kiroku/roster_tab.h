@@ -38,16 +38,19 @@ public:
     // Asks the teacher before something that deletes or copies; the tests answer instead.
     void SetConfirm(std::function<bool(const QString& question)> confirm) { m_confirm = std::move(confirm); }
 
-    // A school system's export into the preview and the table (nothing is saved yet).
-    bool Import(const std::string& file);
+    // A school system's export into the preview and the table (nothing is saved yet),
+    // read off the window's thread (Imported follows).
+    void Import(const std::string& file);
     // The year's list in the school folder into the table, read off the window's thread
     // (FolderRead follows).
     void OpenYear(int year);
     bool Reading() const { return m_reading; }
     // Fills the empty logins from the pattern in the box; the number filled.
     int FillLogins();
-    // Saves the table; false with the reason shown.
+    // Saves the table off the window's thread (Saved follows); false, with the reason
+    // shown, when the save is not started.
     bool Save();
+    bool Saving() const { return m_saving; }
     // The selected pupil leaves, after a confirmation.
     bool PupilLeaves();
     // Archives the year in the box, after a confirmation; `done` gets whether it was.
@@ -63,6 +66,10 @@ signals:
     void Archived();
     // The year's list was read (or found missing) and is shown.
     void FolderRead();
+    // The export chosen was read (or not: the reason is shown).
+    void Imported(bool ok);
+    // A save ended: whether the list was saved.
+    void Saved(bool ok);
     // Lessons were deleted or are to be left out: what the view shows must be read again.
     void LessonsLeftOut();
 
@@ -78,7 +85,8 @@ private:
     JobSlot m_archiveJob;
     std::string m_folder;
     std::function<bool(const QString&)> m_confirm;
-    bool m_reading = false;
+    bool m_reading = false;  // the year's list, or an export
+    bool m_saving = false;
     int m_reads = 0;  // the read whose list is to be shown
 
     QLabel* m_where;

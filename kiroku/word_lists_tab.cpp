@@ -343,41 +343,80 @@ bool WordListsTab::Save() {
         Say(U("問題を読んでいるところなので、まだ保存しません。"), true);
         return false;
     }
+    if (m_saving) {
+        Say(U("前の保存がまだ終わっていません。"), true);
+        return false;
+    }
     if (m_id.empty()) {
         Say(U("保存する問題がありません。"), true);
         return false;
     }
     TakeEdits();
-    const std::string path = PathOf(m_folder, m_id);
-    std::string why;
-    const std::optional<std::string> now = FileNow(path, &why);
-    if (!why.empty()) {
-        Say(Q(path + ": " + why), true);
-        return false;
-    }
-    // Someone else (another teacher, another window) saved meanwhile: their work stays.
-    if (now != m_readBytes) {
-        Say(U("この問題は、読みこんだあとでほかのところで変えられています。上書きしません。"
-              "「読みなおす」で読みなおしてから、もう一度直してください。"),
-            true);
-        return false;
-    }
-    struct stat st {};
-    if (stat(m_folder.c_str(), &st) != 0 && mkdir(m_folder.c_str(), 0775) != 0) {
-        Say(Q(m_folder) + U(": フォルダをつくれません"), true);
-        return false;
-    }
+    // Written off the window's thread: the school folder may be on a share that stopped
+    // answering. What came of it is said when it comes.
+    enum class Outcome { Saved, ChangedElsewhere, Failed };
+    struct Written {
+        Outcome outcome = Outcome::Failed;
+        std::string why;
+    };
+    const std::string folder = m_folder, id = m_id, path = PathOf(m_folder, m_id);
     const std::string text = WordListDraftText(m_draft);
-    if (!WriteFileAtomically(path, text, &why)) {
-        Say(Q(path + ": " + why), true);
+    const std::optional<std::string> read = m_readBytes;
+    const bool started = SaveOnAThreadOfItsOwn(
+        this, {path},
+        [folder, path, text, read] {
+            Written w;
+            const std::optional<std::string> now = FileNow(path, &w.why);
+            if (!w.why.empty()) {
+                w.why = path + ": " + w.why;
+                return w;
+            }
+            // Someone else (another teacher, another window) saved meanwhile: their work stays.
+            if (now != read) {
+                w.outcome = Outcome::ChangedElsewhere;
+                return w;
+            }
+            struct stat st {};
+            if (stat(folder.c_str(), &st) != 0 && mkdir(folder.c_str(), 0775) != 0) {
+                w.why = folder + ": フォルダをつくれません";
+                return w;
+            }
+            if (WriteFileAtomically(path, text, &w.why))
+                w.outcome = Outcome::Saved;
+            else
+                w.why = path + ": " + w.why;
+            return w;
+        },
+        [this, folder, id, text](Written w) {
+            m_saving = false;
+            const bool same = folder == m_folder && id == m_id;  // the list saved is still the one open
+            if (w.outcome == Outcome::ChangedElsewhere) {
+                Say(U("この問題は、読みこんだあとでほかのところで変えられています。上書きしません。"
+                      "「読みなおす」で読みなおしてから、もう一度直してください。"),
+                    true);
+            } else if (w.outcome == Outcome::Failed) {
+                Say(Q(w.why), true);
+            } else {
+                if (same) m_readBytes = text;
+                const WordList list = ParseWordList(id, text);
+                Say(U("「") + Q(id) + U("」を保存しました（つかえる問題 ") + QString::number(list.questions.size()) +
+                        U("、つかえない行 ") + QString::number(list.problems.size()) + U("）。"),
+                    false);
+                if (folder == m_folder) ReadFolder();
+            }
+            emit Saved(w.outcome == Outcome::Saved);
+        },
+        [this] {
+            Say(U("学校のフォルダが答えません "
+                  "(ネットワークをたしかめてください)。保存できたかは、答えがあればお知らせします。"),
+                true);
+        });
+    if (!started) {
+        Say(U("この問題は、ほかのところで保存しているところです。"), true);
         return false;
     }
-    m_readBytes = text;
-    const WordList list = ParseWordList(m_id, text);
-    Say(U("保存しました（つかえる問題 ") + QString::number(list.questions.size()) + U("、つかえない行 ") +
-            QString::number(list.problems.size()) + U("）。"),
-        false);
-    ReadFolder();
+    m_saving = true;
+    Say(U("「") + Q(id) + U("」を保存しています…"), false);
     return true;
 }
 

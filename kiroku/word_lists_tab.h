@@ -44,8 +44,10 @@ public:
     bool AddLine(const std::string& question, const std::string& reading);
     // Adds the lines of a CSV (question, reading) or list file after asking with a preview.
     void ImportFile(const std::string& path);
-    // Saves the open list; false with the reason shown.
+    // Saves the open list off the window's thread (Saved follows); false, with the
+    // reason shown, when the save is not started.
     bool Save();
+    bool Saving() const { return m_saving; }
 
     const std::string& Folder() const { return m_folder; }
     const std::string& OpenId() const { return m_id; }
@@ -59,6 +61,8 @@ public:
 signals:
     // The folder's lists were read and are shown.
     void FolderRead();
+    // A save ended: whether the list was saved.
+    void Saved(bool ok);
 
 private:
     void ShowDraft();
@@ -76,6 +80,7 @@ private:
     bool m_reading = false;
     int m_reads = 0;  // the read whose lists are to be shown
     bool m_opening = false;
+    bool m_saving = false;
     int m_opens = 0;  // the list asked for last
     QLabel* m_folderLabel;
     QListWidget* m_lists;

@@ -623,7 +623,19 @@ void FolderStore::WaitForSummaries() {
 bool FolderStore::ReadFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
                            HistoryFailure* failure) const {
     ++m_opened;
-    return ReadHistoryFile(path, read, failure);
+    const Cancel* const dropped = t_dropped;
+    if (dropped == nullptr) return ReadHistoryFile(path, read, failure);
+    return ReadHistoryFile(
+        path,
+        [&](sqlite3* db) {
+            // A look every thousand steps or so: a statement stops within a millisecond.
+            Sqlite().progressHandler(
+                db, 1000,
+                [](void* flag) { return static_cast<const Cancel*>(flag)->load(std::memory_order_relaxed) ? 1 : 0; },
+                const_cast<Cancel*>(dropped));
+            return read(db);
+        },
+        failure);
 }
 
 const SummaryHead* FolderStore::HeadOf(size_t file) const {

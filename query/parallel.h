@@ -22,13 +22,33 @@ inline unsigned WorkThreads() {
     return std::clamp(cores - cores / 4, 1u, 12u);
 }
 
+// The flag of the work this thread does when nobody will take its result once the flag
+// is set (the window that asked has closed, or asked for something else): the SQL on
+// each file then stops at once, not at the file's end. Null: work whose every file
+// counts, such as the files read until the teacher stops the reading.
+inline thread_local const Cancel* t_dropped = nullptr;
+
+// Sets t_dropped for the thread while it lives.
+class DroppedWith {
+public:
+    explicit DroppedWith(const Cancel* flag) : m_before(t_dropped) { t_dropped = flag; }
+    ~DroppedWith() { t_dropped = m_before; }
+    DroppedWith(const DroppedWith&) = delete;
+    DroppedWith& operator=(const DroppedWith&) = delete;
+
+private:
+    const Cancel* m_before;
+};
+
 // Calls work(i) for every i below n, on up to WorkThreads() threads (or `most`), until
 // cancelled.
 template <typename Work>
 void ForEachIndex(std::size_t n, const Cancel& cancel, Work work, unsigned most = WorkThreads()) {
     const std::size_t threads = std::min<std::size_t>(std::min(WorkThreads(), most), n);
     std::atomic<std::size_t> next{0};
+    const Cancel* const dropped = t_dropped;  // for the threads started here too
     auto run = [&] {
+        const DroppedWith same(dropped);
         for (std::size_t i; !cancel.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < n;) work(i);
     };
     if (threads <= 1) {

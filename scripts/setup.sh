@@ -3,6 +3,8 @@
 # Installs the Debian packages Kotopen needs, if any is missing.
 #   scripts/setup.sh          what building and running the program need
 #   scripts/setup.sh --test   that, and what the tests and benchmarks need
+#   scripts/setup.sh --nfs-bench  what bench/loopback_nfs.sh needs (an NFS server, so
+#                             never part of the plain set-up)
 # Run as root, or as a user who may use sudo.
 set -eu
 
@@ -36,10 +38,16 @@ TEST_PACKAGES="
   libreoffice-calc-nogui
 "
 
+# A loopback NFS mount for measuring the teacher's view on a network folder.
+NFS_BENCH_PACKAGES="
+  nfs-ganesha nfs-ganesha-vfs rpcbind libnfs-dev libfuse3-dev fuse3
+"
+
 case "${1:-}" in
   "") ;;
   --test) PACKAGES="$PACKAGES $TEST_PACKAGES" ;;
-  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+  --nfs-bench) PACKAGES="$PACKAGES $TEST_PACKAGES $NFS_BENCH_PACKAGES" ;;
+  *) echo "usage: $0 [--test | --nfs-bench]" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include <QHeaderView>
@@ -18,7 +20,10 @@
 #include "kiroku/background.h"
 #include "kiroku/lessons_model.h"
 #include "kiroku/number_text.h"
+#include "query/folder_store.h"
 #include "tests/kiroku/kiroku_app.h"
+#include "tests/support/generated_history.h"
+#include "tests/support/temp_home.h"
 
 namespace kotopen::test {
 namespace {
@@ -66,6 +71,48 @@ TEST(Background, WorkReplacedByTheNextOfItsKindNeverReachesTheWindow) {
     EXPECT_TRUE(!firstRan || firstSawCancel);  // told to stop, if it started at all
 }
 
+TEST(Background, WorkCancelledStopsTheSqlOfTheFileItIsReadingAtOnce) {
+    // The window cancels its work as it closes: the files' SQL must stop then, not at the
+    // end of each file being read, or closing waits for it. The question below is given a
+    // flag of its own that is never set, so only the work's cancel can stop it, and the
+    // work is cancelled (as by the closing window) before it asks.
+    KirokuApp();
+    const std::string file = MakeTempFolder("kotopen-dropped") + "/pc-01.sqlite3";
+    ASSERT_TRUE(GenerateHistory(file, 5000, "pc-01"));
+    query::FolderStore store({file}, "");
+    const query::Cancel never(false);
+    ASSERT_EQ(store.Open({}, never).size(), 1u);
+    struct Case {
+        const char* what;
+        bool cancelled;
+        bool answered;  // the question came back with its groups
+    };
+    for (const Case c : {Case{"kept", false, true}, Case{"cancelled", true, false}}) {
+        kiroku::Background background;
+        auto flag = std::make_shared<std::shared_ptr<query::Cancel>>();
+        std::mutex mutex;
+        std::condition_variable set;
+        std::atomic<int> groups{-1};
+        auto started = background.Run(
+            [&, flag](const query::Cancel&) {
+                {
+                    std::unique_lock lock(mutex);
+                    set.wait(lock, [&] { return *flag != nullptr; });
+                }
+                if (c.cancelled) **flag = true;
+                groups = static_cast<int>(store.Totals({}, query::kByHost | query::kByDay, never).size());
+                return 0;
+            },
+            [](int) {});
+        {
+            const std::lock_guard lock(mutex);
+            *flag = std::move(started);
+        }
+        set.notify_all();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return groups >= 0; }, 20'000)) << c.what;
+        EXPECT_EQ(groups > 0, c.answered) << c.what << ": " << groups;
+    }
+}
 
 TEST(LessonsModel, RowsReachTheWholeCountAStepAtATimeAndFollowEachNewCount) {
     KirokuApp();

@@ -14,9 +14,10 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <ctime>
 #include <fstream>
-#include <sys/stat.h>
+#include <optional>
 
 #include "history/history_writer.h"
 #include "kiroku/roster_tab.h"
@@ -42,6 +43,24 @@ std::string Message(const RosterTab& tab) { return tab.Message()->text().toStdSt
 // The tab reads the school folder off the window's thread: its list shown once read.
 bool ReadThrough(RosterTab& tab) { return QTest::qWaitFor([&] { return !tab.Reading(); }, 10'000); }
 
+// And reads an export and saves off it too: whether it was read, or saved, once ended.
+template <typename Start, typename Signal>
+bool Through(RosterTab& tab, Start start, Signal signal) {
+    std::optional<bool> ended;
+    const QMetaObject::Connection c = QObject::connect(&tab, signal, [&](bool ok) { ended = ok; });
+    const bool started = start() && QTest::qWaitFor([&] { return ended.has_value(); }, 10'000);
+    QObject::disconnect(c);
+    return started && *ended;
+}
+bool ImportThrough(RosterTab& tab, const std::string& file) {
+    return Through(
+        tab, [&] { return tab.Import(file), true; }, &RosterTab::Imported);
+}
+bool SaveThrough(RosterTab& tab) {
+    return Through(
+        tab, [&] { return tab.Save(); }, &RosterTab::Saved);
+}
+
 TEST(RosterTab, ImportIsPreviewedEditedAndSavedAsTheCommandSavesIt) {
     KirokuApp();
     UsePrivateFolders();
@@ -52,7 +71,7 @@ TEST(RosterTab, ImportIsPreviewedEditedAndSavedAsTheCommandSavesIt) {
     tab.SetSchoolFolder(school);
     ASSERT_TRUE(ReadThrough(tab));
     const int year = school::SchoolYearOf(std::time(nullptr));
-    ASSERT_TRUE(tab.Import(file)) << Message(tab);
+    ASSERT_TRUE(ImportThrough(tab, file)) << Message(tab);
     ASSERT_GE(tab.Preview()->count(), 2);
     const std::string columns = tab.Preview()->item(0)->text().toStdString();
     for (const char* part : {"出席番号 → 番号", "氏名 → 氏名", "フリガナ → よみ", "性別 → 使いません"})
@@ -69,7 +88,7 @@ TEST(RosterTab, ImportIsPreviewedEditedAndSavedAsTheCommandSavesIt) {
     EXPECT_FALSE(tab.Save());
     EXPECT_NE(Message(tab).find("2 行目"), std::string::npos) << Message(tab);
     tab.Table()->item(1, RosterTab::kNumber)->setText("3");
-    ASSERT_TRUE(tab.Save()) << Message(tab);
+    ASSERT_TRUE(SaveThrough(tab)) << Message(tab);
     for (const std::string& name : {school::RosterFileName(year), std::string(school::kNamesFileName)}) {
         std::string why;
         const auto list = school::ReadClassListFile(school::ReadSmallFile(school + "/" + name).bytes, &why);

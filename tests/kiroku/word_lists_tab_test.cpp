@@ -14,6 +14,7 @@
 #include <dirent.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -33,6 +34,15 @@ std::string Cell(const QTableWidget* table, int row, int column) {
 
 // The tab reads its folder off the window's thread: its lists shown once read.
 bool ReadThrough(WordListsTab& tab) { return QTest::qWaitFor([&] { return !tab.Reading(); }, 10'000); }
+
+// And saves off it: whether the list was saved, once the save has ended.
+bool SaveThrough(WordListsTab& tab) {
+    std::optional<bool> saved;
+    const QMetaObject::Connection c = QObject::connect(&tab, &WordListsTab::Saved, [&](bool ok) { saved = ok; });
+    const bool started = tab.Save() && QTest::qWaitFor([&] { return saved.has_value(); }, 10'000);
+    QObject::disconnect(c);
+    return started && *saved;
+}
 
 int FilesIn(const std::string& folder) {
     int n = 0;
@@ -92,7 +102,7 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     ASSERT_TRUE(tab.AddLine("犬", "いぬ"));
     ASSERT_TRUE(tab.AddLine("ねこ", ""));
     tab.Title()->setText("どうぶつ");
-    ASSERT_TRUE(tab.Save()) << tab.Message()->text().toStdString();
+    ASSERT_TRUE(SaveThrough(tab)) << tab.Message()->text().toStdString();
     EXPECT_EQ(ReadFile(folder + "/animals.txt"), "# タイトル: どうぶつ\n犬\tいぬ\nねこ\n");
     EXPECT_EQ(FilesIn(folder), 1);  // no temporary file left beside it
     ASSERT_TRUE(ReadThrough(tab));
@@ -101,14 +111,14 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     // Another teacher saves meanwhile: this window refuses, and their list stays.
     std::ofstream(folder + "/animals.txt") << "# タイトル: どうぶつ\nうま\n";
     ASSERT_TRUE(tab.AddLine("とり", ""));
-    EXPECT_FALSE(tab.Save());
+    EXPECT_FALSE(SaveThrough(tab));
     EXPECT_EQ(ReadFile(folder + "/animals.txt"), "# タイトル: どうぶつ\nうま\n");
     EXPECT_FALSE(tab.Message()->text().isEmpty());
     // Read again, the list is theirs, and saving works again.
     tab.OpenList("animals");
     ASSERT_TRUE(ReadThrough(tab));
     ASSERT_TRUE(tab.AddLine("とり", ""));
-    ASSERT_TRUE(tab.Save());
+    ASSERT_TRUE(SaveThrough(tab));
     EXPECT_EQ(ReadFile(folder + "/animals.txt"), "# タイトル: どうぶつ\nうま\nとり\n");
 
     // A new list whose file someone made meanwhile is not replaced either.
@@ -116,7 +126,7 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     ASSERT_TRUE(ReadThrough(tab));
     std::ofstream(folder + "/plants.txt") << "はな\n";
     ASSERT_TRUE(tab.AddLine("き", ""));
-    EXPECT_FALSE(tab.Save());
+    EXPECT_FALSE(SaveThrough(tab));
     EXPECT_EQ(ReadFile(folder + "/plants.txt"), "はな\n");
 }
 
