@@ -388,6 +388,13 @@ void KirokuWindow::FinishReading(Reading r) {
     HistorySources read{r.folder, {}, r.schoolFolder};
     for (const query::SourceState& s : r.states) read.files.push_back(s.path);
     m_export->SetStore(m_store, std::move(read));
+    m_firstDay.reset();
+    m_lastDay.reset();
+    for (const query::SourceState& s : r.states) {
+        if (!s.read || !s.firstDay) continue;
+        m_firstDay = std::min(m_firstDay.value_or(*s.firstDay), *s.firstDay);
+        m_lastDay = std::max(m_lastDay.value_or(*s.lastDay), *s.lastDay);
+    }
     m_class->Reset(std::move(r.states));
     if (r.schoolFolder != m_schoolFolder) {
         m_schoolFolder = r.schoolFolder;
@@ -396,13 +403,6 @@ void KirokuWindow::FinishReading(Reading r) {
         m_wordLists->SetFolder(WordFolderPath(m_schoolFolder));
     }
 
-    m_firstDay.reset();
-    m_lastDay.reset();
-    for (const query::SourceState& s : m_class->States()) {
-        if (!s.read || !s.firstDay) continue;
-        m_firstDay = std::min(m_firstDay.value_or(*s.firstDay), *s.firstDay);
-        m_lastDay = std::max(m_lastDay.value_or(*s.lastDay), *s.lastDay);
-    }
     m_filling = true;
     const QDate today = QDate::currentDate();
     m_from->setDate(m_firstDay ? DateOf(*m_firstDay) : today);

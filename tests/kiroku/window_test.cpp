@@ -152,7 +152,7 @@ TEST(KirokuWindow, ClassTabListsEveryFileReadOrNotWithItsReason) {
     for (int row = 0; row < 3; ++row) {
         const QString state = sources->index(row, kiroku::SourcesModel::kState).data().toString();
         const QString lessons = sources->index(row, kiroku::SourcesModel::kLessons).data().toString();
-        if (sources->States()[static_cast<size_t>(row)].read) {
+        if (!sources->index(row, kiroku::SourcesModel::kFile).data().toString().endsWith(U("broken.sqlite3"))) {
             EXPECT_EQ(lessons, U("5"));
             EXPECT_FALSE(sources->index(row, kiroku::SourcesModel::kLast).data().toString().isEmpty());
         } else {
