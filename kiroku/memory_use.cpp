@@ -10,12 +10,13 @@ void GiveFreedMemoryBack() {
     // block of its own mapping and 64 MB kept free at the top of each thread's arena;
     // malloc_trim gives back neither those tops nor blocks that grew into the arenas. A
     // look at a school's 18,000 files left 40 MB of freed memory resident that way in the
-    // reading threads' arenas. With the thresholds fixed, a block of a megabyte or more
-    // is mapped on its own and unmapped when freed, and an arena's free top beyond a
-    // megabyte is handed back as it is freed.
-    constexpr int kMegabyte = 1 << 20;
-    mallopt(M_MMAP_THRESHOLD, kMegabyte);
-    mallopt(M_TRIM_THRESHOLD, kMegabyte);
+    // reading threads' arenas. With the thresholds fixed, a block of 4 MB or more is
+    // mapped on its own and unmapped when freed, and an arena's free top beyond 4 MB is
+    // handed back as it is freed. At 1 MB the reading threads map and unmap so often that
+    // the window's thread waits on their page faults.
+    constexpr int kThreshold = 4 << 20;
+    mallopt(M_MMAP_THRESHOLD, kThreshold);
+    mallopt(M_TRIM_THRESHOLD, kThreshold);
 }
 
 }  // namespace kotopen::kiroku
