@@ -7,8 +7,9 @@
 //   window shown on, per step (the window answering once between steps, as between a
 //   teacher's clicks), and the resident memory (now and at its peak), on the offscreen
 //   platform. KOTOPEN_SLOW_EVENTS_MS=N lists on standard error the events that took N ms
-//   or more, and the gaps; KOTOPEN_STALL_STACKS=FILE samples the window thread's stack
-//   during a gap (bench/support/stall_stacks.h).
+//   or more, and the gaps, each with the window thread's own time in it;
+//   KOTOPEN_STALL_STACKS=FILE samples the window thread's stack during a gap
+//   (bench/support/stall_stacks.h).
 // - BM_StoreSort: the store alone, its summaries made: Open, then the first page sorted by
 //   the result both ways and a page halfway down.
 // - BM_ExportCsv: `kotopen-kiroku --export-csv` of every lesson, timed with its peak
@@ -29,6 +30,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +101,21 @@ double StatusMb(const char* field) {
     return 0;
 }
 
+// The window thread's own time, in ms: what its work cost, apart from waiting for a core.
+double ThreadCpuMs() {
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// How long the window's thread has waited for a core, in ms (the kernel's count).
+double ThreadWaitMs() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    double running = 0, waiting = 0;
+    stat >> running >> waiting;
+    return waiting / 1e6;
+}
+
 // The longest gap between the ticks of a timer on the window's thread: how long the
 // window could not answer.
 class StallWatch {
@@ -110,9 +127,22 @@ public:
             const auto now = Clock::now();
             m_longest = std::max(m_longest, now - m_last);
             m_step = std::max(m_step, now - m_last);
-            if (std::getenv("KOTOPEN_SLOW_EVENTS_MS") && now - m_last > std::chrono::milliseconds(30))
-                std::fprintf(stderr, "%8.1f gap %.1f ms\n", Ms(now.time_since_epoch()) , Ms(now - m_last));
+            // A gap told with the thread's own work in it, its waiting for a core, and
+            // how often it blocked (waiting for another thread) and faulted a page in.
+            const bool told = std::getenv("KOTOPEN_SLOW_EVENTS_MS") != nullptr;
+            const double cpu = told ? ThreadCpuMs() : 0;
+            const double wait = told ? ThreadWaitMs() : 0;
+            rusage usage {};
+            if (told) getrusage(RUSAGE_THREAD, &usage);
+            if (told && now - m_last > std::chrono::milliseconds(30))
+                std::fprintf(stderr, "%8.1f gap %.1f ms (cpu %.1f, waiting for a core %.1f, blocked %ld times, faults %ld)\n",
+                             Ms(now.time_since_epoch()), Ms(now - m_last), cpu - m_lastCpu, wait - m_lastWait,
+                             usage.ru_nvcsw - m_lastBlocked, usage.ru_majflt - m_lastFaults);
+            m_lastBlocked = usage.ru_nvcsw;
+            m_lastFaults = usage.ru_majflt;
             m_last = now;
+            m_lastCpu = cpu;
+            m_lastWait = wait;
             ++m_ticks;
             bench::StallStacks::Instance().Tick();
         });
@@ -136,6 +166,9 @@ public:
 private:
     QTimer m_timer;
     Clock::time_point m_last;
+    double m_lastCpu = ThreadCpuMs();
+    double m_lastWait = ThreadWaitMs();
+    long m_lastBlocked = 0, m_lastFaults = 0;
     Clock::duration m_longest{};
     Clock::duration m_step{};
     int m_ticks = 0;
@@ -355,14 +388,16 @@ public:
         if (limit <= 0) return QApplication::notify(receiver, event);
         static int depth = 0;
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
         const int type = event->type();
         ++depth;
         const bool r = QApplication::notify(receiver, event);
         --depth;
         const double ms = Ms(Clock::now() - start);
         if (ms >= limit)
-            std::fprintf(stderr, "%8.1f slow event %*s%.1f ms type %d to %s %s\n", Ms(start.time_since_epoch()), depth * 2, "", ms, type,
-                         receiver->metaObject()->className(), receiver->objectName().toUtf8().constData());
+            std::fprintf(stderr, "%8.1f slow event %*s%.1f ms (cpu %.1f) type %d to %s %s\n", Ms(start.time_since_epoch()), depth * 2, "",
+                         ms, ThreadCpuMs() - cpuStart, type, receiver->metaObject()->className(),
+                         receiver->objectName().toUtf8().constData());
         return r;
     }
 };

@@ -42,8 +42,16 @@ std::string UriOf(const std::string& path) {
     return uri;
 }
 
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool Earlier(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The same file, unchanged: also its change time, which every write moves and no one
+// can set back, and its inode, so that a file put in its place is not taken for it.
 bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && SameTime(a.st_mtim, b.st_mtim) &&
+           SameTime(a.st_ctim, b.st_ctim);
 }
 
 // What is read of a file at most: anything larger is not a pupil's history.
@@ -361,19 +369,25 @@ bool Exists(const std::string& path) {
 // file with a log (its writer is running, or ended without closing) is read from a
 // private copy of both, where the log's committed transactions are recovered.
 template <typename Read>
-bool WithFile(const std::string& path, Read read, std::string* whyNot, HistoryFailure* failure = nullptr) {
+bool WithFile(const std::string& path, Read read, std::string* whyNot, HistoryFailure* failure = nullptr,
+              const BesideListing* listing = nullptr) {
     constexpr int kTries = 5;
     auto sidecar = [&] { return Exists(path + "-wal") || Exists(path + "-journal"); };
-    for (int attempt = 0; attempt < kTries && !sidecar(); ++attempt) {
+    const std::optional<BesideListing::Told> told = listing != nullptr ? listing->Of(path) : std::nullopt;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
         struct stat before {}, after {};
         if (stat(path.c_str(), &before) != 0) {
             if (failure != nullptr) failure->error = errno;
             *whyNot = path + ": " + std::strerror(errno);
             return false;
         }
+        // The listing tells there is nothing beside the file, and the file is as it was
+        // then; else (and when it changed while it was read) it is looked beside.
+        const bool listed = attempt == 0 && told && !told->beside && Earlier(before.st_ctim, told->folderChanged);
+        if (!listed && sidecar()) break;
         ReadOnlyDatabase db(path, ReadOnlyDatabase::Mode::Immutable);
         const bool ok = db.Ok() && read(db);
-        const bool unchanged = stat(path.c_str(), &after) == 0 && SameFile(before, after) && !sidecar();
+        const bool unchanged = stat(path.c_str(), &after) == 0 && SameFile(before, after) && (listed || !sidecar());
         if (!unchanged) continue;
         if (!ok) {
             *whyNot = path + ": " + db.Why();
@@ -540,7 +554,44 @@ const std::string& LessonColumns(int version) {
 
 LessonRow LessonRowFrom(sqlite3_stmt* s) { return ReadRow(s); }
 
-bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)>& read, HistoryFailure* failure) {
+BesideListing::BesideListing(const std::vector<std::string>& folders) {
+    for (const std::string& path : folders) {
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        Folder folder{path, {}, {}};
+        struct stat st {};
+        // The change time first: a log or journal made while the folder is listed is then
+        // either listed or later than it.
+        DIR* dir = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
+        if (dir == nullptr) {
+            close(fd);
+            continue;
+        }
+        folder.changed = st.st_ctim;
+        errno = 0;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            for (const std::string_view suffix : {std::string_view("-wal"), std::string_view("-journal")})
+                if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
+                    folder.beside.emplace(name.substr(0, name.size() - suffix.size()));
+        }
+        const bool whole = errno == 0;
+        closedir(dir);
+        if (whole) m_folders.push_back(std::move(folder));
+    }
+}
+
+std::optional<BesideListing::Told> BesideListing::Of(const std::string& path) const {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::nullopt;
+    const std::string_view folder(path.data(), slash), name(path.data() + slash + 1, path.size() - slash - 1);
+    for (const Folder& f : m_folders)
+        if (f.path == folder) return Told{f.beside.count(std::string(name)) != 0, f.changed};
+    return std::nullopt;
+}
+
+bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)>& read, HistoryFailure* failure,
+                     const BesideListing* listing) {
     HistoryFailure ignored;
     HistoryFailure& f = failure != nullptr ? *failure : ignored;
     f = {};
@@ -560,7 +611,7 @@ bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)
                 f.sqliteCode = Sqlite().extendedErrcode(db.Handle());
             return ok;
         },
-        &f.message, &f);
+        &f.message, &f, listing);
 }
 
 }  // namespace kotopen

@@ -7,9 +7,13 @@
 // triggers or views, query only; a file whose tables are not plain tables is refused,
 // and what is read is capped (values of 1 MiB, 2,000,000 lessons, files of 1 GiB to copy).
 
+#include <time.h>
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "history/lesson_row.h"
@@ -40,12 +44,42 @@ struct HistoryFailure {
     std::string message;
 };
 
+// One listing of folders of history files, taken before reading them: the files with a
+// write-ahead log or journal beside them then, and each folder's change time. A read
+// after it takes the log or journal from the listing instead of looking for the two
+// beside the file (files seldom there, each look a round trip to a network folder). It
+// stands for the file only while the file is older than the folder's last change before
+// the listing: a writer makes its journal or log (which changes the folder) before it
+// changes the file, and a file changed since is looked beside as ever.
+class BesideListing {
+public:
+    explicit BesideListing(const std::vector<std::string>& folders);
+
+    struct Told {
+        bool beside = false;       // a log or journal was listed beside the file
+        timespec folderChanged{};  // the folder's change time, taken before its listing
+    };
+    // What the listing tells of a file of one of its folders; nothing for another's, or
+    // when the folder could not be listed.
+    std::optional<Told> Of(const std::string& path) const;
+
+private:
+    struct Folder {
+        std::string path;
+        timespec changed{};
+        std::unordered_set<std::string> beside;  // the names of the files with a log or journal
+    };
+    std::vector<Folder> m_folders;
+};
+
 // Runs `read` on the file opened read-only, as at its last transaction and with the
 // reader's defences, without writing anything beside it. `read` runs its own statements
 // and may be called again should the file change meanwhile. False, with the reason,
 // when the file cannot be opened or `read` returns false. Safe on several threads at once.
+// With a listing of its folder taken before, the file is not looked beside unless the
+// listing cannot stand for it.
 bool ReadHistoryFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
-                     HistoryFailure* failure = nullptr);
+                     HistoryFailure* failure = nullptr, const BesideListing* listing = nullptr);
 
 // Who a file of a school's history folder belongs to: its owner's login (empty when the
 // file cannot be looked at), and whether that is the login its name begins with

@@ -40,7 +40,27 @@ void VerticalLabel(QPainter& p, const QRectF& plot, qreal x, const QString& text
     p.drawText(QPointF(std::min(x + 3 * Px(p), plot.right() - m.horizontalAdvance(text)), plot.top() + m.ascent()), text);
 }
 
+// A name's column: "00 なまえなまえ" whole.
+qreal NameColumnWidth(const QFont& font, const QPaintDevice* device) {
+    return QFontMetricsF(font, device).horizontalAdvance(QString::fromUtf8("00 なまえなまえ"));
+}
+
+// Two at most: more would leave the plot little room.
+constexpr int kMostNameColumns = 2;
+
 }  // namespace
+
+ClassChartNames ClassChartNamesFor(const QPainter& p, qreal rowHeight) {
+    ClassChartNames names;
+    names.font = p.font();
+    const qreal line = QFontMetricsF(p.font(), p.device()).height();
+    // Each name takes the height of `columns` rows.
+    names.columns = std::clamp(static_cast<int>(std::ceil(line / std::max(rowHeight, 0.1))), 1, kMostNameColumns);
+    const qreal room = rowHeight * names.columns;
+    if (room < line)
+        names.font.setPointSizeF(std::max(5.0, p.font().pointSizeF() * room / line));
+    return names;
+}
 
 void DrawClassChart(QPainter& p, const QRectF& area, const ClassGoals& g) {
     p.save();
@@ -51,10 +71,14 @@ void DrawClassChart(QPainter& p, const QRectF& area, const ClassGoals& g) {
     int highest = g.board.goal.value_or(0) * 10;
     for (const goals::BoardRow& r : rows) highest = std::max({highest, r.bestThisTerm.value_or(0), r.bestLastTerm.value_or(0)});
     const int top = ScaleTop(highest);
-    qreal nameWidth = m.horizontalAdvance(U("00 なまえなまえ"));
+    // The rows' height is known before the names' columns: the plot's height does not
+    // depend on them.
+    const qreal plotTop = area.top() + m.height() * 2.4, plotHeight = area.height() - m.height() * 3.8;
+    const ClassChartNames names = ClassChartNamesFor(p, rows.empty() ? plotHeight : plotHeight / static_cast<qreal>(rows.size()));
+    const qreal columnWidth = NameColumnWidth(names.font, p.device());
+    const qreal nameWidth = names.columns * columnWidth + (names.columns - 1) * 6 * px;
     // The key on the first line, the goal's label on the second, then the plot.
-    const QRectF plot(area.left() + nameWidth + 6 * px, area.top() + m.height() * 2.4, area.width() - nameWidth - 12 * px,
-                      area.height() - m.height() * 3.8);
+    const QRectF plot(area.left() + nameWidth + 6 * px, plotTop, area.width() - nameWidth - 12 * px, plotHeight);
     p.fillRect(area, Qt::white);
     if (rows.empty() || plot.width() <= 0 || plot.height() <= 0) {
         p.setPen(Qt::black);
@@ -78,17 +102,25 @@ void DrawClassChart(QPainter& p, const QRectF& area, const ClassGoals& g) {
     p.drawText(QPointF(plot.right() - m.horizontalAdvance(unit), plot.bottom() + m.height() + m.ascent()), unit);
     const qreal rowHeight = plot.height() / static_cast<qreal>(rows.size());
     const qreal radius = std::clamp(rowHeight * 0.3, 1.5 * px, 5 * px);
-    QFont small = p.font();
-    small.setPointSizeF(std::max(5.0, std::min(p.font().pointSizeF(), p.font().pointSizeF() * rowHeight / m.height())));
-    p.setFont(small);
-    const QFontMetricsF sm(small, p.device());
+    p.setFont(names.font);
+    const QFontMetricsF sm(names.font, p.device());
     for (size_t i = 0; i < rows.size(); ++i) {
         const goals::BoardRow& r = rows[i];
         const qreal y = plot.top() + rowHeight * (static_cast<qreal>(i) + 0.5);
         const school::Pupil& pupil = g.pupils[r.pupil];
         p.setPen(r.below ? kGoal : Qt::black);
-        const QString name = sm.elidedText(QString::number(pupil.number) + " " + Q(pupil.name), Qt::ElideRight, nameWidth);
-        p.drawText(QPointF(area.left(), y + sm.ascent() / 2 - sm.descent() / 2), name);
+        const QString name = sm.elidedText(QString::number(pupil.number) + " " + Q(pupil.name), Qt::ElideRight, columnWidth);
+        const int column = static_cast<int>(i % static_cast<size_t>(names.columns));
+        const qreal x = area.left() + column * (columnWidth + 6 * px);
+        p.drawText(QPointF(x, y + sm.ascent() / 2 - sm.descent() / 2), name);
+        if (column + 1 < names.columns) {
+            // A faint leader from a name to its row, past the names beside it.
+            p.save();
+            p.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), px, Qt::DotLine));
+            p.drawLine(QPointF(x + sm.horizontalAdvance(name) + 3 * px, y), QPointF(plot.left() - 2 * px, y));
+            p.restore();
+            p.setPen(r.below ? kGoal : Qt::black);
+        }
         if (r.bestLastTerm && r.bestThisTerm) {
             p.setPen(QPen(QColor(0xb0, 0xc4, 0xe4), 1.5 * px));
             p.drawLine(QPointF(xOf(*r.bestLastTerm), y), QPointF(xOf(*r.bestThisTerm), y));
@@ -120,7 +152,12 @@ void DrawClassChart(QPainter& p, const QRectF& area, const ClassGoals& g) {
     }
     // The key.
     const QFontMetricsF km(p.font(), p.device());
-    qreal x = plot.left();
+    const QString belowText =
+        g.board.belowTenths ? U("%1 文字/分 (これより下の人を先に)").arg(*g.board.belowTenths / 10) : QString();
+    const qreal keyWidth = 2 * (23 * px) + km.horizontalAdvance(U("今学期のベスト")) + km.horizontalAdvance(U("前学期のベスト")) +
+                           (g.board.belowTenths ? 20 * px + km.horizontalAdvance(belowText) : 0);
+    // Over the plot, or from the chart's left when it is wider than the plot.
+    qreal x = keyWidth <= area.right() - plot.left() ? plot.left() : area.left();
     const qreal y = area.top() + km.ascent();
     auto key = [&](const QColor& fill, const QColor& line, const QString& text) {
         p.setPen(QPen(line, 1.2 * px));
@@ -136,7 +173,7 @@ void DrawClassChart(QPainter& p, const QRectF& area, const ClassGoals& g) {
         p.setPen(QPen(kBelow, 1.5 * px, Qt::DotLine));
         p.drawLine(QPointF(x, y - km.ascent() / 3), QPointF(x + 16 * px, y - km.ascent() / 3));
         p.setPen(Qt::black);
-        p.drawText(QPointF(x + 20 * px, y), U("%1 文字/分 (これより下の人を先に)").arg(*g.board.belowTenths / 10));
+        p.drawText(QPointF(x + 20 * px, y), belowText);
     }
     p.restore();
 }

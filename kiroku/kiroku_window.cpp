@@ -20,6 +20,7 @@
 #include "catalogue/lesson_catalogue.h"
 #include "district/server_store.h"
 #include "history/history_location.h"
+#include "kiroku/banded_style.h"
 #include "kiroku/best_five_tab.h"
 #include "kiroku/class_tab.h"
 #include "kiroku/date_entry.h"
@@ -52,6 +53,8 @@ const QDate kEpoch(1970, 1, 1);
 QDate DateOf(query::Day day) { return kEpoch.addDays(day); }
 // The grade picker's choice of the lessons no class list places.
 constexpr int kNotPlaced = -1;
+// The grade picker's school year of a grade, over several years.
+constexpr int kYearRole = Qt::UserRole + 1;
 query::Day DayOf(QDate date) { return kEpoch.daysTo(date); }
 
 }  // namespace
@@ -73,6 +76,8 @@ struct KirokuWindow::Reading {
 
 KirokuWindow::KirokuWindow(const std::string& folder, const std::string& server, const std::string& school)
     : m_server(server), m_schoolAsked(school) {
+    // Tall frames, scroll bars and headers painted on the window's thread alone.
+    BandedStyle::UseForTheApplication();
     // The title is the program's display name, "Kotopen の記録 (先生用)".
     m_background = new Background(this);
     auto* central = new QWidget;
@@ -182,7 +187,21 @@ KirokuWindow::KirokuWindow(const std::string& folder, const std::string& server,
                     m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + m_tabs->count()) % m_tabs->count());
                 });
     }
-    for (QDateEdit* d : {m_from, m_to}) connect(d, &QDateEdit::dateChanged, this, &KirokuWindow::ApplyFilter);
+    for (QDateEdit* d : {m_from, m_to})
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            // The pupil pickers follow the period's school years: last year's 5年2組 is
+            // not this year's.
+            if (!m_filling && PeriodYears() != m_pickerYears) {
+                m_filling = true;
+                const QVariant klass = m_classPicker->currentData();
+                FillGrades();
+                FillClasses();
+                if (klass.isValid()) m_classPicker->setCurrentIndex(std::max(0, m_classPicker->findData(klass)));
+                FillPupils();
+                m_filling = false;
+            }
+            ApplyFilter();
+        });
     connect(m_host, &QComboBox::currentIndexChanged, this, [this] {
         if (m_filling) return;
         FillNames();
@@ -437,7 +456,10 @@ void KirokuWindow::FinishReading(Reading r) {
             for (const query::GroupTotal& t : store->Totals({}, query::kByName, cancel)) c.names.push_back(t.name);
             c.nameChoices = ChoiceItems(NameChoices(c.names));
             c.school = query::SchoolPupils(store->Totals({}, query::kByPupil, cancel), *who);
-            for (const query::AttributedPupil& p : c.school.PupilsOf({})) c.everyPupil.emplace_back(query::PupilLabel(p), p.identity);
+            // Several school years' lists: each pupil named with the year that places them.
+            const bool years = c.school.YearsPlaced().size() > 1;
+            for (const query::AttributedPupil& p : c.school.PupilsOf({}))
+                c.everyPupil.emplace_back(query::PupilLabel(p, years), p.identity);
             c.pupils = ChoiceItems(c.everyPupil);
             return c;
         },
@@ -511,10 +533,29 @@ void KirokuWindow::LearnNames(const std::string& machine) {
 }
 
 void KirokuWindow::FillGrades() {
+    // Over several school years, each year's grades apart ("2025年度 5年"), the latest
+    // first; the grade chosen stays when it is still there.
+    const QVariant kept = m_gradePicker->currentData(), keptYear = m_gradePicker->currentData(kYearRole);
     m_gradePicker->clear();
     m_gradePicker->addItem(U("すべて"));
-    for (const int g : m_pupils.Grades())
-        m_gradePicker->addItem(g > 0 ? U("%1年").arg(g) : U("名簿にない"), g > 0 ? g : kNotPlaced);
+    m_pickerYears = PeriodYears();
+    const std::vector<int> years = m_pupils.YearsPlaced(m_pickerYears);
+    // Wide enough for its year, which tells the grades apart.
+    m_gradePicker->setMinimumContentsLength(years.size() > 1 ? 12 : 5);
+    if (years.size() > 1) {
+        for (const int y : years)
+            for (const int g : m_pupils.Grades({y, y})) {
+                if (g == 0) continue;
+                m_gradePicker->addItem(U("%1年度 %2年").arg(y).arg(g), g);
+                m_gradePicker->setItemData(m_gradePicker->count() - 1, y, kYearRole);
+            }
+    }
+    for (const int g : m_pupils.Grades(m_pickerYears))
+        if (g == 0 || years.size() <= 1)
+            m_gradePicker->addItem(g > 0 ? U("%1年").arg(g) : U("名簿にない"), g > 0 ? g : kNotPlaced);
+    for (int i = 1; kept.isValid() && i < m_gradePicker->count(); ++i)
+        if (m_gradePicker->itemData(i) == kept && m_gradePicker->itemData(i, kYearRole) == keptYear)
+            m_gradePicker->setCurrentIndex(i);
 }
 
 void KirokuWindow::FillClasses() {
@@ -524,7 +565,8 @@ void KirokuWindow::FillClasses() {
     const QVariant grade = m_gradePicker->currentData();
     m_classPicker->setEnabled(grade.isValid() && grade.toInt() > 0);
     if (!m_classPicker->isEnabled()) return;
-    for (const std::string& c : m_pupils.ClassesOf(grade.toInt())) AddChoice(m_classPicker, query::ClassLabel(c), c);
+    for (const std::string& c : m_pupils.ClassesOf(grade.toInt(), PupilChoiceNow().years))
+        AddChoice(m_classPicker, query::ClassLabel(c), c);
 }
 
 void KirokuWindow::FillPupils(std::optional<ChoiceList> made) {
@@ -534,11 +576,14 @@ void KirokuWindow::FillPupils(std::optional<ChoiceList> made) {
     m_pupilPicker->addItem(U("すべて"));
     query::PupilChoice choice = PupilChoiceNow();
     choice.pupil.reset();
-    if (!choice.grade && !choice.classText) {
+    if (!choice.grade && !choice.classText && m_pupils.AllWithin(choice.years)) {
         AddChoices(m_pupilPicker, made ? std::move(*made) : m_everyPupil);
     } else {
+        // Named with their year when the choice spans several school years' lists.
+        const bool years = m_pupils.YearsPlaced(choice.years).size() > 1;
         Choices pupils;
-        for (const query::AttributedPupil& p : m_pupils.PupilsOf(choice)) pupils.emplace_back(query::PupilLabel(p), p.identity);
+        for (const query::AttributedPupil& p : m_pupils.PupilsOf(choice))
+            pupils.emplace_back(query::PupilLabel(p, years), p.identity);
         AddChoices(m_pupilPicker, pupils);
     }
     const int again = kept.isValid() ? m_pupilPicker->findData(kept) : 0;
@@ -547,11 +592,17 @@ void KirokuWindow::FillPupils(std::optional<ChoiceList> made) {
 
 query::PupilChoice KirokuWindow::PupilChoiceNow() const {
     query::PupilChoice choice;
+    choice.years = PeriodYears();
     if (const QVariant g = m_gradePicker->currentData(); g.isValid()) choice.grade = std::max(0, g.toInt());
+    if (const QVariant y = m_gradePicker->currentData(kYearRole); y.isValid()) choice.years = {y.toInt(), y.toInt()};
     if (const QVariant c = m_classPicker->currentData(); c.isValid() && m_classPicker->isEnabled())
         choice.classText = c.toString().toStdString();
     if (const QVariant p = m_pupilPicker->currentData(); p.isValid()) choice.pupil = p.toString().toStdString();
     return choice;
+}
+
+query::SchoolYears KirokuWindow::PeriodYears() const {
+    return {query::SchoolYearOfDay(DayOf(m_from->date())), query::SchoolYearOfDay(DayOf(m_to->date()))};
 }
 
 void KirokuWindow::ApplyFilter() {

@@ -76,6 +76,8 @@ private:
     void FillClasses();
     void FillPupils(std::optional<ChoiceList> made = std::nullopt);
     query::PupilChoice PupilChoiceNow() const;
+    // The school years the period spans: the pupil pickers follow them.
+    query::SchoolYears PeriodYears() const;
     void ApplyFilter();
     void RefreshCurrentTab();
     void ChooseSchool();
@@ -89,6 +91,7 @@ private:
     std::shared_ptr<const query::PupilAttribution> m_who;  // by its class lists
     query::SchoolPupils m_pupils;
     ChoiceList m_everyPupil;  // every pupil's choice, made in the background
+    query::SchoolYears m_pickerYears;  // those the pupil pickers were filled for
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;

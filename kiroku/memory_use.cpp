@@ -12,8 +12,8 @@ void GiveFreedMemoryBack() {
     // look at a school's 18,000 files left 40 MB of freed memory resident that way in the
     // reading threads' arenas. With the thresholds fixed, a block of 4 MB or more is
     // mapped on its own and unmapped when freed, and an arena's free top beyond 4 MB is
-    // handed back as it is freed. At 1 MB the reading threads map and unmap so often that
-    // the window's thread waits on their page faults.
+    // handed back as it is freed. 1 MB gave back a little more, but slowed the reading
+    // threads and stalled the window's thread on a busy machine.
     constexpr int kThreshold = 4 << 20;
     mallopt(M_MMAP_THRESHOLD, kThreshold);
     mallopt(M_TRIM_THRESHOLD, kThreshold);

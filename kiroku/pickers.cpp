@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 
+#include <algorithm>
+
 #include "catalogue/lesson_catalogue.h"
 
 namespace kotopen::kiroku {
@@ -41,7 +43,10 @@ QVariant ChoiceModel::data(const QModelIndex& index, int role) const {
         case Qt::EditRole: return c.text;
         case Qt::ToolTipRole: return c.tip.isNull() ? QVariant() : QVariant(c.tip);
         case Qt::UserRole: return c.value;
-        default: return {};
+        default:
+            for (const auto& [r, v] : c.more)
+                if (r == role) return v;
+            return {};
     }
 }
 
@@ -51,7 +56,12 @@ bool ChoiceModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (role == Qt::DisplayRole || role == Qt::EditRole) c.text = value.toString();
     else if (role == Qt::ToolTipRole) c.tip = value.toString();
     else if (role == Qt::UserRole) c.value = value;
-    else return false;
+    else if (role == Qt::DecorationRole) return false;  // no icons
+    else {
+        auto it = std::find_if(c.more.begin(), c.more.end(), [role](const auto& m) { return m.first == role; });
+        if (it != c.more.end()) it->second = value;
+        else c.more.emplace_back(role, value);
+    }
     emit dataChanged(index, index, {role});
     return true;
 }

@@ -17,11 +17,12 @@ class QComboBox;
 
 namespace kotopen::kiroku {
 
-// One choice: the text shown, its data and its tooltip (none: null).
+// One choice: the text shown, its data, its tooltip (none: null) and any other role's.
 struct Choice {
     QString text;
     QVariant value;
     QString tip;
+    std::vector<std::pair<int, QVariant>> more = {};
 };
 using ChoiceList = std::vector<Choice>;
 

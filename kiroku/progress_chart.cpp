@@ -20,6 +20,7 @@
 #include <map>
 
 #include "catalogue/lesson_catalogue.h"
+#include "kiroku/chart_legend.h"
 #include "kiroku/lesson_text.h"
 #include "kiroku/number_text.h"
 #include "kiroku/pickers.h"
@@ -92,8 +93,17 @@ ProgressChart::ProgressChart(Background* background, QWidget* parent) : QWidget(
     layout->addLayout(bar);
     auto* split = new QSplitter;
     m_view = new QChartView;
+    m_view->chart()->setBackgroundBrush(Qt::white);  // solid, as every chart drawn (Draw)
     m_view->setRenderHint(QPainter::Antialiasing);
-    split->addWidget(m_view);
+    m_view->chart()->legend()->hide();
+    auto* drawing = new QWidget;
+    auto* drawingLayout = new QVBoxLayout(drawing);
+    drawingLayout->setContentsMargins(0, 0, 0, 0);
+    drawingLayout->addWidget(m_view, 1);
+    m_legend = new ChartLegend;
+    m_legend->setContentsMargins(8, 0, 8, 0);
+    drawingLayout->addWidget(m_legend);
+    split->addWidget(drawing);
     auto* side = new QWidget;
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
@@ -212,7 +222,14 @@ void ProgressChart::Draw(Totals& t) {
         m_pickList->invisibleRootItem()->appendRows(items);
     }
     auto* chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Painted in solid colours only: Qt's painter shares a tall gradient or a colour seen
+    // through out among its pool's threads and waits for them, which on a busy machine
+    // held the window (kiroku/banded_paint.h). The theme's background is a gradient
+    // from white to white.
+    chart->setBackgroundBrush(Qt::white);
+    // The legend under the chart, where the names wrap onto more rows.
+    chart->legend()->hide();
+    std::vector<ChartLegend::Entry> legend;
     // Titled as the picker names the lesson: the ranking dialog's labels call two of the
     // hard practice's sets alike.
     const Lesson* titled = LessonNumbered(t.lesson);
@@ -244,13 +261,16 @@ void ProgressChart::Draw(Totals& t) {
         }
         auto* band = new QAreaSeries(upper, lower);
         band->setName(U("クラスのばらつき"));
-        band->setColor(QColor(0, 0, 0, 40));
-        band->setBorderColor(QColor(0, 0, 0, 0));
+        // The grey a light black shade gives on white, solid (see the background above).
+        band->setColor(QColor(215, 215, 215));
+        band->setPen(Qt::NoPen);
         attach(band);
+        legend.push_back({band->name(), Qt::NoPen, band->color()});
         QLineSeries* mean = AverageLine(days);
         mean->setName(U("クラスの平均"));
         mean->setPen(QPen(Qt::black, 3));
         attach(mean);
+        legend.push_back({mean->name(), mean->pen()});
     }
     // The picked lines, each its own colour and dash.
     std::map<std::string, std::vector<const query::GroupTotal*>> byKey;
@@ -266,6 +286,7 @@ void ProgressChart::Draw(Totals& t) {
         s->setPen(pen);
         for (const query::GroupTotal* g : days) low = std::min(low, g->Mean()), high = std::max(high, g->Mean());
         attach(s);
+        legend.push_back({s->name(), pen});
         ++n;
     }
     m_drawn = n;
@@ -292,6 +313,7 @@ void ProgressChart::Draw(Totals& t) {
                 s->append(last, b.value[place]);
                 low = std::min(low, double(b.value[place])), high = std::max(high, double(b.value[place]));
                 attach(s);
+                legend.push_back({s->name(), pen});
             }
         }
     }
@@ -312,6 +334,7 @@ void ProgressChart::Draw(Totals& t) {
     QChart* old = m_view->chart();
     m_view->setChart(chart);
     delete old;
+    m_legend->SetEntries(std::move(legend));
     const QString what = U(t.byName ? "人" : "台");
     m_note->setText(t.lines.empty() ? U("この条件の授業はありません")
                                     : U("線にしているのは %1 %3、していないのは %2 %3 です。")

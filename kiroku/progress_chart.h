@@ -25,6 +25,8 @@ class QStandardItemModel;
 
 namespace kotopen::kiroku {
 
+class ChartLegend;
+
 class ProgressChart : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +71,7 @@ private:
     QStandardItemModel* m_pickList;
     QLabel* m_note;
     QChartView* m_view;
+    ChartLegend* m_legend;
 };
 
 }  // namespace kotopen::kiroku

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <dirent.h>
@@ -315,12 +316,37 @@ void WordListsTab::ImportFile(const std::string& path) {
         Say(U("先に問題をえらぶか、新しい問題をつくってください。"), true);
         return;
     }
-    std::string why;
-    const WordListDraft imported = ImportedLines(path, &why);
-    if (!why.empty()) {
-        Say(Q(path + ": " + why), true);
-        return;
-    }
+    // Read off the window's thread: the file may be on a share that stopped answering.
+    struct Read {
+        WordListDraft lines;
+        std::string why;
+    };
+    const int import = ++m_imports;
+    Say(U("読みこんでいます: ") + Q(path), false);
+    QTimer::singleShot(kFolderAnswers, this, [this, import] {
+        if (import == m_imports) Say(U("ファイルのあるフォルダが答えません (ネットワークをたしかめてください)"), true);
+    });
+    RunOnAThreadOfItsOwn(
+        this,
+        [path] {
+            Read r;
+            r.lines = ImportedLines(path, &r.why);
+            return r;
+        },
+        [this, import, path, id = m_id](Read r) {
+            if (import != m_imports) return;
+            ++m_imports;             // answered: the folder is not said to be silent
+            if (id != m_id) return;  // another list opened since
+            if (!r.why.empty()) {
+                Say(Q(path + ": " + r.why), true);
+                return;
+            }
+            Say({}, false);
+            Preview(r.lines);
+        });
+}
+
+void WordListsTab::Preview(const WordListDraft& imported) {
     WordListDraft merged = m_draft;
     for (const WordListRow& row : imported.rows) merged.rows.push_back(row);
     // The preview: how many lines come, and how many of them the pupils' program takes.
@@ -329,10 +355,12 @@ void WordListsTab::ImportFile(const std::string& path) {
     QString preview = QString::number(imported.rows.size()) + U(" 行を読みこみます（つかえる問題 ") +
                       QString::number(alone.questions.size()) + U("）。");
     for (size_t i = 0; i < imported.rows.size() && i < 5; ++i)
-        preview += U("\n") + Q(imported.rows[i].question) + (imported.rows[i].reading.empty() ? QString() : U("　") + Q(imported.rows[i].reading));
+        preview += U("\n") + Q(imported.rows[i].question) +
+                   (imported.rows[i].reading.empty() ? QString() : U("　") + Q(imported.rows[i].reading));
     if (imported.rows.size() > 5) preview += U("\n…");
     preview += U("\n\nくわえたあとの問題の数: ") + QString::number(checked.questions.size());
-    if (QMessageBox::question(this, U("ファイルから読みこむ"), preview, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    if (QMessageBox::question(this, U("ファイルから読みこむ"), preview, QMessageBox::Ok | QMessageBox::Cancel) !=
+        QMessageBox::Ok)
         return;
     m_draft = std::move(merged);
     ShowDraft();

@@ -42,7 +42,8 @@ public:
     void OpenList(const std::string& id, std::function<void()> opened = {});
     // Adds a line at the end; false (with the reason shown) when the question is empty.
     bool AddLine(const std::string& question, const std::string& reading);
-    // Adds the lines of a CSV (question, reading) or list file after asking with a preview.
+    // Adds the lines of a CSV (question, reading) or list file after asking with a
+    // preview; the file is read off the window's thread.
     void ImportFile(const std::string& path);
     // Saves the open list off the window's thread (Saved follows); false, with the
     // reason shown, when the save is not started.
@@ -66,6 +67,7 @@ signals:
 
 private:
     void ShowDraft();
+    void Preview(const WordListDraft& imported);
     void Recheck();
     void TakeEdits();
     void Say(const QString& text, bool fault);
@@ -81,6 +83,7 @@ private:
     int m_reads = 0;  // the read whose lists are to be shown
     bool m_opening = false;
     bool m_saving = false;
+    int m_imports = 0;  // the file read last to import
     int m_opens = 0;  // the list asked for last
     QLabel* m_folderLabel;
     QListWidget* m_lists;

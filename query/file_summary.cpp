@@ -301,7 +301,7 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& lef
         if (std::get<1>(k) != 0 && std::get<2>(k) != 0)
             keys.misses.push_back({std::get<0>(k), static_cast<char>(std::get<1>(k)), static_cast<char>(std::get<2>(k)), n});
     for (const auto& [day, n] : dayLessons) keys.lessons.push_back({day, n});
-    return true;
+    return ReadResultOrder(db, leftOut, head, summary->groups, &summary->results);
 }
 
 // ---- the codec ----

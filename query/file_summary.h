@@ -2,7 +2,8 @@
 #pragma once
 // What the teacher's view asks most of one history file, summed up once: its state (as
 // Open tells it), its lessons' totals by day, machine, name and lesson, its key counts
-// (the whole file's and each day's), and its latest lessons for the first page. Kept in
+// (the whole file's and each day's), its latest lessons for the first page and its
+// lessons in the order of their result (result_order.h). Kept in
 // the teacher's own cache (summary_cache.h), so that a file unchanged since the last look
 // need not be opened to answer them.
 //
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "query/lesson_query.h"
+#include "query/result_order.h"
 #include "query/source_state.h"
 
 struct sqlite3;
@@ -86,6 +88,7 @@ struct FileSummary {
     SummaryHead head;
     SummaryGroups groups;
     SummaryKeys keys;
+    ResultOrder results;
 };
 
 // Sums the file up on its open connection, `state` being what Open read of it and

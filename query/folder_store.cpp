@@ -425,10 +425,14 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
         latest.resize(SummaryHead::kLatest);
     };
     std::vector<std::string> folders;
-    if (!m_cacheFolder.empty()) {
+    {
         std::set<std::string> in;
         for (const std::string& f : m_files) in.insert(f.rfind('/') == std::string::npos ? "." : f.substr(0, f.rfind('/')));
         folders.assign(in.begin(), in.end());
+    }
+    m_folders = folders;
+    const auto beside = ListBeside();
+    if (!m_cacheFolder.empty()) {
         m_cache = std::make_unique<SummaryCache>(m_cacheFolder, folders);
         if (!m_cache->Ok()) m_cache.reset();
     }
@@ -439,7 +443,7 @@ std::vector<SourceState> FolderStore::Open(const Progress& progress, const Cance
         // makes every file's anew.
         const std::uint64_t leftOut = TextHash(m_leftOutSql);
         ForEachIndex(m_files.size(), cancel, [&](size_t i) {
-            stamps[i] = StampOf(m_files[i]);
+            stamps[i] = StampOf(m_files[i], beside.get());
             if (stamps[i]) stamps[i]->leftOut = leftOut;
         });
         // Each head as it is read: only the first lessons of the order are kept of the
@@ -588,6 +592,7 @@ void FolderStore::SummarizeInTurn() {
         const size_t f = m_later[at];
         Summed& s = *m_summed[f];
         std::optional<FileSummary> summary;
+        const auto beside = Beside();
         ReadHistoryFile(m_files[f], [&](sqlite3* db) {
             summary.reset();
             Sqlite().progressHandler(db, 4096, stopped, &m_stopSummaries);
@@ -600,9 +605,9 @@ void FolderStore::SummarizeInTurn() {
             state.note = note;
             if (!SummarizeFile(db, state, LeftOut(state.version), &summary.emplace())) summary.reset();
             return true;
-        });
+        }, nullptr, beside.get());
         // Only for the file as Open read it: one changed since is read by every question.
-        std::optional<FileStamp> now = StampOf(m_files[f]);
+        std::optional<FileStamp> now = StampOf(m_files[f], beside.get());
         if (now) now->leftOut = s.stamp->leftOut;
         if (m_stopSummaries || !summary || now != s.stamp) continue;
         m_cache->Put(m_files[f], *s.stamp, *summary);
@@ -624,7 +629,7 @@ bool FolderStore::ReadFile(const std::string& path, const std::function<bool(sql
                            HistoryFailure* failure) const {
     ++m_opened;
     const Cancel* const dropped = t_dropped;
-    if (dropped == nullptr) return ReadHistoryFile(path, read, failure);
+    if (dropped == nullptr) return ReadHistoryFile(path, read, failure, Beside().get());
     return ReadHistoryFile(
         path,
         [&](sqlite3* db) {
@@ -635,13 +640,25 @@ bool FolderStore::ReadFile(const std::string& path, const std::function<bool(sql
                 const_cast<Cancel*>(dropped));
             return read(db);
         },
-        failure);
+        failure, Beside().get());
+}
+
+std::shared_ptr<const BesideListing> FolderStore::ListBeside() {
+    auto listing = std::make_shared<const BesideListing>(m_folders);
+    const std::lock_guard lock(m_besideMutex);
+    m_beside = listing;
+    return listing;
+}
+
+std::shared_ptr<const BesideListing> FolderStore::Beside() const {
+    const std::lock_guard lock(m_besideMutex);
+    return m_beside;
 }
 
 const SummaryHead* FolderStore::HeadOf(size_t file) const {
     const SummaryHead* head = file < m_summed.size() ? m_summed[file]->Head() : nullptr;
     if (head == nullptr) return nullptr;
-    std::optional<FileStamp> now = StampOf(m_files[file]);
+    std::optional<FileStamp> now = StampOf(m_files[file], Beside().get());
     if (now) now->leftOut = m_summed[file]->stamp->leftOut;  // the rows left out are those of Open
     return now == m_summed[file]->stamp ? head : nullptr;
 }
@@ -664,6 +681,7 @@ std::int64_t FolderStore::Count(const LessonFilter& filter, const Cancel& cancel
             if (c.filter == filter && c.window->from == 0 && c.window->toTheEnd)
                 return static_cast<std::int64_t>(c.window->refs.size());
     }
+    const auto beside = ListBeside();
     std::atomic<std::int64_t> total{0};
     const PerFile sql(filter, [&](int v, const std::string& login) { return "SELECT count(*) FROM lessons l WHERE " + WhereOf(filter, v, login) + LeftOut(v); });
     ForEachIndex(m_files.size(), cancel, [&](size_t i) {
@@ -860,9 +878,46 @@ bool FolderStore::Chooses(const LessonFilter& filter, size_t file) const {
     return head == nullptr || ChoiceOf(filter, *head).kind != FileChoice::None;
 }
 
+bool FolderStore::SummedResults(size_t file, const LessonFilter& filter,
+                                std::vector<ResultOrder::Lesson>* chosen) const {
+    chosen->clear();
+    if (Skips(filter, file)) return true;
+    const SummaryHead* head = HeadOf(file);
+    if (head == nullptr) return false;
+    const FileChoice choice = ChoiceOf(filter, *head);
+    if (choice.kind == FileChoice::None) return true;
+    if (choice.kind == FileChoice::Unknown) return false;
+    const FileStamp& stamp = *m_summed[file]->stamp;
+    ResultOrder order;
+    if (!m_cache->Results(m_files[file], stamp, *head, &order)) return false;
+    if (choice.kind == FileChoice::All) {
+        *chosen = std::move(order.lessons);
+        return true;
+    }
+    SummaryGroups groups;
+    if (!m_cache->Groups(m_files[file], stamp, *head, &groups) || groups.groups.size() != order.groups) return false;
+    for (const ResultOrder::Lesson& l : order.lessons)
+        if (GroupChosen(groups.groups[l.group], *head, choice.within)) chosen->push_back(l);
+    return true;
+}
+
+namespace {
+
+// Whether a lesson of a file's order by result is at or after where a window starts, as
+// SeekSql tells SQLite.
+bool FromSeek(const ResultOrder::Lesson& l, bool down, bool any, std::int64_t key, std::optional<std::int64_t> day) {
+    if (!any) return true;
+    const std::int64_t d = l.ended / kDaySeconds;
+    if (!day) return down ? l.result <= key : l.result >= key;
+    return down ? l.result < key || (l.result == key && d <= *day) : l.result > key || (l.result == key && d >= *day);
+}
+
+}  // namespace
+
 std::vector<FolderStore::Ref> FolderStore::Gather(const LessonFilter& filter, const LessonOrder& order, const Seek& seek,
                                                   size_t most, const Cancel& cancel) {
     const bool text = IsText(order.column);
+    const bool byResult = order.column == SortColumn::Result && m_cache != nullptr;
     const std::string dir = order.descending ? " DESC" : "";
     const PerFile sql(filter, [&](int v, const std::string& login) {
         return "SELECT l.id, " + KeySql(order.column, v) + ", " + kEndedSql + " FROM lessons l WHERE " +
@@ -873,26 +928,49 @@ std::vector<FolderStore::Ref> FolderStore::Gather(const LessonFilter& filter, co
     // Each file's first lessons (SQLite keeps only those while it sorts), kept here only
     // while they may be among the first of all.
     std::vector<Ranked> kept;
+    std::optional<Ranked> cutoff;  // once `most` are kept: a lesson after it is not among the first
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
-        if (!Chooses(filter, f)) return;
         std::vector<Ranked> mine;
-        ReadFile(m_files[f], [&](sqlite3* db) {
-            mine.clear();
-            Statement st(db, sql.For(m_versions[f], m_logins[f]));
-            BindFilter(st, filter, m_logins[f]);
-            BindSeek(st.Get(), order, seek);
-            return st.Each([&](sqlite3_stmt* s) {
-                Ranked r{text ? Text(s, 1) : std::string(), text ? 0 : Sqlite().columnInt64(s, 1),
-                         Sqlite().columnInt64(s, 2), static_cast<std::uint32_t>(f),
-                         static_cast<std::uint32_t>(Sqlite().columnInt64(s, 0))};
+        std::vector<ResultOrder::Lesson> summed;
+        if (byResult && SummedResults(f, filter, &summed)) {
+            // The file's order from its summary, in the order's direction from the seek on.
+            std::optional<Ranked> last;
+            {
+                const std::lock_guard lock(mutex);
+                last = cutoff;
+            }
+            auto take = [&](const ResultOrder::Lesson& l) {
+                if (!FromSeek(l, order.descending, seek.any, seek.key, seek.day)) return true;
+                Ranked r{std::string(), l.result, l.ended, static_cast<std::uint32_t>(f), l.id};
+                if ((last && !first(r, *last)) || mine.size() >= most) return false;
                 mine.push_back(std::move(r));
+                return true;
+            };
+            if (order.descending) {
+                for (auto l = summed.rbegin(); l != summed.rend() && take(*l); ++l) {}
+            } else {
+                for (auto l = summed.begin(); l != summed.end() && take(*l); ++l) {}
+            }
+        } else if (Chooses(filter, f)) {
+            ReadFile(m_files[f], [&](sqlite3* db) {
+                mine.clear();
+                Statement st(db, sql.For(m_versions[f], m_logins[f]));
+                BindFilter(st, filter, m_logins[f]);
+                BindSeek(st.Get(), order, seek);
+                return st.Each([&](sqlite3_stmt* s) {
+                    Ranked r{text ? Text(s, 1) : std::string(), text ? 0 : Sqlite().columnInt64(s, 1),
+                             Sqlite().columnInt64(s, 2), static_cast<std::uint32_t>(f),
+                             static_cast<std::uint32_t>(Sqlite().columnInt64(s, 0))};
+                    mine.push_back(std::move(r));
+                });
             });
-        });
+        }
         const std::lock_guard lock(mutex);
         kept.insert(kept.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
         if (kept.size() > 2 * most) {
             std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(most), kept.end(), first);
+            cutoff = kept[most];
             kept.resize(most);
         }
     });
@@ -920,9 +998,23 @@ std::vector<std::pair<std::string, std::int64_t>> FolderStore::Buckets(const Les
     });
     std::map<std::pair<std::string, std::int64_t>, std::int64_t> merged;
     std::mutex mutex;
+    const bool byResult = order.column == SortColumn::Result && m_cache != nullptr;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
-        if (!Chooses(filter, f)) return;
         std::vector<std::pair<std::pair<std::string, std::int64_t>, std::int64_t>> mine;
+        std::vector<ResultOrder::Lesson> summed;
+        if (byResult && SummedResults(f, filter, &summed)) {
+            // Counted from the file's order in its summary: by result, or by day within one.
+            for (const ResultOrder::Lesson& l : summed) {
+                if (within != nullptr && l.result != within->key) continue;
+                const std::int64_t bucket = within != nullptr ? l.ended / kDaySeconds : l.result;
+                if (mine.empty() || mine.back().first.second != bucket) mine.push_back({{std::string(), bucket}, 0});
+                ++mine.back().second;
+            }
+            const std::lock_guard lock(mutex);
+            for (auto& [key, n] : mine) merged[key] += n;
+            return;
+        }
+        if (!Chooses(filter, f)) return;
         ReadFile(m_files[f], [&](sqlite3* db) {
             mine.clear();
             Statement st(db, sql.For(m_versions[f], m_logins[f]));
@@ -1065,6 +1157,7 @@ std::vector<LessonRow> FolderStore::RowsOf(std::span<const Ref> refs, const Canc
 
 std::vector<LessonRow> FolderStore::Page(const LessonFilter& filter, const LessonOrder& order, std::int64_t first,
                                          int count, const Cancel& cancel) {
+    const auto beside = ListBeside();
     if (filter == LessonFilter{} && order == LessonOrder{} && first >= 0 && count > 0 && !m_latest.empty() &&
         (static_cast<size_t>(first + count) <= m_latest.size() || m_latest.size() < SummaryHead::kLatest)) {
         if (static_cast<size_t>(first) >= m_latest.size()) return {};
@@ -1132,6 +1225,7 @@ bool FolderStore::SummedTotals(size_t file, const LessonFilter& filter, unsigned
 }
 
 std::vector<GroupTotal> FolderStore::Totals(const LessonFilter& filter, unsigned by, const Cancel& cancel) {
+    const auto beside = ListBeside();
     std::string parts;
     auto part = [&](unsigned flag, const char* expression) {
         if ((by & flag) == 0) return;
@@ -1242,6 +1336,7 @@ bool FolderStore::SummedKeys(size_t file, const LessonFilter& filter,
 }
 
 KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
+    const auto beside = ListBeside();
     // The rows are added up here as they are stepped through: SQLite would sort the
     // hundreds of thousands of rows of a file to group them by a handful of keys.
     const bool everyLesson = filter == LessonFilter{};
@@ -1343,6 +1438,7 @@ bool FolderStore::Stream(const LessonFilter& filter, const LessonOrder& order, c
                          const std::function<bool(std::string_view)>& take, const Progress& progress,
                          const Cancel& cancel, std::int64_t* rows, std::string* whyNot) {
     *rows = 0;
+    const auto beside = ListBeside();
     const auto refs = OrderOf(filter, order, cancel);
     if (refs == nullptr) return false;
     const auto total = static_cast<std::int64_t>(refs->size());
@@ -1447,6 +1543,7 @@ bool PupilFrom(sqlite3_stmt* s, LessonPupil* who) {
 }  // namespace
 
 std::vector<PupilLesson> FolderStore::PupilLessons(const LessonFilter& filter, const Cancel& cancel) {
+    const auto beside = ListBeside();
     std::vector<std::vector<PupilLesson>> perFile(m_files.size());
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
         auto& mine = perFile[f];
@@ -1466,7 +1563,7 @@ std::vector<PupilLesson> FolderStore::PupilLessons(const LessonFilter& filter, c
                 // A file's lessons are its owner's login's, as every other answer counts them.
                 if (!login.empty()) mine.back().who.login = login;
             });
-        });
+        }, nullptr, beside.get());
     });
     std::vector<PupilLesson> out;
     for (auto& mine : perFile) out.insert(out.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
@@ -1475,6 +1572,7 @@ std::vector<PupilLesson> FolderStore::PupilLessons(const LessonFilter& filter, c
 }
 
 std::vector<PupilActivity> FolderStore::Activity(const LessonFilter& filter, const Cancel& cancel) {
+    const auto beside = ListBeside();
     std::map<LessonPupil, PupilActivity> merged;
     std::mutex mutex;
     ForEachIndex(m_files.size(), cancel, [&](size_t f) {
@@ -1496,7 +1594,7 @@ std::vector<PupilActivity> FolderStore::Activity(const LessonFilter& filter, con
                 a.lastDay = Sqlite().columnInt64(s, 5);
                 if (a.lessons > 0) mine.push_back(std::move(a));
             });
-        });
+        }, nullptr, beside.get());
         const std::lock_guard lock(mutex);
         for (PupilActivity& a : mine) {
             auto [it, added] = merged.try_emplace(a.who, a);

@@ -76,8 +76,15 @@ public:
     };
 
 private:
+    // Reads the file (history_reader.h), with the latest listing of its folder.
     bool ReadFile(const std::string& path, const std::function<bool(sqlite3*)>& read,
                   HistoryFailure* failure = nullptr) const;
+    // Lists the files' folders for the logs and journals beside the files: once at the
+    // start of each question, in place of two lookups beside each file it reads (a log
+    // or journal can appear between questions). Any question's listing serves the reads
+    // after it; it is kept while they last.
+    std::shared_ptr<const BesideListing> ListBeside();
+    std::shared_ptr<const BesideListing> Beside() const;
     // The summary of a file read if it still stands for the file, else null.
     const SummaryHead* HeadOf(size_t file) const;
     // The file's totals grouped `by` for the filter, from its summary; false when it has
@@ -114,6 +121,9 @@ private:
     static void BindSeek(sqlite3_stmt* s, const LessonOrder& order, const Seek& seek);
     // Whether the file may hold lessons the filter chooses.
     bool Chooses(const LessonFilter& filter, size_t file) const;
+    // The file's lessons the filter chooses in the order of their result, from its
+    // summary; false when it has none that tells them (the file is then read).
+    bool SummedResults(size_t file, const LessonFilter& filter, std::vector<ResultOrder::Lesson>* chosen) const;
 
     // The rows of `refs`, in their order; `source` is set to the file's index.
     std::vector<LessonRow> RowsOf(std::span<const Ref> refs, const Cancel& cancel);
@@ -144,6 +154,10 @@ private:
     static constexpr size_t kKeptWindows = 4;
     size_t m_firstWindow = 2'000;
     size_t m_mostWindow = 100'000;
+
+    std::vector<std::string> m_folders;  // of m_files
+    mutable std::mutex m_besideMutex;
+    std::shared_ptr<const BesideListing> m_beside;  // the latest listing
 
     std::string m_cacheFolder;
     std::unique_ptr<SummaryCache> m_cache;

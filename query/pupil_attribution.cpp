@@ -4,10 +4,11 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <initializer_list>
-#include <string_view>
 #include <ctime>
+#include <functional>
+#include <initializer_list>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "school/file_io.h"
@@ -87,8 +88,11 @@ AttributedPupil PupilAttribution::Of(const PupilKey& key, const std::string& ful
         a.classText = key.classText;
         a.number = key.number;
         a.name = pupilName;
-        const std::string grade = std::to_string(key.grade), number = std::to_string(key.number);
-        a.identity = Identity({"c", grade, key.classText, number, pupilName});
+        a.year = key.year;
+        // Chosen from that year's names: the next year's 5年2組 1番 is another pupil.
+        const std::string year = std::to_string(key.year), grade = std::to_string(key.grade),
+                          number = std::to_string(key.number);
+        a.identity = Identity({"c", year, grade, key.classText, number, pupilName});
         return a;
     }
     if (key.login.empty()) {
@@ -104,6 +108,7 @@ AttributedPupil PupilAttribution::Of(const PupilKey& key, const std::string& ful
         const school::Pupil& first = listed.front();
         if (listed.size() == 1) {
             a.from = From::ClassList;
+            a.year = key.year;
             a.grade = first.grade;
             a.classText = first.classText;
             a.number = first.number;
@@ -116,6 +121,7 @@ AttributedPupil PupilAttribution::Of(const PupilKey& key, const std::string& ful
         });
         if (oneClass) {
             a.from = From::SharedLogin;
+            a.year = key.year;
             a.grade = first.grade;
             a.classText = first.classText;
             a.name = fullName.empty() ? key.login : fullName;
@@ -137,6 +143,13 @@ int SchoolYearOfLesson(const LessonRow& row) {
     return tm.tm_year + 1900 - (tm.tm_mon < 3 ? 1 : 0);
 }
 
+int SchoolYearOfDay(Day day) {
+    const std::time_t at = static_cast<std::time_t>(day * 86400);
+    std::tm tm{};
+    if (gmtime_r(&at, &tm) == nullptr) return 0;
+    return tm.tm_year + 1900 - (tm.tm_mon < 3 ? 1 : 0);
+}
+
 AttributedPupil PupilAttribution::Of(const LessonRow& row) const {
     PupilKey key;
     key.year = SchoolYearOfLesson(row);
@@ -155,13 +168,14 @@ std::string ClassLabel(const std::string& classText) {
     return number ? classText + "組" : classText;
 }
 
-std::string PupilLabel(const AttributedPupil& p) {
+std::string PupilLabel(const AttributedPupil& p, bool withYear) {
     using From = AttributedPupil::From;
     switch (p.from) {
         case From::Chosen:
         case From::ClassList:
         case From::SharedLogin: {
-            std::string label = std::to_string(p.grade) + "年 " + ClassLabel(p.classText) + " ";
+            std::string label = withYear && p.year > 0 ? std::to_string(p.year) + "年度 " : std::string();
+            label += std::to_string(p.grade) + "年 " + ClassLabel(p.classText) + " ";
             if (p.number > 0) label += std::to_string(p.number) + "番 ";
             return label + p.name;
         }
@@ -177,9 +191,21 @@ SchoolPupils::SchoolPupils(const std::vector<GroupTotal>& byPupil, const PupilAt
     for (const GroupTotal& t : byPupil) m_entries.push_back({t.pupil, attribution.Of(t), t.lastEnded});
 }
 
-std::vector<int> SchoolPupils::Grades() const {
+std::vector<int> SchoolPupils::YearsPlaced(const SchoolYears& in) const {
+    std::set<int, std::greater<>> years;
+    for (const Entry& e : m_entries)
+        if (e.pupil.grade > 0 && e.pupil.year > 0 && in.Holds(e.key.year)) years.insert(e.pupil.year);
+    return {years.begin(), years.end()};
+}
+
+bool SchoolPupils::AllWithin(const SchoolYears& in) const {
+    return std::all_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return in.Holds(e.key.year); });
+}
+
+std::vector<int> SchoolPupils::Grades(const SchoolYears& in) const {
     std::set<int> grades;
-    for (const Entry& e : m_entries) grades.insert(e.pupil.grade);
+    for (const Entry& e : m_entries)
+        if (in.Holds(e.key.year)) grades.insert(e.pupil.grade);
     std::vector<int> out;
     for (const int g : grades)
         if (g > 0) out.push_back(g);
@@ -187,10 +213,10 @@ std::vector<int> SchoolPupils::Grades() const {
     return out;
 }
 
-std::vector<std::string> SchoolPupils::ClassesOf(int grade) const {
+std::vector<std::string> SchoolPupils::ClassesOf(int grade, const SchoolYears& in) const {
     std::set<std::string> classes;
     for (const Entry& e : m_entries)
-        if (e.pupil.grade == grade && grade > 0) classes.insert(e.pupil.classText);
+        if (e.pupil.grade == grade && grade > 0 && in.Holds(e.key.year)) classes.insert(e.pupil.classText);
     // Classes written as numbers in their order ("2" before "10"), then the named ones.
     std::vector<std::string> out(classes.begin(), classes.end());
     auto number = [](const std::string& c) {
@@ -203,6 +229,7 @@ std::vector<std::string> SchoolPupils::ClassesOf(int grade) const {
 }
 
 bool SchoolPupils::Chooses(const Entry& e, const PupilChoice& choice, bool withPupil) const {
+    if (!choice.years.Holds(e.key.year)) return false;
     if (choice.grade && e.pupil.grade != *choice.grade) return false;
     if (choice.classText && e.pupil.classText != *choice.classText) return false;
     if (withPupil && choice.pupil && e.pupil.identity != *choice.pupil) return false;
@@ -219,13 +246,15 @@ std::vector<AttributedPupil> SchoolPupils::PupilsOf(const PupilChoice& choice) c
     std::vector<AttributedPupil> out;
     for (const auto& [identity, e] : latest) out.push_back(e->pupil);
     auto order = [](const AttributedPupil& p) {
-        return std::tuple(p.grade == 0, p.grade, ClassLabel(p.classText).size(), p.classText, p.number, p.name);
+        return std::tuple(p.grade == 0, -p.year, p.grade, ClassLabel(p.classText).size(), p.classText, p.number,
+                          p.name);
     };
     std::sort(out.begin(), out.end(), [&](const AttributedPupil& a, const AttributedPupil& b) { return order(a) < order(b); });
     return out;
 }
 
 std::optional<std::vector<PupilKey>> SchoolPupils::KeysFor(const PupilChoice& choice) const {
+    // The years alone choose no one: the period's dates already choose its lessons.
     if (!choice.Any()) return std::nullopt;
     std::vector<PupilKey> keys;
     for (const Entry& e : m_entries)

@@ -40,8 +40,9 @@ struct AttributedPupil {
     std::string classText;
     int number = 0;  // 0: not known
     std::string name;
-    // The same pupil in every year and on every machine: the login, or the chosen
-    // pupil, or the machine.
+    int year = 0;  // the school year whose class list places the pupil (0: none does)
+    // The same pupil in every year and on every machine: the login, or the pupil chosen
+    // that year, or the machine.
     std::string identity;
 };
 
@@ -63,19 +64,34 @@ private:
 
 // The school year (年度, from April) of a lesson, by its own local date; 0 when unknown.
 int SchoolYearOfLesson(const LessonRow& row);
+// The school year of a local day.
+int SchoolYearOfDay(Day day);
+
+// The school years from `first` to `last` (0: no bound), as the teacher's period spans them.
+struct SchoolYears {
+    int first = 0;
+    int last = 0;
+    // A lesson of an unknown year (0) is in every span.
+    bool Holds(int year) const { return year == 0 || ((first == 0 || year >= first) && (last == 0 || year <= last)); }
+    bool operator==(const SchoolYears&) const = default;
+};
 
 // "2組" for a class written as a number, the class's own name otherwise.
 std::string ClassLabel(const std::string& classText);
 // The pupil as the view names them: "4年 2組 7番 山田 太郎", a class's shared login as
-// "4年 2組 " and its name, the name alone outside the lists, a machine as such.
-std::string PupilLabel(const AttributedPupil& pupil);
+// "4年 2組 " and its name, the name alone outside the lists, a machine as such. With the
+// year, a pupil the lists place is named with the school year of that list first
+// ("2025年度 4年 2組 7番 山田 太郎"), for pickers over several school years.
+std::string PupilLabel(const AttributedPupil& pupil, bool withYear = false);
 
 // The pickers' choice: a grade (0: the lessons no class list places), a class of it, a
-// pupil (an AttributedPupil's identity). Unset parts choose everyone.
+// pupil (an AttributedPupil's identity), among the lessons of the school years given
+// (the period's, or the one year of the grade chosen). Unset parts choose everyone.
 struct PupilChoice {
     std::optional<int> grade;
     std::optional<std::string> classText;
     std::optional<std::string> pupil;
+    SchoolYears years = {};
     bool Any() const { return grade || classText || pupil; }
 };
 
@@ -93,11 +109,18 @@ public:
     };
     const std::vector<Entry>& Entries() const { return m_entries; }
 
-    // The grades met (0 last, for the lessons no list places), the classes of a grade.
-    std::vector<int> Grades() const;
-    std::vector<std::string> ClassesOf(int grade) const;
+    // The school years of the lessons within `in` whose class lists place a pupil, the
+    // latest first: the pickers name the year when there are several.
+    std::vector<int> YearsPlaced(const SchoolYears& in = {}) const;
+    // Whether every lesson is within `in`.
+    bool AllWithin(const SchoolYears& in) const;
+    // The grades met within the years (0 last, for the lessons no list places), the
+    // classes of a grade.
+    std::vector<int> Grades(const SchoolYears& in = {}) const;
+    std::vector<std::string> ClassesOf(int grade, const SchoolYears& in = {}) const;
     // The pupils a grade and class choose (the pupil part of the choice ignored), each
-    // once, as their latest lesson places them, in the order of grade, class and number.
+    // once, as their latest lesson places them, in the order of grade, class and number
+    // (the latest school year first).
     std::vector<AttributedPupil> PupilsOf(const PupilChoice& choice) const;
 
     // The keys of the chosen pupils' lessons, for LessonFilter::pupils; none when the

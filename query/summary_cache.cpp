@@ -20,13 +20,13 @@ namespace kotopen::query {
 namespace {
 
 constexpr int kApplicationId = 0x4b4b5343;  // "KKSC"
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;  // 2: the lessons in the order of their result
 constexpr int kMostBlobBytes = 48 << 20;
 constexpr int kPutsPerCommit = 256;
 constexpr const char* kTable =
     "CREATE TABLE summaries(path TEXT PRIMARY KEY, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
     " size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL, ctime_ns INTEGER NOT NULL, left_out INTEGER NOT NULL,"
-    " head BLOB NOT NULL, groups BLOB NOT NULL, keys BLOB NOT NULL)";
+    " head BLOB NOT NULL, groups BLOB NOT NULL, keys BLOB NOT NULL, results BLOB NOT NULL)";
 
 std::int64_t Ns(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -81,17 +81,19 @@ struct SummaryCache::Reader {
     sqlite3* db = nullptr;
     sqlite3_stmt* groups = nullptr;
     sqlite3_stmt* keys = nullptr;
+    sqlite3_stmt* results = nullptr;
     ~Reader() {
-        for (sqlite3_stmt* s : {groups, keys})
+        for (sqlite3_stmt* s : {groups, keys, results})
             if (s != nullptr) Sqlite().finalize(s);
         if (db != nullptr) Sqlite().close(db);
     }
 };
 
-std::optional<FileStamp> StampOf(const std::string& path) {
+std::optional<FileStamp> StampOf(const std::string& path, const BesideListing* listing) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (Exists(path + "-wal") || Exists(path + "-journal")) return std::nullopt;
+    const std::optional<BesideListing::Told> told = listing != nullptr ? listing->Of(path) : std::nullopt;
+    if (told ? told->beside : Exists(path + "-wal") || Exists(path + "-journal")) return std::nullopt;
     return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                      static_cast<std::int64_t>(st.st_size), Ns(st.st_mtim), Ns(st.st_ctim)};
 }
@@ -271,7 +273,8 @@ SummaryCache::Reader* SummaryCache::TakeReader() {
     // the threads asking at once.
     if (Sqlite().exec(r->db, "PRAGMA trusted_schema=OFF; PRAGMA cache_size=-256", nullptr, nullptr, nullptr) != SQLITE_OK)
         return nullptr;
-    for (auto [column, statement] : {std::pair{"groups", &r->groups}, std::pair{"keys", &r->keys}}) {
+    for (auto [column, statement] :
+         {std::pair{"groups", &r->groups}, std::pair{"keys", &r->keys}, std::pair{"results", &r->results}}) {
         const std::string sql = std::string("SELECT device, inode, size, mtime_ns, ctime_ns, left_out, ") + column +
                                 " FROM summaries WHERE path = ?1";
         if (Sqlite().prepareV2(r->db, sql.c_str(), -1, statement, nullptr) != SQLITE_OK) return nullptr;
@@ -287,7 +290,8 @@ void SummaryCache::GiveBack(Reader* reader) {
 bool SummaryCache::Blob(const std::string& path, const FileStamp& stamp, const char* column, std::string* bytes) {
     Reader* r = TakeReader();
     if (r == nullptr) return false;
-    sqlite3_stmt* s = std::string_view(column) == "groups" ? r->groups : r->keys;
+    const std::string_view c = column;
+    sqlite3_stmt* s = c == "groups" ? r->groups : c == "keys" ? r->keys : r->results;
     Sqlite().bindText(s, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
     const bool found = Sqlite().step(s) == SQLITE_ROW && StampIn(s, 0) == stamp;
     if (found) *bytes = BlobOf(s, 6);
@@ -313,6 +317,15 @@ bool SummaryCache::Keys(const std::string& path, const FileStamp& stamp, Summary
     return false;
 }
 
+bool SummaryCache::Results(const std::string& path, const FileStamp& stamp, const SummaryHead& head,
+                           ResultOrder* order) {
+    std::string bytes;
+    if (!Blob(path, stamp, "results", &bytes)) return false;
+    if (DecodeResultOrder(bytes, head.state.lessons, order)) return true;
+    Forget(path);
+    return false;
+}
+
 void SummaryCache::Forget(const std::string& path) {
     const std::lock_guard lock(m_mutex);
     if (m_db == nullptr) return;
@@ -324,14 +337,14 @@ void SummaryCache::Forget(const std::string& path) {
 
 void SummaryCache::Put(const std::string& path, const FileStamp& stamp, const FileSummary& summary) {
     const std::string head = EncodeHead(summary.head), groups = EncodeGroups(summary.groups),
-                      keys = EncodeKeys(summary.keys);
-    for (const std::string* b : {&head, &groups, &keys})
+                      keys = EncodeKeys(summary.keys), results = EncodeResultOrder(summary.results);
+    for (const std::string* b : {&head, &groups, &keys, &results})
         if (b->size() > static_cast<size_t>(kMostBlobBytes)) return;
     const std::lock_guard lock(m_mutex);
     if (m_db == nullptr) return;
     if (m_unwritten == 0 && Sqlite().exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     if (m_put == nullptr &&
-        Sqlite().prepareV2(m_db, "INSERT OR REPLACE INTO summaries VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)", -1,
+        Sqlite().prepareV2(m_db, "INSERT OR REPLACE INTO summaries VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)", -1,
                            &m_put, nullptr) != SQLITE_OK)
         return;
     sqlite3_stmt* s = m_put;
@@ -343,7 +356,7 @@ void SummaryCache::Put(const std::string& path, const FileStamp& stamp, const Fi
     Sqlite().bindInt64(s, 6, stamp.changedNs);
     Sqlite().bindInt64(s, 7, static_cast<std::int64_t>(stamp.leftOut));
     int column = 8;
-    for (const std::string* b : {&head, &groups, &keys})
+    for (const std::string* b : {&head, &groups, &keys, &results})
         Sqlite().bindBlob(s, column++, b->data(), static_cast<int>(b->size()), SQLITE_STATIC);
     Sqlite().step(s);
     Sqlite().reset(s);

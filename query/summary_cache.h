@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/history_reader.h"
 #include "query/file_summary.h"
 
 struct sqlite3;
@@ -33,8 +34,9 @@ struct FileStamp {
 };
 
 // The stamp of a file a summary may stand for: a regular file, not a link, with no
-// write-ahead log or journal beside it (whose lessons the file alone does not show).
-std::optional<FileStamp> StampOf(const std::string& path);
+// write-ahead log or journal beside it (whose lessons the file alone does not show), as
+// a listing of its folder tells when there is one.
+std::optional<FileStamp> StampOf(const std::string& path, const BesideListing* listing = nullptr);
 
 // A text's 64-bit FNV-1a hash: the same in every run and build.
 std::uint64_t TextHash(std::string_view text);
@@ -67,6 +69,7 @@ public:
     // A summary's other parts; false (and the summary dropped when damaged) without them.
     bool Groups(const std::string& path, const FileStamp& stamp, const SummaryHead& head, SummaryGroups* groups);
     bool Keys(const std::string& path, const FileStamp& stamp, SummaryKeys* keys);
+    bool Results(const std::string& path, const FileStamp& stamp, const SummaryHead& head, ResultOrder* order);
 
     // Keeps the summary of `path` as it was at `stamp`; written a batch at a time, the
     // rest at Flush.

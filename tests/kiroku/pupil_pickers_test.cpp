@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
@@ -16,6 +17,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 #include "history/history_writer.h"
 #include "kiroku/best_five_tab.h"
@@ -235,6 +237,92 @@ TEST(PupilPickers, GoalsTabShowsTheClassesOfTheSchoolFolderOpened) {
         window.Tabs()->setCurrentWidget(goals);
         ASSERT_TRUE(WaitFor([&] { return shown; }));
         EXPECT_EQ(Choices(goals->Classes()), (std::vector<QString>{U("4年1組"), U("4年2組")}));
+    }
+}
+
+// Two school years' lists, each with its own 5年2組 1番: the pickers name each year's
+// apart while the period spans both, and follow the period once it is one year.
+TEST(PupilPickers, FollowThePeriodsSchoolYearAndNameTheYearWhenItSpansSeveral) {
+    KirokuApp();
+    const std::string school = MakeTempFolder("kotopen-school-years");
+    mkdir((school + "/history").c_str(), 0755);
+    std::ofstream(school + "/" + school::RosterFileName(2025))
+        << school::ClassListText({{5, "2", 1, "山田 一郎", "やまだ いちろう", "s25"}});
+    std::ofstream(school + "/" + school::RosterFileName(2026))
+        << school::ClassListText({{5, "2", 1, "鈴木 二郎", "すずき じろう", "s26"}});
+    struct Who {
+        const char* login;
+        std::int64_t from;
+        int lessons;
+    };
+    for (const Who& w : {Who{"s25", 1'760'000'000, 3}, Who{"s26", kMay2026, 2}}) {  // 2025/10, 2026/5
+        HistoryWriter writer(school + "/history/" + w.login + "@pc-01.sqlite3");
+        for (int i = 0; i < w.lessons; ++i) {
+            LessonRow r;
+            r.endedUtc = w.from + i * 600;
+            r.utcOffsetMinutes = 540;
+            r.host = "pc-01";
+            r.mode = 2;
+            r.problemSet = 2;
+            r.lesson = 10;
+            r.result = 20;
+            r.unit = "点";
+            r.login = w.login;
+            writer.Write(r, {});
+        }
+    }
+    KirokuWindow window(school);
+    bool loaded = false;
+    QObject::connect(&window, &KirokuWindow::Loaded, [&] { loaded = true; });
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return loaded && CountText(window) == U("5 回"); })) << CountText(window).toStdString();
+    QComboBox* grade = Picker(window, "学年(&G):");
+    QComboBox* pupil = Picker(window, "児童生徒(&P):");
+    ASSERT_TRUE(grade && pupil);
+    QDateEdit* from = nullptr;  // the period's start: the first lesson's day
+    for (QDateEdit* d : window.findChildren<QDateEdit*>())
+        if (d->date() == QDate(2025, 10, 9)) from = d;
+    ASSERT_NE(from, nullptr);
+
+    auto texts = [](const std::vector<const char*>& items) {
+        std::vector<QString> out;
+        for (const char* i : items) out.push_back(U(i));
+        return out;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* count;
+        std::vector<const char*> grades, pupils;
+    };
+    const Step steps[] = {
+        {"both years",
+         [] {},
+         "5 回",
+         {"すべて", "2026年度 5年", "2025年度 5年"},
+         {"すべて", "2026年度 5年 2組 1番 鈴木 二郎", "2025年度 5年 2組 1番 山田 一郎"}},
+        {"last year's 5年",
+         [&] { grade->setCurrentIndex(grade->findText(U("2025年度 5年"))); },
+         "3 回",
+         {"すべて", "2026年度 5年", "2025年度 5年"},
+         {"すべて", "5年 2組 1番 山田 一郎"}},
+        {"this year only",
+         [&] { from->setDate(QDate(2026, 4, 1)); },
+         "2 回",
+         {"すべて", "5年"},
+         {"すべて", "5年 2組 1番 鈴木 二郎"}},
+        {"both years again",
+         [&] { from->setDate(QDate(2025, 4, 1)); },
+         "5 回",
+         {"すべて", "2026年度 5年", "2025年度 5年"},
+         {"すべて", "2026年度 5年 2組 1番 鈴木 二郎", "2025年度 5年 2組 1番 山田 一郎"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        ASSERT_TRUE(WaitFor([&] { return CountText(window) == U(s.count); })) << CountText(window).toStdString();
+        EXPECT_EQ(Choices(grade), texts(s.grades));
+        EXPECT_EQ(Choices(pupil), texts(s.pupils));
     }
 }
 

@@ -19,6 +19,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QLegend>
 #include <QValueAxis>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QLineSeries>
@@ -34,6 +37,7 @@
 
 #include "catalogue/lesson_catalogue.h"
 #include "history/history_writer.h"
+#include "kiroku/chart_legend.h"
 #include "kiroku/export_tab.h"
 #include "kiroku/kiroku_window.h"
 #include "kiroku/lessons_model.h"
@@ -320,6 +324,52 @@ TEST(KirokuWindow, ProgressDrawsTheClassAndOnlyThePickedLinesAndCountsTheRest) {
     EXPECT_TRUE(names.contains(U("クラスのばらつき")));
     EXPECT_TRUE(names.contains(picks->item(3)->data(Qt::UserRole).toString()));
     EXPECT_TRUE(names.contains(picks->item(17)->data(Qt::UserRole).toString()));
+}
+
+// The names a progress chart's legend shows as they are painted: the chart's own legend's
+// texts, or those of the legend under it when all its rows are in view.
+QStringList LegendShown(kiroku::ProgressChart& progress) {
+    QStringList texts;
+    QChart* chart = progress.View()->chart();
+    if (chart->legend()->isVisible())
+        for (QGraphicsItem* item : chart->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr && chart->legend()->isAncestorOf(text))
+                texts << text->toPlainText();
+    for (auto* legend : progress.findChildren<kiroku::ChartLegend*>())
+        if (legend->isVisible() && legend->height() >= legend->heightForWidth(legend->width())) texts << legend->Names();
+    return texts;
+}
+
+TEST(KirokuWindow, ProgressLegendNamesEveryLineWhole) {
+    App();
+    Shown shown(ClassFolder(12, 8));
+    ASSERT_TRUE(shown.Ready());
+    auto* chart = shown.window.findChild<kiroku::ProgressChart*>();
+    ASSERT_NE(chart, nullptr);
+    bool drawn = false;
+    QObject::connect(chart, &kiroku::ProgressChart::Drawn, [&] { drawn = true; });
+    shown.window.Tabs()->setCurrentWidget(chart);
+    ASSERT_TRUE(WaitFor([&] { return drawn; }));
+    QStandardItemModel* picks = nullptr;
+    for (QListView* l : chart->findChildren<QListView*>())
+        if (l->accessibleName() == U("線にするもの")) picks = qobject_cast<QStandardItemModel*>(l->model());
+    ASSERT_NE(picks, nullptr);
+    // From none picked to many: every name in the legend is there whole.
+    for (const int picked : {0, 1, 3, 8}) {
+        for (int row = 0; row < picked; ++row) {
+            if (picks->item(row)->checkState() == Qt::Checked) continue;
+            drawn = false;
+            picks->item(row)->setCheckState(Qt::Checked);
+            ASSERT_TRUE(WaitFor([&] { return drawn; }));
+        }
+        QCoreApplication::processEvents();
+        chart->View()->grab();
+        const QStringList shownNames = LegendShown(*chart);
+        QStringList names;
+        for (QAbstractSeries* s : chart->View()->chart()->series()) names << s->name();
+        EXPECT_EQ(shownNames.size(), names.size()) << picked;
+        for (const QString& name : names) EXPECT_TRUE(shownNames.contains(name)) << picked << " " << name.toStdString() << " in " << shownNames.join(" | ").toStdString();
+    }
 }
 
 TEST(KirokuWindow, ChartIsTitledAsThePickerNamesItsLesson) {

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <dirent.h>
 
@@ -128,6 +133,33 @@ TEST(WordListsTab, SavesTheWholeListAndNeverOverAListChangedSinceItWasRead) {
     ASSERT_TRUE(tab.AddLine("き", ""));
     EXPECT_FALSE(SaveThrough(tab));
     EXPECT_EQ(ReadFile(folder + "/plants.txt"), "はな\n");
+}
+
+TEST(WordListsTab, ImportReadsItsFileOffTheWindowsThreadThenAsksWithAPreview) {
+    test::KirokuApp();
+    const std::string folder = test::MakeTempFolder("kotopen-import-later");
+    std::ofstream(folder + "/list.csv") << "学校,がっこう\n先生,せんせい\n";
+    WordListsTab tab(folder);
+    ASSERT_TRUE(ReadThrough(tab));
+    tab.OpenList("unit");
+    ASSERT_TRUE(ReadThrough(tab));
+    // The teacher says yes to the preview when it is shown.
+    int asked = 0;
+    QTimer yes;
+    QObject::connect(&yes, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++asked;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    yes.start(10);
+    tab.ImportFile(folder + "/list.csv");
+    // Back before the file was read: the preview comes once it has been.
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(tab.Table()->rowCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.Table()->rowCount() == 2; }, 10'000));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Cell(tab.Table(), 1, WordListsTab::kQuestion), "先生");
 }
 
 TEST(WordListsTab, ImportsTheLinesOfACsvOrAListFile) {

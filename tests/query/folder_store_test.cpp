@@ -400,5 +400,76 @@ TEST(FolderStore, CancelledOpenListsTheFilesNotReadAndLeavesThemOut) {
     EXPECT_EQ(store.Count({}, kNever), 0);
 }
 
+// Copies a file's bytes.
+void CopyBytes(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    ASSERT_TRUE(in.good()) << from;
+    std::ofstream(to, std::ios::binary | std::ios::trunc) << in.rdbuf();
+}
+
+TEST(FolderStore, LogBesideAFileIsLookedForAtEachQuestion) {
+    // The folder is listed once a question for the logs and journals beside its files:
+    // one that appears between two questions (a pupil's program started) is read with the
+    // file, one gone again is not, with or without the summaries.
+    constexpr int kLessons = 12, kInLog = 5;
+    struct Case {
+        const char* log;
+        bool atOpen, atQuestion;  // a log beside the file
+        std::int64_t lessons;     // at the question
+    };
+    const Case cases[] = {
+        {"none", false, false, kLessons},
+        {"made after the folder was opened", false, true, kLessons + kInLog},
+        {"there from the start", true, true, kLessons + kInLog},
+        {"gone after the folder was opened", true, false, kLessons},
+    };
+    for (const char* cache : {"", "cache"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.log << (*cache ? ", with summaries" : ""));
+            // A pupil's file, and the same with lessons in a log its program has not yet
+            // written into the file.
+            const std::string live = MakeTempFolder("kotopen-live") + "/seat.sqlite3";
+            {
+                HistoryWriter writer(live);
+                for (int i = 0; i < kLessons; ++i) {
+                    LessonRow r = Folder().rows[static_cast<size_t>(i)];
+                    r.id = 0;
+                    ASSERT_NE(writer.Write(r, LessonTally()), 0);
+                }
+            }
+            const std::string folder = MakeTempFolder("kotopen-seats");
+            const std::string path = folder + "/seat.sqlite3";
+            CopyBytes(live, path);
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(live.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db,
+                                   ("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                    " INSERT INTO lessons(ended_utc, utc_offset_min, host, difficulty, mode, problem_set,"
+                                    " lesson, result, unit, answered, right_count, refused)"
+                                    " SELECT ended_utc + 60, utc_offset_min, host, difficulty, mode, problem_set, lesson,"
+                                    " result, unit, answered, right_count, refused FROM lessons LIMIT " +
+                                    std::to_string(kInLog))
+                                       .c_str(),
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << sqlite3_errmsg(db);
+            const std::string log = live + "-wal";
+            if (c.atOpen) CopyBytes(log, path + "-wal");
+            FolderStore store({path}, *cache ? MakeTempFolder("kotopen-cache") + "/kotopen-kiroku" : "");
+            const auto states = store.Open({}, kNever);
+            ASSERT_EQ(states.size(), 1u);
+            EXPECT_EQ(states[0].lessons, c.atOpen ? kLessons + kInLog : kLessons);
+            if (c.atQuestion && !c.atOpen) CopyBytes(log, path + "-wal");
+            if (!c.atQuestion) std::remove((path + "-wal").c_str());
+            sqlite3_close(db);
+            const LessonFilter since{kBaseDay - 100, {}, {}, {}, {}};
+            EXPECT_EQ(store.Count(since, kNever), c.lessons);
+            EXPECT_EQ(store.Page({}, {SortColumn::Result, true}, 0, 100, kNever).size(), static_cast<size_t>(c.lessons));
+            // Nothing was made beside the file.
+            EXPECT_EQ(std::ifstream(path + "-shm").good(), false);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kotopen::test

@@ -89,6 +89,36 @@ TEST(PupilAttribution, ALessonIsPlacedByTheClassListOfItsOwnSchoolYear) {
     EXPECT_NE(who.Of(cases[9].row).identity, who.Of(cases[10].row).identity);
 }
 
+TEST(PupilAttribution, EachYearsPupilIsToldApartAndNamedWithItsYearWhereSeveralAreShown) {
+    // A shared login's 4年1組 2番 chosen in 2025 and in 2026 are two pupils, whatever
+    // their names; over several years, the label says which year's list placed them.
+    const query::PupilAttribution who(TwoYears());
+    auto chosen = [](std::int64_t at, const char* name) {
+        LessonRow r = Lesson(at, "class41");
+        r.pupilGrade = 4;
+        r.pupilClass = "1";
+        r.pupilNumber = 2;
+        r.pupilName = name;
+        return r;
+    };
+    const AttributedPupil lastYear = who.Of(chosen(kApril2026Jst - 86400, "石井 二郎"));
+    const AttributedPupil thisYear = who.Of(chosen(kApril2026Jst + 86400, "石井 二郎"));
+    EXPECT_NE(lastYear.identity, thisYear.identity);
+    struct Case {
+        const char* what;
+        AttributedPupil pupil;
+        bool withYear;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"one year", thisYear, false, "4年 1組 2番 石井 二郎"},
+        {"several: chosen", lastYear, true, "2025年度 4年 1組 2番 石井 二郎"},
+        {"several: in the list", who.Of(Lesson(kApril2026Jst, "taro")), true, "2026年度 4年 1組 7番 山田 太郎"},
+        {"several: no list places them", who.Of(Lesson(kApril2026Jst, "guest", "見学 さん")), true, "見学 さん"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(query::PupilLabel(c.pupil, c.withYear), c.label) << c.what;
+}
+
 TEST(PupilAttribution, TheRostersOfASchoolFolderAreReadByYearAndABadOneIsToldNotFatal) {
     const std::string school = MakeTempFolder("kotopen-school");
     std::ofstream(school + "/roster-2025.csv") << school::ClassListText({P(3, "2", 5, "山田 太郎", "taro")});

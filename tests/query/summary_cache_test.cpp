@@ -102,6 +102,10 @@ std::string Answers(FolderStore& store, std::int64_t& asked) {
     asked = store.FilesOpened() - asked;
     for (const LessonRow& r : store.Page({}, {}, 0, 40, kNever))
         out += "row " + std::to_string(r.source) + " " + std::to_string(r.id) + " " + std::to_string(r.result) + "\n";
+    for (const LessonFilter& f : kFilters)
+        for (const bool down : {false, true})
+            for (const LessonRow& r : store.Page(f, {query::SortColumn::Result, down}, 0, 40, kNever))
+                out += "by result " + std::to_string(r.source) + " " + std::to_string(r.id) + "\n";
     return out;
 }
 
@@ -291,6 +295,9 @@ TEST(SummaryCache, DamagedOrForeignCacheIsIgnoredAndMadeAnew) {
              OnCache(f, "UPDATE summaries SET head = substr(head, 1, 40) || x'ff' || substr(head, 42),"
                         " groups = x'00', keys = substr(keys, 1, 20)");
          }},
+        {"a summary's order by result cut short", [](const std::string& f) {
+             OnCache(f, "UPDATE summaries SET results = substr(results, 1, length(results) - 1)");
+         }, 0},
         {"a summary of huge counts", [](const std::string& f) {
              OnCache(f, "UPDATE summaries SET groups = substr(groups, 1, 8) || x'00000000' || x'ffffffff'");
          }, 0},
@@ -313,6 +320,48 @@ TEST(SummaryCache, DamagedOrForeignCacheIsIgnoredAndMadeAnew) {
         const Look again = LookAt(room, room.cache);  // made anew by the looks before
         EXPECT_EQ(again.opened, 0) << c.cache;
         EXPECT_TRUE(again.answers == truth.answers) << c.cache;
+    }
+}
+
+TEST(SummaryCache, PagesByResultOpenOnlyTheFilesOfTheRowsTheyShow) {
+    // Each file's lessons in the order of their result are in its summary: a page sorted
+    // by result, near the start or far in (windows of a few lessons, so that a page far
+    // in starts at its result or at a day within it), is that of the files themselves,
+    // and of the files unchanged reads only the rows it shows.
+    const Room room = MakeRoom();
+    LookAt(room, room.cache);
+    struct Window {
+        size_t first, most;
+        bool whole;  // no page amid more lessons of one result and day than a window holds
+    };
+    for (const Window w : {Window{2, 5, false}, Window{4, 12, true}, Window{2000, 100000, true}}) {
+        FolderStore truth(room.files, ""), cached(room.files, room.cache);
+        truth.Open({}, kNever);
+        cached.Open({}, kNever);
+        for (FolderStore* store : {&truth, &cached}) store->LimitWindows(w.first, w.most);
+        for (const LessonFilter& f : kFilters) {
+            for (const bool down : {false, true}) {
+                for (const std::int64_t first : {0, 3, 17, 40, 64, 81, 102, 120}) {
+                    const query::LessonOrder order{query::SortColumn::Result, down};
+                    SCOPED_TRACE(testing::Message() << "window " << w.most << " filter " << f.host.value_or("*") << "/"
+                                                    << f.name.value_or("*") << (down ? " ↓ " : " ↑ ") << first);
+                    auto ids = [](const std::vector<LessonRow>& rows) {
+                        std::vector<std::tuple<int, std::int64_t, int>> out;
+                        for (const LessonRow& r : rows) out.emplace_back(r.source, r.id, r.result);
+                        return out;
+                    };
+                    const auto expected = truth.Page(f, order, first, 5, kNever);
+                    const std::int64_t before = cached.FilesOpened();
+                    const auto page = cached.Page(f, order, first, 5, kNever);
+                    ASSERT_EQ(ids(page), ids(expected));
+                    std::set<int> shown;
+                    for (const LessonRow& r : page) shown.insert(r.source);
+                    if (w.whole) {
+                        EXPECT_EQ(cached.FilesOpened() - before, static_cast<std::int64_t>(shown.size()));
+                    }
+                }
+            }
+        }
     }
 }
 
