@@ -404,51 +404,96 @@ bool RosterTab::Save() {
     return true;
 }
 
-bool RosterTab::PupilLeaves() {
+void RosterTab::PupilLeaves(std::function<void(bool)> done) {
+    auto finish = [done](bool ok) {
+        if (done) done(ok);
+    };
     const int row = m_table->currentRow();
     std::vector<school::Pupil> roster;
     std::string why;
     if (m_folder.empty() || row < 0 || !Pupils(&roster, &why)) {
         Tell(why.empty() ? U("表で児童生徒を選んでください") : Q(why), true);
-        return false;
+        return finish(false);
+    }
+    if (m_leaving) {
+        Tell(U("前の児童生徒の記録を、まだ消しているところです"), true);
+        return finish(false);
     }
     // The chosen row among the pupils read from the table (blank rows are left out).
-    const school::Pupil* pupil = nullptr;
+    const school::Pupil* chosen = nullptr;
     const std::string name = S(m_table->item(row, kName)->text());
     const int number = std::atoi(school::NarrowAscii(S(m_table->item(row, kNumber)->text())).c_str());
     for (const school::Pupil& p : roster)
-        if (p.name == name && p.number == number) pupil = &p;
-    if (pupil == nullptr) return false;
+        if (p.name == name && p.number == number) chosen = &p;
+    if (chosen == nullptr) return finish(false);
+    const school::Pupil pupil = *chosen;
     const int year = m_year->value();
-    QString question;
-    if (HasOwnLogin(roster, *pupil)) {
-        const std::vector<PupilFile> files = FilesToDelete(m_folder, roster, *pupil);
-        if (files.empty()) {
-            Tell(PupilText(*pupil) + U(" の記録のファイル (ログイン ") + Q(pupil->login) + U(") はありません"), false);
-            return true;
-        }
-        QStringList list;
-        for (const PupilFile& f : files)
-            list << Q(f.path) + (f.theirs ? QString() : U("（消しません: ") + Q(f.why) + U("）"));
-        question = PupilText(*pupil) + U(" の記録のファイルを消します。消したファイルはもどせません。\n\n") + list.join('\n');
-    } else {
-        question = PupilText(*pupil) + U(" は共有のログイン") +
-                   (pupil->login.empty() ? QString() : U(" (") + Q(pupil->login) + U(")")) +
-                   U(" で練習しました。deleted.csv に書いて、%1年度のこの児童生徒の練習を、どの表と書き出しにも出さなくします。")
-                       .arg(year);
+    if (!HasOwnLogin(roster, pupil)) {
+        const QString question =
+            PupilText(pupil) + U(" は共有のログイン") + (pupil.login.empty() ? QString() : U(" (") + Q(pupil.login) + U(")")) +
+            U(" で練習しました。deleted.csv に書いて、%1年度のこの児童生徒の練習を、どの表と書き出しにも出さなくします。")
+                .arg(year);
+        return Leave(roster, pupil, question, {m_folder + "/" + std::string(school::kDeletedFileName)}, finish);
     }
-    if (!m_confirm(question)) return false;
-    const LeavingResult result = kiroku::PupilLeaves(m_folder, year, roster, *pupil);
-    if (result.recorded || !result.deleted.empty()) emit LessonsLeftOut();
-    if (result.recorded) {
-        Tell(PupilText(*pupil) + U(" を deleted.csv に書きました。この児童生徒の練習は、表と書き出しから外れます"), false);
-    } else {
-        QString text = U("%1 個のファイルを消しました").arg(result.deleted.size());
-        for (const auto& [file, reason] : result.refused) text += U("。消せません: ") + Q(file) + U(": ") + Q(reason);
-        if (!result.ok && result.refused.empty()) text = U("できませんでした: ") + Q(result.why);
-        Tell(text, !result.ok);
+    // The files to delete are listed off the window's thread: the school folder may be on
+    // a share that stopped answering, and a school's history/ holds thousands of files.
+    m_leaving = true;
+    const int look = ++m_leaves;
+    Tell(PupilText(pupil) + U(" の記録のファイルをさがしています…"), false);
+    QTimer::singleShot(kFolderAnswers, this, [this, look] {
+        if (look == m_leaves && m_leaving) Tell(U("学校のフォルダが答えません (ネットワークをたしかめてください)"), true);
+    });
+    const std::string folder = m_folder;
+    RunOnAThreadOfItsOwn(
+        this, [folder, roster, pupil] { return FilesToDelete(folder, roster, pupil); },
+        [this, look, folder, roster, pupil, finish](std::vector<PupilFile> files) {
+            if (look != m_leaves) return finish(false);
+            m_leaving = false;
+            if (folder != m_folder) return finish(false);  // another school folder opened since
+            if (files.empty()) {
+                Tell(PupilText(pupil) + U(" の記録のファイル (ログイン ") + Q(pupil.login) + U(") はありません"), false);
+                return finish(true);
+            }
+            QStringList list;
+            std::vector<std::string> paths;
+            for (const PupilFile& f : files) {
+                list << Q(f.path) + (f.theirs ? QString() : U("（消しません: ") + Q(f.why) + U("）"));
+                paths.push_back(f.path);
+            }
+            Leave(roster, pupil,
+                  PupilText(pupil) + U(" の記録のファイルを消します。消したファイルはもどせません。\n\n") + list.join('\n'),
+                  paths, finish);
+        });
+}
+
+void RosterTab::Leave(const std::vector<school::Pupil>& roster, const school::Pupil& pupil, const QString& question,
+                      const std::vector<std::string>& files, const std::function<void(bool)>& finish) {
+    if (!m_confirm(question)) return finish(false);
+    // Deleted, or written into deleted.csv, off the window's thread too.
+    const std::string folder = m_folder;
+    const int year = m_year->value();
+    const bool started = SaveOnAThreadOfItsOwn(
+        this, files, [folder, year, roster, pupil] { return kiroku::PupilLeaves(folder, year, roster, pupil); },
+        [this, pupil, finish](LeavingResult result) {
+            m_leaving = false;
+            if (result.recorded || !result.deleted.empty()) emit LessonsLeftOut();
+            if (result.recorded) {
+                Tell(PupilText(pupil) + U(" を deleted.csv に書きました。この児童生徒の練習は、表と書き出しから外れます"), false);
+            } else {
+                QString text = U("%1 個のファイルを消しました").arg(result.deleted.size());
+                for (const auto& [file, reason] : result.refused) text += U("。消せません: ") + Q(file) + U(": ") + Q(reason);
+                if (!result.ok && result.refused.empty()) text = U("できませんでした: ") + Q(result.why);
+                Tell(text, !result.ok);
+            }
+            finish(result.ok);
+        },
+        [this] { Tell(U("学校のフォルダが答えないので、まだ終わっていません。答えがあればお知らせします"), true); });
+    if (!started) {
+        Tell(U("この記録は、ほかのところで書いているところです"), true);
+        return finish(false);
     }
-    return result.ok;
+    m_leaving = true;
+    Tell(PupilText(pupil) + U(" の記録を消しています…"), false);
 }
 
 void RosterTab::ArchiveYear(std::function<void(bool)> done) {

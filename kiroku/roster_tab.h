@@ -51,8 +51,10 @@ public:
     // shown, when the save is not started.
     bool Save();
     bool Saving() const { return m_saving; }
-    // The selected pupil leaves, after a confirmation.
-    bool PupilLeaves();
+    // The selected pupil leaves, after a confirmation, off the window's thread; `done`
+    // gets whether everything was done.
+    void PupilLeaves(std::function<void(bool)> done = {});
+    bool Leaving() const { return m_leaving; }
     // Archives the year in the box, after a confirmation; `done` gets whether it was.
     void ArchiveYear(std::function<void(bool)> done = {});
 
@@ -78,6 +80,9 @@ private:
     // The table's rows as pupils; false with the reason (its row) for one that is not usable.
     bool Pupils(std::vector<school::Pupil>* pupils, std::string* whyNot) const;
     void Tell(const QString& text, bool problem);
+    // After the confirmation: the pupil's files deleted, or the pupil recorded.
+    void Leave(const std::vector<school::Pupil>& roster, const school::Pupil& pupil, const QString& question,
+               const std::vector<std::string>& files, const std::function<void(bool)>& finish);
 
     // Its own: the window cancels its work whenever it reads the files again, and an
     // archive being written must not be stopped by that.
@@ -87,6 +92,8 @@ private:
     std::function<bool(const QString&)> m_confirm;
     bool m_reading = false;  // the year's list, or an export
     bool m_saving = false;
+    bool m_leaving = false;  // a pupil's files being looked for, or deleted
+    int m_leaves = 0;        // the look for files whose answer is to be taken
     int m_reads = 0;  // the read whose list is to be shown
 
     QLabel* m_where;

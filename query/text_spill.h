@@ -22,7 +22,8 @@ public:
 
     bool Ok() const { return m_fd >= 0; }
 
-    // One thread's texts, written a megabyte at a time. Different writers set different places.
+    // One thread's texts, written a quarter of a megabyte at a time. Different writers set
+    // different places.
     class Writer {
     public:
         explicit Writer(TextSpill& spill) : m_spill(spill) {}
@@ -30,6 +31,9 @@ public:
         // The text of the row at `place`: what `write` appends to the string it is given.
         template <typename Write>
         void Put(std::uint32_t place, Write write) {
+            // Room for a batch and the row that ends it, taken once: a string left to
+            // double as it grows would hold twice a batch on each of the export's threads.
+            if (m_buffer.capacity() < kFlushBytes + kRowRoom) m_buffer.reserve(kFlushBytes + kRowRoom);
             m_places.push_back({place, static_cast<std::uint32_t>(m_buffer.size())});
             write(m_buffer);
             if (m_buffer.size() >= kFlushBytes) Flush();
@@ -46,7 +50,8 @@ public:
     // Appends the texts put at places from .. to - 1, in place order, to *out.
     bool Read(size_t from, size_t to, std::string* out) const;
 
-    static constexpr size_t kFlushBytes = 1 << 20;
+    static constexpr size_t kFlushBytes = 256 << 10;
+    static constexpr size_t kRowRoom = 16 << 10;  // more than a lesson's line takes
 
 private:
     int m_fd = -1;

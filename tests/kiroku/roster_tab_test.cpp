@@ -133,11 +133,16 @@ TEST(RosterTab, APupilLeavesAndAYearIsArchivedOnlyAfterAYes) {
         asked = question;
         return answer;
     });
-    EXPECT_FALSE(tab.PupilLeaves());
+    std::optional<bool> left;
+    tab.PupilLeaves([&](bool ok) { left = ok; });
+    EXPECT_EQ(left, false);
     EXPECT_NE(asked.toStdString().find("共有のログイン"), std::string::npos);
     EXPECT_FALSE(Exists(school + "/deleted.csv"));
     answer = true;
-    EXPECT_TRUE(tab.PupilLeaves()) << Message(tab);
+    left.reset();
+    tab.PupilLeaves([&](bool ok) { left = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left.has_value(); }, 10'000));
+    EXPECT_TRUE(*left) << Message(tab);
     std::string why;
     const auto deleted = school::ReadDeletedPupils(school, &why);
     ASSERT_TRUE(deleted) << why;

@@ -153,6 +153,25 @@ TEST(SchoolFolderTabs, SaveAndCheckTheFolderOffTheWindowsThreadAndSayWhatCameOfI
          [&](QWidget* w) {
              return static_cast<kiroku::RosterTab*>(w)->Table()->rowCount() == 2 && says(w, "2 人を読みました");
          }},
+        {"pupil of a shared login left", classLists,
+         [](QWidget* w) {
+             auto* t = static_cast<kiroku::RosterTab*>(w);
+             t->SetConfirm([](const QString&) { return true; });
+             for (const char* n : {"1", "2"}) {
+                 const int row = t->Table()->rowCount();
+                 t->Table()->insertRow(row);
+                 const char* values[] = {"5", "3", n, *n == '1' ? "高橋 三郎" : "伊藤 四郎", "", "class5-3"};
+                 for (int c = 0; c < kiroku::RosterTab::kColumns; ++c)
+                     t->Table()->setItem(row, c, new QTableWidgetItem(QString::fromUtf8(values[c])));
+             }
+             t->Table()->setCurrentCell(1, kiroku::RosterTab::kName);
+             t->PupilLeaves();
+         },
+         [](QWidget* w) { return static_cast<kiroku::RosterTab*>(w)->Leaving(); },
+         [&](QWidget* w) {
+             return says(w, "deleted.csv に書きました") &&
+                    test::ReadFile(school + "/deleted.csv").find("高橋 三郎") != std::string::npos;
+         }},
         {"school folder chosen", classTab,
          [&](QWidget* w) { static_cast<kiroku::ClassTab*>(w)->ChooseSchoolFolder(QString::fromStdString(school)); },
          [](QWidget* w) { return static_cast<kiroku::ClassTab*>(w)->Checking(); }, [&](QWidget*) { return chosen; }},
