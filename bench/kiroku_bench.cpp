@@ -41,6 +41,7 @@
 #include "kiroku/history_sources.h"
 #include "kiroku/kiroku_window.h"
 #include "kiroku/lessons_model.h"
+#include "kiroku/memory_use.h"
 #include "kiroku/progress_chart.h"
 #include "kiroku/weak_keys_tab.h"
 #include "query/folder_store.h"
@@ -404,6 +405,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    kotopen::kiroku::GiveFreedMemoryBack();  // as the program does
     kotopen::bench::UsePrivateFolders();  // before Qt looks at XDG_RUNTIME_DIR
     setenv("XDG_CACHE_HOME", (std::string(std::getenv("HOME")) + "/cache").c_str(), 1);
     qputenv("QT_QPA_PLATFORM", "offscreen");

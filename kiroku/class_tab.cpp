@@ -96,6 +96,5 @@ void ClassTab::SetSource(const QString& text) { m_source->setText(text); }
 
 void ClassTab::Reset(std::vector<query::SourceState> states) { m_sources->Reset(std::move(states)); }
 
-const std::vector<query::SourceState>& ClassTab::States() const { return m_sources->States(); }
 
 }  // namespace kotopen::kiroku

@@ -27,7 +27,6 @@ public:
     void ChooseSchoolFolder(const QString& folder);
     bool Checking() const { return m_checking; }
     void Reset(std::vector<query::SourceState> states);
-    const std::vector<query::SourceState>& States() const;
 
 signals:
     // The teacher chose another folder to read.

@@ -342,6 +342,8 @@ void KirokuWindow::FinishReading(Reading r) {
     m_export->SetPupils(m_who);
     m_pupils = {};
     m_everyPupil.clear();
+    m_namesByHost.clear();
+    m_namesJob.Cancel();
     QString rosterNote;
     if (!r.schoolFolder.empty())
         rosterNote = r.rosters.byYear.empty() ? U("\n名簿 (roster-年度.csv) がないので、児童生徒はログインか氏名で見せています。")
@@ -405,6 +407,13 @@ void KirokuWindow::FinishReading(Reading r) {
     HistorySources read{r.folder, {}, r.schoolFolder};
     for (const query::SourceState& s : r.states) read.files.push_back(s.path);
     m_export->SetStore(m_store, std::move(read));
+    m_firstDay.reset();
+    m_lastDay.reset();
+    for (const query::SourceState& s : r.states) {
+        if (!s.read || !s.firstDay) continue;
+        m_firstDay = std::min(m_firstDay.value_or(*s.firstDay), *s.firstDay);
+        m_lastDay = std::max(m_lastDay.value_or(*s.lastDay), *s.lastDay);
+    }
     m_class->Reset(std::move(r.states));
     if (r.schoolFolder != m_schoolFolder) {
         m_schoolFolder = r.schoolFolder;
@@ -413,13 +422,6 @@ void KirokuWindow::FinishReading(Reading r) {
         m_wordLists->SetFolder(WordFolderPath(m_schoolFolder));
     }
 
-    m_firstDay.reset();
-    m_lastDay.reset();
-    for (const query::SourceState& s : m_class->States()) {
-        if (!s.read || !s.firstDay) continue;
-        m_firstDay = std::min(m_firstDay.value_or(*s.firstDay), *s.firstDay);
-        m_lastDay = std::max(m_lastDay.value_or(*s.lastDay), *s.lastDay);
-    }
     m_filling = true;
     const QDate today = QDate::currentDate();
     m_from->setDate(m_firstDay ? DateOf(*m_firstDay) : today);
@@ -438,8 +440,8 @@ void KirokuWindow::FinishReading(Reading r) {
     // The machines and names to choose from come a moment later: the table need not wait.
     // They are sorted out in the background too: a school has thousands of them.
     struct Found {
-        ChoiceList hosts, names, pupils;  // the pickers' choices, every machine's and pupil's
-        std::map<std::string, std::set<std::string>> namesByHost;
+        ChoiceList hosts, nameChoices, pupils;  // the pickers' choices, every machine's and pupil's
+        std::vector<std::string> names;   // typed on any machine
         query::SchoolPupils school;
         Choices everyPupil;
     };
@@ -448,16 +450,11 @@ void KirokuWindow::FinishReading(Reading r) {
     m_choicesJob.Replace(m_background->Run(
         [store, who](const query::Cancel& cancel) {
             Found c;
-            std::set<std::string> hosts;
-            for (const query::GroupTotal& t : store->Totals({}, query::kByHost | query::kByName, cancel)) {
-                hosts.insert(t.host);
-                c.namesByHost[""].insert(t.name);
-                c.namesByHost[t.host].insert(t.name);
-            }
             Choices hostChoices;
-            for (const std::string& h : hosts) hostChoices.emplace_back(h, h);
+            for (const query::GroupTotal& t : store->Totals({}, query::kByHost, cancel)) hostChoices.emplace_back(t.host, t.host);
             c.hosts = ChoiceItems(hostChoices);
-            c.names = ChoiceItems(NameChoices(c.namesByHost[""]));
+            for (const query::GroupTotal& t : store->Totals({}, query::kByName, cancel)) c.names.push_back(t.name);
+            c.nameChoices = ChoiceItems(NameChoices(c.names));
             c.school = query::SchoolPupils(store->Totals({}, query::kByPupil, cancel), *who);
             // Several school years' lists: each pupil named with the year that places them.
             const bool years = c.school.YearsPlaced().size() > 1;
@@ -468,11 +465,11 @@ void KirokuWindow::FinishReading(Reading r) {
         },
         [this](Found c) {
             m_pupils = std::move(c.school);
-            m_everyPupil = std::move(c.everyPupil);
-            m_namesByHost = std::move(c.namesByHost);
+            m_everyPupil = c.pupils;  // the same strings as the picker's
+            m_namesByHost = {{"", std::move(c.names)}};
             m_filling = true;
             AddChoices(m_host, std::move(c.hosts));
-            FillNames(std::move(c.names));
+            FillNames(std::move(c.nameChoices));
             FillGrades();
             FillClasses();
             FillPupils(std::move(c.pupils));
@@ -481,7 +478,7 @@ void KirokuWindow::FinishReading(Reading r) {
         }));
 }
 
-Choices KirokuWindow::NameChoices(const std::set<std::string>& names) {
+Choices KirokuWindow::NameChoices(const std::vector<std::string>& names) {
     Choices choices;
     for (const std::string& n : names)
         if (!n.empty()) choices.emplace_back(n, n);
@@ -491,20 +488,48 @@ Choices KirokuWindow::NameChoices(const std::set<std::string>& names) {
 void KirokuWindow::FillNames(std::optional<ChoiceList> made) {
     // The names of the machine chosen: a name nobody typed there is no choice.
     const QVariant kept = m_name->currentData();
+    const QString keptText = m_name->currentText();
     const bool wasFilling = m_filling;
     m_filling = true;
     m_name->clear();
     m_name->addItem(U("すべて"));
     const auto host = m_host->currentData();
-    const auto found = m_namesByHost.find(host.isValid() ? host.toString().toStdString() : std::string());
+    const std::string machine = host.isValid() ? host.toString().toStdString() : std::string();
+    const auto found = m_namesByHost.find(machine);
     if (found != m_namesByHost.end()) {
-        if (found->second.count("") != 0) m_name->addItem(U("なまえなし"), QString(""));
+        if (!found->second.empty() && found->second.front().empty()) m_name->addItem(U("なまえなし"), QString(""));
         if (made && !host.isValid()) AddChoices(m_name, std::move(*made));
         else AddChoices(m_name, NameChoices(found->second));
+    } else if (m_store != nullptr && host.isValid()) {
+        // The name chosen stays until the machine's names come.
+        if (kept.isValid()) m_name->addItem(keptText, kept);
+        LearnNames(machine);
     }
     const int again = kept.isValid() ? m_name->findData(kept) : 0;
     m_name->setCurrentIndex(std::max(0, again));
     m_filling = wasFilling;
+}
+
+void KirokuWindow::LearnNames(const std::string& machine) {
+    auto store = m_store;
+    m_namesJob.Replace(m_background->Run(
+        [store, machine](const query::Cancel& cancel) {
+            query::LessonFilter f;
+            f.host = machine;
+            std::vector<std::string> names;
+            for (const query::GroupTotal& t : store->Totals(f, query::kByName, cancel)) names.push_back(t.name);
+            return names;
+        },
+        [this, store, machine](std::vector<std::string> names) {
+            if (store != m_store) return;
+            m_namesByHost[machine] = std::move(names);
+            const QVariant host = m_host->currentData();
+            if (!host.isValid() || host.toString().toStdString() != machine) return;
+            const QVariant before = m_name->currentData();
+            FillNames();
+            // The name chosen was never typed on that machine: every name of it, then.
+            if (m_name->currentData() != before) ApplyFilter();
+        }));
 }
 
 void KirokuWindow::FillGrades() {
@@ -552,7 +577,7 @@ void KirokuWindow::FillPupils(std::optional<ChoiceList> made) {
     query::PupilChoice choice = PupilChoiceNow();
     choice.pupil.reset();
     if (!choice.grade && !choice.classText && m_pupils.AllWithin(choice.years)) {
-        AddChoices(m_pupilPicker, made ? std::move(*made) : ChoiceItems(m_everyPupil));
+        AddChoices(m_pupilPicker, made ? std::move(*made) : m_everyPupil);
     } else {
         // Named with their year when the choice spans several school years' lists.
         const bool years = m_pupils.YearsPlaced(choice.years).size() > 1;

@@ -69,7 +69,9 @@ private:
     void FinishReading(Reading reading);
     // The pickers' choices; those made in the background when they come with the files.
     void FillNames(std::optional<ChoiceList> made = std::nullopt);
-    static Choices NameChoices(const std::set<std::string>& names);
+    // Asks for the names typed on `machine`, and shows them if it is still chosen.
+    void LearnNames(const std::string& machine);
+    static Choices NameChoices(const std::vector<std::string>& names);
     void FillGrades();
     void FillClasses();
     void FillPupils(std::optional<ChoiceList> made = std::nullopt);
@@ -88,16 +90,20 @@ private:
     std::string m_reading;       // what StartReading was given last
     std::shared_ptr<const query::PupilAttribution> m_who;  // by its class lists
     query::SchoolPupils m_pupils;
-    Choices m_everyPupil;  // every pupil's choice, made in the background
+    ChoiceList m_everyPupil;  // every pupil's choice, made in the background
     query::SchoolYears m_pickerYears;  // those the pupil pickers were filled for
     std::vector<BestFive> m_bestFive;
     query::LessonFilter m_filter;
     std::optional<query::Day> m_firstDay, m_lastDay;
-    std::map<std::string, std::set<std::string>> m_namesByHost;  // "" for every machine
+    // The names typed on each machine (sorted), "" for every machine: a machine's own are
+    // asked for when it is first chosen, as a school's thousands of machines' names at
+    // once would cost every pair of them.
+    std::map<std::string, std::vector<std::string>> m_namesByHost;
     bool m_filling = false;
     JobSlot m_readJob;
     std::shared_ptr<query::Cancel> m_stopReading;
     JobSlot m_choicesJob;
+    JobSlot m_namesJob;
 
     QTabWidget* m_tabs;
     QLabel* m_banner;

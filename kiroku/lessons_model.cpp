@@ -64,11 +64,14 @@ void LessonsModel::ShowMoreRows(bool onward) {
         m_shown = rows;
         endRemoveRows();
     } else if (m_shown < rows) {
-        const int last = static_cast<int>(std::min<std::int64_t>(rows, std::int64_t(m_shown) + kRowsAtOnce)) - 1;
+        // By itself no further than kRowsAhead (or than the teacher has scrolled to).
+        const int most = onward ? std::min(rows, std::max(m_shown, kRowsAhead)) : rows;
+        if (m_shown >= most) return;
+        const int last = static_cast<int>(std::min<std::int64_t>(most, std::int64_t(m_shown) + kRowsAtOnce)) - 1;
         beginInsertRows({}, m_shown, last);
         m_shown = last + 1;
         endInsertRows();
-        if (onward && m_shown < std::min(rows, kRowsAhead))
+        if (onward && m_shown < most)
             QTimer::singleShot(0, this, [this, generation = m_generation] {
                 if (generation == m_generation) ShowMoreRows();
             });

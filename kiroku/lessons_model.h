@@ -3,9 +3,9 @@
 // The table of lessons: the count of the chosen lessons and the pages of them that the
 // view has looked at, asked of the store in the background as they come into sight. A
 // row not read yet shows "…" until its page comes. The view is told of the rows a hundred
-// thousand at a time, one step an event-loop turn (it keeps a little for every row it
-// knows of, and ten million at once would freeze the window), up to a million; beyond,
-// as the teacher scrolls to the end of them. Another filter or order changes the rows in
+// thousand at a time, one step an event-loop turn (ten million at once would freeze the
+// window), up to two hundred thousand; beyond, as the teacher scrolls to the end of them.
+// Its header keeps 8 bytes for every row it knows of: a million rows known cost 8 MB. Another filter or order changes the rows in
 // place, only the difference in their count added or taken away.
 
 #include <QAbstractTableModel>
@@ -35,7 +35,7 @@ public:
     void Clear();
     // The rows the view is told of at once, and of without scrolling to them.
     static constexpr int kRowsAtOnce = 100'000;
-    static constexpr int kRowsAhead = 1'000'000;
+    static constexpr int kRowsAhead = 200'000;
     // Who each lesson's pupil is, for the pupil column.
     void SetAttribution(std::shared_ptr<const query::PupilAttribution> who) { m_who = std::move(who); }
 

@@ -7,10 +7,12 @@
 
 #include "kiroku/command_line.h"
 #include "kiroku/kiroku_window.h"
+#include "kiroku/memory_use.h"
 #include "platform/qt/translations.h"
 
 int main(int argc, char** argv) {
     using namespace kotopen::kiroku;
+    GiveFreedMemoryBack();
     CommandLine line;
     if (const auto status = RunWithoutWindow(std::vector<std::string>(argv + 1, argv + argc), &line)) return *status;
 

@@ -16,30 +16,45 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-void SourcesModel::Reset(std::vector<query::SourceState> states) {
+void SourcesModel::Reset(const std::vector<query::SourceState>& states) {
     beginResetModel();
-    m_states = std::move(states);
+    std::vector<Row> rows;
+    rows.reserve(states.size());
+    for (const query::SourceState& s : states) {
+        Row r{s.path, s.last ? s.last->host : std::string(), s.note, s.lessons};
+        if (s.last) r.lastEnded = s.last->endedUtc, r.lastOffset = s.last->utcOffsetMinutes, r.hasLast = true;
+        r.read = s.read;
+        r.reached = s.reached;
+        rows.push_back(std::move(r));
+    }
+    m_rows = std::move(rows);
     endResetModel();
 }
 
 int SourcesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_states.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int SourcesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant SourcesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || static_cast<size_t>(index.row()) >= m_states.size()) return {};
-    const query::SourceState& s = m_states[static_cast<size_t>(index.row())];
+    if (!index.isValid() || static_cast<size_t>(index.row()) >= m_rows.size()) return {};
+    const Row& s = m_rows[static_cast<size_t>(index.row())];
     if (role == Qt::TextAlignmentRole)
         return index.column() == kLessons ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     if (role == Qt::ForegroundRole && !s.read && s.reached) return QBrush(QColor(170, 0, 0));
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
         case kFile: return Q(s.path);
-        case kHost: return s.last ? Q(s.last->host) : QString();
+        case kHost: return s.hasLast ? Q(s.host) : QString();
         case kLessons: return s.read ? Q(GroupedNumber(s.lessons)) : QString();
-        case kLast: return s.last ? Q(EndedText(*s.last)) : QString();
+        case kLast: {
+            if (!s.hasLast) return QString();
+            LessonRow last;
+            last.endedUtc = s.lastEnded;
+            last.utcOffsetMinutes = s.lastOffset;
+            return Q(EndedText(last));
+        }
         case kState:
             if (!s.reached) return Q(s.note);
             if (!s.read) return Q("読めません: " + s.note);

@@ -122,8 +122,10 @@ TEST(LessonsModel, RowsReachTheWholeCountAStepAtATimeAndFollowEachNewCount) {
     view.setModel(&model);
     view.show();
     constexpr int step = kiroku::LessonsModel::kRowsAtOnce;
-    // One filter after another: more than a step, fewer, none, more again, the same.
-    const std::int64_t counts[] = {2 * step + 17, 120, 0, step + 1, step + 1, 3 * step};
+    const int ahead = kiroku::LessonsModel::kRowsAhead;
+    static_assert(kiroku::LessonsModel::kRowsAhead > kiroku::LessonsModel::kRowsAtOnce + 3);
+    // One filter after another: more than a step, fewer, none, more again, the same, all.
+    const std::int64_t counts[] = {ahead - 3, 120, 0, step + 1, step + 1, ahead};
     std::int64_t before = 0;
     for (const std::int64_t count : counts) {
         model.Reset(nullptr, {}, count, {});
@@ -134,8 +136,7 @@ TEST(LessonsModel, RowsReachTheWholeCountAStepAtATimeAndFollowEachNewCount) {
         QTest::qWait(20);
         EXPECT_EQ(model.rowCount(), count);  // and no further
     }
-    // Beyond a million, the rows come as the teacher scrolls to the end of them.
-    const int ahead = kiroku::LessonsModel::kRowsAhead;
+    // Beyond those, the rows come as the teacher scrolls to the end of them.
     model.Reset(nullptr, {}, ahead + step + 5, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == ahead; }, 10'000)) << model.rowCount();
     QTest::qWait(20);

@@ -156,7 +156,7 @@ TEST(KirokuWindow, ClassTabListsEveryFileReadOrNotWithItsReason) {
     for (int row = 0; row < 3; ++row) {
         const QString state = sources->index(row, kiroku::SourcesModel::kState).data().toString();
         const QString lessons = sources->index(row, kiroku::SourcesModel::kLessons).data().toString();
-        if (sources->States()[static_cast<size_t>(row)].read) {
+        if (!sources->index(row, kiroku::SourcesModel::kFile).data().toString().endsWith(U("broken.sqlite3"))) {
             EXPECT_EQ(lessons, U("5"));
             EXPECT_FALSE(sources->index(row, kiroku::SourcesModel::kLast).data().toString().isEmpty());
         } else {
@@ -214,12 +214,23 @@ TEST(KirokuWindow, NamePickerFollowsTheComputerAndOffersLessonsWithoutAName) {
     ASSERT_NE(host, nullptr);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(Choices(name), (std::vector<QString>{U("すべて"), U("なまえなし"), U("たろう"), U("はなこ")}));
+    // A machine's names come a moment after it is first chosen; a name chosen that was
+    // never typed there gives way to every name of the machine.
+    const auto namesAre = [&](std::vector<QString> names) { return WaitFor([&] { return Choices(name) == names; }); };
+    name->setCurrentIndex(name->findText(U("たろう")));
+    ASSERT_TRUE(WaitFor([&] { return CountText(shown.window) == U("4 回"); })) << CountText(shown.window).toStdString();
     host->setCurrentIndex(host->findText(U("seat-101")));
-    EXPECT_EQ(Choices(name), (std::vector<QString>{U("すべて"), U("はなこ")}));
+    ASSERT_TRUE(namesAre({U("すべて"), U("はなこ")})) << Choices(name).size();
+    EXPECT_EQ(name->currentText(), U("すべて"));
+    ASSERT_TRUE(WaitFor([&] { return CountText(shown.window) == U("6 回"); })) << CountText(shown.window).toStdString();
     host->setCurrentIndex(host->findText(U("seat-100")));
-    EXPECT_EQ(Choices(name), (std::vector<QString>{U("すべて"), U("なまえなし"), U("たろう")}));
+    ASSERT_TRUE(namesAre({U("すべて"), U("なまえなし"), U("たろう")})) << Choices(name).size();
     name->setCurrentIndex(name->findText(U("なまえなし")));
     ASSERT_TRUE(WaitFor([&] { return CountText(shown.window) == U("2 回"); })) << CountText(shown.window).toStdString();
+    // Learnt once, a machine's names are there at once when it is chosen again.
+    host->setCurrentIndex(host->findText(U("seat-101")));
+    EXPECT_EQ(Choices(name), (std::vector<QString>{U("すべて"), U("はなこ")}));
+    ASSERT_TRUE(WaitFor([&] { return CountText(shown.window) == U("6 回"); })) << CountText(shown.window).toStdString();
 }
 
 TEST(KirokuWindow, LessonPickersOfferOnlyTheLessonsPupilsCanTakeEachByANameOfItsOwn) {
