@@ -218,6 +218,8 @@ void FillCache(const std::string& folder) {
 }
 
 void BM_TeachersView(benchmark::State& state) {
+    // As the program does once it opens its window (not for its export: run that one alone).
+    kotopen::kiroku::GiveFreedMemoryBack();
     const std::string folder = Folder(state.range(0), state.range(1));
     const bool warm = state.range(2) == 1;
     std::filesystem::remove_all(CacheFolder());
@@ -405,7 +407,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    kotopen::kiroku::GiveFreedMemoryBack();  // as the program does
     kotopen::bench::UsePrivateFolders();  // before Qt looks at XDG_RUNTIME_DIR
     setenv("XDG_CACHE_HOME", (std::string(std::getenv("HOME")) + "/cache").c_str(), 1);
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -12,9 +12,11 @@
 
 int main(int argc, char** argv) {
     using namespace kotopen::kiroku;
-    GiveFreedMemoryBack();
     CommandLine line;
+    // The commands without a window (the export above all) keep glibc's own thresholds:
+    // fixed ones cost the export's six writing threads 18 MB of arena kept.
     if (const auto status = RunWithoutWindow(std::vector<std::string>(argv + 1, argv + argc), &line)) return *status;
+    GiveFreedMemoryBack();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("kotopen-kiroku");
