@@ -292,16 +292,28 @@ TEST(KirokuWindow, LessonsSortByEveryColumnBothWays) {
     }
 }
 
+// The progress tab of a window shown, opened and drawn once; `drawn` is set again at
+// each later drawing (clear it before a change, then wait for it).
+struct ProgressShown {
+    explicit ProgressShown(Shown& shown) : chart(shown.window.findChild<kiroku::ProgressChart*>()) {
+        if (chart == nullptr) return;
+        QObject::connect(chart, &kiroku::ProgressChart::Drawn, [this] { drawn = true; });
+        shown.window.Tabs()->setCurrentWidget(chart);
+        opened = WaitFor([this] { return drawn; });
+    }
+    kiroku::ProgressChart* chart;
+    bool drawn = false;
+    bool opened = false;
+};
+
 TEST(KirokuWindow, ProgressDrawsTheClassAndOnlyThePickedLinesAndCountsTheRest) {
     App();
     Shown shown(ClassFolder(30, 8));
     ASSERT_TRUE(shown.Ready());
-    auto* chart = shown.window.findChild<kiroku::ProgressChart*>();
-    ASSERT_NE(chart, nullptr);
-    bool drawn = false;
-    QObject::connect(chart, &kiroku::ProgressChart::Drawn, [&] { drawn = true; });
-    shown.window.Tabs()->setCurrentWidget(chart);
-    ASSERT_TRUE(WaitFor([&] { return drawn; }));
+    ProgressShown progress(shown);
+    ASSERT_TRUE(progress.opened);
+    kiroku::ProgressChart* chart = progress.chart;
+    bool& drawn = progress.drawn;
     EXPECT_EQ(chart->LinesDrawn(), 0);
     EXPECT_EQ(chart->LinesNotDrawn(), 30);  // every machine is in the list to pick from
     QListView* list = nullptr;
@@ -344,12 +356,10 @@ TEST(KirokuWindow, ProgressLegendNamesEveryLineWhole) {
     App();
     Shown shown(ClassFolder(12, 8));
     ASSERT_TRUE(shown.Ready());
-    auto* chart = shown.window.findChild<kiroku::ProgressChart*>();
-    ASSERT_NE(chart, nullptr);
-    bool drawn = false;
-    QObject::connect(chart, &kiroku::ProgressChart::Drawn, [&] { drawn = true; });
-    shown.window.Tabs()->setCurrentWidget(chart);
-    ASSERT_TRUE(WaitFor([&] { return drawn; }));
+    ProgressShown progress(shown);
+    ASSERT_TRUE(progress.opened);
+    kiroku::ProgressChart* chart = progress.chart;
+    bool& drawn = progress.drawn;
     QStandardItemModel* picks = nullptr;
     for (QListView* l : chart->findChildren<QListView*>())
         if (l->accessibleName() == U("線にするもの")) picks = qobject_cast<QStandardItemModel*>(l->model());
@@ -376,11 +386,10 @@ TEST(KirokuWindow, ChartIsTitledAsThePickerNamesItsLesson) {
     App();
     Shown shown(ClassFolder(3, 8));
     ASSERT_TRUE(shown.Ready());
-    auto* chart = shown.window.findChild<kiroku::ProgressChart*>();
-    bool drawn = false;
-    QObject::connect(chart, &kiroku::ProgressChart::Drawn, [&] { drawn = true; });
-    shown.window.Tabs()->setCurrentWidget(chart);
-    ASSERT_TRUE(WaitFor([&] { return drawn; }));
+    ProgressShown progress(shown);
+    ASSERT_TRUE(progress.opened);
+    kiroku::ProgressChart* chart = progress.chart;
+    bool& drawn = progress.drawn;
     QComboBox* lessons = nullptr;
     for (QComboBox* c : chart->findChildren<QComboBox*>())
         if (c->accessibleName() == U("レッスン")) lessons = c;
@@ -400,11 +409,9 @@ TEST(KirokuWindow, ChartTicksAreWholeAndNegativeResultsAreInRange) {
     App();
     Shown shown(ClassFolder(2, 40));
     ASSERT_TRUE(shown.Ready());
-    auto* chart = shown.window.findChild<kiroku::ProgressChart*>();
-    bool drawn = false;
-    QObject::connect(chart, &kiroku::ProgressChart::Drawn, [&] { drawn = true; });
-    shown.window.Tabs()->setCurrentWidget(chart);
-    ASSERT_TRUE(WaitFor([&] { return drawn; }));
+    ProgressShown progress(shown);
+    ASSERT_TRUE(progress.opened);
+    kiroku::ProgressChart* chart = progress.chart;
     auto axes = chart->View()->chart()->axes(Qt::Vertical);
     ASSERT_EQ(axes.size(), 1);
     auto* y = qobject_cast<QValueAxis*>(axes[0]);
