@@ -8,42 +8,10 @@ import os
 import sys
 import time
 
-import pyatspi
+sys.dont_write_bytecode = True  # nothing written into the source tree
+from atspi_tree import descendants, labels, press, windows
 
 CONTROLS = {"push button", "combo box", "spin button", "table", "text", "check box", "radio button", "list"}
-
-
-def labels(acc):
-    for relation in acc.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-            return [relation.getTarget(i).name for i in range(relation.getNTargets())]
-    return []
-
-
-def showing(acc):
-    return acc.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def descendants(acc):
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
-        if child is None or not showing(child):
-            continue
-        yield child
-        if child.getRoleName() != "table":  # its cells are named by their text
-            yield from descendants(child)
-
-
-def frames():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is None:
-            continue
-        for j in range(app.childCount):
-            window = app.getChildAtIndex(j)
-            if window is not None and showing(window):
-                yield app.name, window
 
 
 def find(root, role, name):
@@ -61,18 +29,14 @@ def main():
     seen = []
     while time.monotonic() < deadline:
         seen = []
-        for app, window in frames():
+        for app, window in windows():
             seen.append((app, window.getRoleName(), window.name))
             page = find(window, "page tab", tab)
             if page is None:
                 continue
             # Qt's page tabs do not say which is selected: the tab is pressed until its
             # table shows.
-            action = page.queryAction()
-            for k in range(action.nActions):
-                if action.getName(k).lower() in ("press", "click"):
-                    action.doAction(k)
-                    break
+            press(page)
             time.sleep(0.5)
             table = None
             for acc in descendants(window):

@@ -12,46 +12,8 @@ import time
 
 import pyatspi
 
-
-def showing(acc):
-    return acc.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def descendants(acc):
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
-        if child is None or not showing(child):
-            continue
-        yield child
-        if child.getRoleName() not in ("table", "list"):  # their cells are named by their text
-            yield from descendants(child)
-
-
-def labels(acc):
-    for relation in acc.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-            return [relation.getTarget(i).name for i in range(relation.getNTargets())]
-    return []
-
-
-def windows():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is None:
-            continue
-        for j in range(app.childCount):
-            window = app.getChildAtIndex(j)
-            if window is not None and showing(window):
-                yield window
-
-
-def press(acc):
-    action = acc.queryAction()
-    for k in range(action.nActions):
-        if action.getName(k).lower() in ("press", "click"):
-            action.doAction(k)
-            return
+sys.dont_write_bytecode = True  # nothing written into the source tree
+from atspi_tree import descendants, labels, press, windows
 
 
 def matches(acc, role, name, label):
@@ -69,8 +31,8 @@ def main():
     shown = []
     while time.monotonic() < deadline:
         shown = []
-        for window in windows():
-            objects = list(descendants(window))
+        for _, window in windows():
+            objects = list(descendants(window, leaves=("table", "list")))
             # Qt names a tab bar for the tab it shows.
             bars = [acc for acc in objects if acc.getRoleName() == "page tab list"]
             shown += [bar.name for bar in bars]
