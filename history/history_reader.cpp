@@ -232,15 +232,7 @@ private:
     int m_code = SQLITE_OK;
 };
 
-std::string Text(sqlite3_stmt* s, int column) {
-    const auto* text = reinterpret_cast<const char*>(Sqlite().columnText(s, column));
-    return text != nullptr ? std::string(text, static_cast<size_t>(Sqlite().columnBytes(s, column))) : std::string();
-}
-
-char KeyChar(sqlite3_stmt* s, int column) {
-    const std::string t = Text(s, column);
-    return t.size() == 1 ? t[0] : 0;
-}
+std::string Text(sqlite3_stmt* s, int column) { return std::string(ColumnText(s, column)); }
 
 // The lessons of a file of schema version 3 or later, of version 2 (no word lists), and
 // of one of version 1 (no pupil, no characters).
@@ -502,13 +494,13 @@ bool HistoryReader::LoadKeys(std::string* whyNot) {
                        db.Query(("SELECT lesson_id, key, expected, missed FROM key_counts LIMIT " +
                                  std::to_string(kMostKeyRows)).c_str(),
                                 [&](sqlite3_stmt* s) {
-                                    add(Sqlite().columnInt64(s, 0), KeyChar(s, 1), 0, Sqlite().columnInt(s, 2),
+                                    add(Sqlite().columnInt64(s, 0), ColumnKey(s, 1), 0, Sqlite().columnInt(s, 2),
                                         Sqlite().columnInt(s, 3));
                                 }) &&
                        db.Query(("SELECT lesson_id, key, typed, count FROM key_misses LIMIT " +
                                  std::to_string(kMostKeyRows)).c_str(),
                                 [&](sqlite3_stmt* s) {
-                                    add(Sqlite().columnInt64(s, 0), KeyChar(s, 1), KeyChar(s, 2),
+                                    add(Sqlite().columnInt64(s, 0), ColumnKey(s, 1), ColumnKey(s, 2),
                                         Sqlite().columnInt(s, 3), 0);
                                 }) &&
                        db.Exec("COMMIT");

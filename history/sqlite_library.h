@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <string_view>
 
 namespace kotopen {
 
@@ -47,5 +48,17 @@ struct SqliteLibrary {
 // The library, for code that only runs on a database already open, and so with the
 // library loaded.
 inline const SqliteLibrary& Sqlite() { return *SqliteLibrary::Open(); }
+
+// A text column's bytes as they are (empty for NULL), good until the statement steps on.
+inline std::string_view ColumnText(sqlite3_stmt* s, int column) {
+    const auto* text = reinterpret_cast<const char*>(Sqlite().columnText(s, column));
+    return text != nullptr ? std::string_view(text, static_cast<size_t>(Sqlite().columnBytes(s, column))) : std::string_view();
+}
+
+// A key column's one character, or 0 when it holds anything else.
+inline char ColumnKey(sqlite3_stmt* s, int column) {
+    const std::string_view t = ColumnText(s, column);
+    return t.size() == 1 ? t[0] : 0;
+}
 
 }  // namespace kotopen

@@ -185,16 +185,6 @@ bool OddLesson(sqlite3_stmt* s) {
     return false;
 }
 
-std::string_view TextView(sqlite3_stmt* s, int column) {
-    const auto* text = reinterpret_cast<const char*>(Sqlite().columnText(s, column));
-    return text != nullptr ? std::string_view(text, static_cast<size_t>(Sqlite().columnBytes(s, column))) : std::string_view();
-}
-
-char KeyOf(sqlite3_stmt* s, int column) {
-    const std::string_view t = TextView(s, column);
-    return t.size() == 1 ? t[0] : 0;
-}
-
 // Texts numbered as they first come, to group by small numbers rather than texts.
 class Texts {
 public:
@@ -250,8 +240,8 @@ struct Grouping {
         const std::int64_t ended = Sqlite().columnInt64(s, 1);
         const auto day = static_cast<std::int32_t>((ended + 60 * Sqlite().columnInt64(s, 2)) / 86'400);
         const std::int64_t result = Sqlite().columnInt64(s, 6);
-        const Key key{by & kByDay ? day : 0, by & kByHost ? hosts.Of(TextView(s, 3)) : 0,
-                      by & kByName ? names.Of(TextView(s, 4)) : 0,
+        const Key key{by & kByDay ? day : 0, by & kByHost ? hosts.Of(ColumnText(s, 3)) : 0,
+                      by & kByName ? names.Of(ColumnText(s, 4)) : 0,
                       by & kByLesson ? static_cast<std::int32_t>(Sqlite().columnInt64(s, 5)) : -1};
         Group& g = groups[key];
         if (g.lessons++ == 0) g.min = g.max = result, g.first = g.last = ended;
@@ -260,7 +250,7 @@ struct Grouping {
         g.min = std::min(g.min, result), g.max = std::max(g.max, result);
         g.first = std::min(g.first, ended), g.last = std::max(g.last, ended);
         if (Sqlite().columnType(s, 7) != SQLITE_NULL) {
-            const std::uint32_t u = units.Of(TextView(s, 7));
+            const std::uint32_t u = units.Of(ColumnText(s, 7));
             if (!g.unit || units.All()[u] > units.All()[*g.unit]) g.unit = u;
         }
         return day;
@@ -406,7 +396,7 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& lef
                   if (Sqlite().columnType(s, 0) != SQLITE_INTEGER) wholeIds = false;
                   else if (const std::int64_t id = Sqlite().columnInt64(s, 0); previous != id) ++distinct, previous = id;
                   if (at < 0 && !orphansCount) return;
-                  const auto key = static_cast<unsigned char>(KeyOf(s, 1));
+                  const auto key = static_cast<unsigned char>(ColumnKey(s, 1));
                   const std::int64_t e = Sqlite().columnInt64(s, 2), m = Sqlite().columnInt64(s, 3);
                   expected[key] += e;
                   missed[key] += m;
@@ -439,8 +429,8 @@ bool SummarizeFile(sqlite3* db, const SourceState& state, const std::string& lef
               [&](sqlite3_stmt* s) {
                   const std::ptrdiff_t at = lessonOf(s);
                   if (at < 0 && !orphansCount) return;
-                  const auto key = static_cast<unsigned char>(KeyOf(s, 1));
-                  const auto typed = static_cast<unsigned char>(KeyOf(s, 2));
+                  const auto key = static_cast<unsigned char>(ColumnKey(s, 1));
+                  const auto typed = static_cast<unsigned char>(ColumnKey(s, 2));
                   const std::int64_t n = Sqlite().columnInt64(s, 3);
                   const unsigned pair = static_cast<unsigned>(key) << 8 | typed;
                   if (at < 0) {

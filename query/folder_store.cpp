@@ -47,15 +47,7 @@ constexpr unsigned kStreamThreads = 6;
 
 using Statement = SqliteStatement;
 
-std::string Text(sqlite3_stmt* s, int column) {
-    const auto* text = reinterpret_cast<const char*>(Sqlite().columnText(s, column));
-    return text != nullptr ? std::string(text, static_cast<size_t>(Sqlite().columnBytes(s, column))) : std::string();
-}
-
-char KeyChar(sqlite3_stmt* s, int column) {
-    const std::string t = Text(s, column);
-    return t.size() == 1 ? t[0] : 0;
-}
+std::string Text(sqlite3_stmt* s, int column) { return std::string(ColumnText(s, column)); }
 
 // Who typed a lesson (see PupilKey), as SQL on the lessons table named `l` of a file of
 // that schema version; ?7 is the file's own login when its owner tells it (NULL: the
@@ -1421,7 +1413,7 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
             Statement k(db, keysSql.For(v, login)), m(db, missesSql.For(v, login));
             for (const Statement* st : {&k, &m}) BindFilter(*st, filter, m_logins[f]);
             if (!k.Each([&](sqlite3_stmt* s) {
-                    const auto key = static_cast<unsigned char>(KeyChar(s, 0));
+                    const auto key = static_cast<unsigned char>(ColumnKey(s, 0));
                     mine.expected[key] += Sqlite().columnInt64(s, 1);
                     mine.missed[key] += Sqlite().columnInt64(s, 2);
                     if (!whole) return;
@@ -1429,8 +1421,8 @@ KeyTotals FolderStore::Keys(const LessonFilter& filter, const Cancel& cancel) {
                     else if (const std::int64_t id = Sqlite().columnInt64(s, 3); previous != id) ++mine.lessons, previous = id;
                 }) ||
                 !m.Each([&](sqlite3_stmt* s) {
-                    const auto key = static_cast<unsigned char>(KeyChar(s, 0));
-                    const auto typed = static_cast<unsigned char>(KeyChar(s, 1));
+                    const auto key = static_cast<unsigned char>(ColumnKey(s, 0));
+                    const auto typed = static_cast<unsigned char>(ColumnKey(s, 1));
                     mine.instead[static_cast<std::uint16_t>(key * 256u + typed)] += Sqlite().columnInt64(s, 2);
                 }))
                 return false;
